@@ -1,0 +1,36 @@
+#include "app_state.hpp"
+
+#include <algorithm>
+
+#include <openssl/crypto.h>
+
+namespace kinloom {
+
+DataKey::DataKey(const std::uint8_t (&bytes)[kSize]) { std::copy(bytes, bytes + kSize, bytes_.begin()); }
+
+DataKey::DataKey(const std::array<std::uint8_t, kSize>& bytes) : bytes_(bytes) {}
+
+DataKey::~DataKey() { OPENSSL_cleanse(bytes_.data(), bytes_.size()); }
+
+void AppState::lock() {
+    std::lock_guard guard(key_mutex_);
+    data_key_.reset();
+}
+
+bool AppState::is_unlocked() const {
+    std::lock_guard guard(key_mutex_);
+    return data_key_.has_value();
+}
+
+Result<DataKey> AppState::require_unlocked() const {
+    std::lock_guard guard(key_mutex_);
+    if (!data_key_) return std::unexpected(AppError::app_locked());
+    return *data_key_;
+}
+
+void AppState::set_data_key(const DataKey& key) {
+    std::lock_guard guard(key_mutex_);
+    data_key_ = key;
+}
+
+}  // namespace kinloom

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <expected>
+#include <string>
+
+namespace kinloom {
+
+// The one error type of the core. Its message text is the only form the
+// document ever sees; the diagnostic form is for fatal start-up messages.
+class AppError {
+public:
+    enum class Kind {
+        Crypto,
+        Database,
+        Serialize,
+        MasterPasswordNotSet,
+        MasterPasswordWrong,
+        AppLocked,
+        NotFound,
+    };
+
+    static AppError crypto(std::string description);
+    // `code` is SQLite's extended result code, `description` its message.
+    static AppError database(int code, std::string description);
+    static AppError serialize(std::string description);
+    static AppError master_password_not_set();
+    static AppError master_password_wrong();
+    static AppError app_locked();
+    static AppError not_found(std::string what);
+
+    Kind kind() const { return kind_; }
+    const std::string& payload() const { return payload_; }
+    int code() const { return code_; }
+
+    std::string message() const;
+    std::string diagnostic() const;
+
+    friend bool operator==(const AppError&, const AppError&) = default;
+
+private:
+    AppError(Kind kind, std::string payload, int code = 0)
+        : kind_(kind), payload_(std::move(payload)), code_(code) {}
+
+    Kind kind_;
+    std::string payload_;
+    int code_;
+};
+
+template <class T>
+using Result = std::expected<T, AppError>;
+
+using Status = std::expected<void, AppError>;
+
+}  // namespace kinloom
