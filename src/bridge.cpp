@@ -1,7 +1,6 @@
 #include "bridge.hpp"
 
 #include <array>
-#include <format>
 #include <type_traits>
 
 #include <nlohmann/json.hpp>
@@ -38,7 +37,9 @@ Reply finish(const Result<T>& outcome) {
 }
 
 Reply bad_args(std::string_view key, std::string_view command, std::string_view detail) {
-    return reject(std::format("invalid args `{}` for command `{}`: {}", key, command, detail));
+    std::string text = "invalid args `";
+    text.append(key).append("` for command `").append(command).append("`: ").append(detail);
+    return reject(text);
 }
 
 // One row per command: a direct call of its handler with the decoded argument.
@@ -55,7 +56,8 @@ Reply with_arg(AppState& state, std::string_view command, const json& args, std:
         if (it != args.end()) value = &*it;
     }
     if (!value)
-        return bad_args(key, command, std::format("command {} missing required key {}", command, key));
+        return bad_args(key, command,
+                        "command " + std::string(command) + " missing required key " + std::string(key));
     auto decoded = decode<Arg>(*value);
     if (!decoded) return bad_args(key, command, decoded.error());
     return finish(Handler(state, *decoded));
@@ -113,7 +115,7 @@ Reply invoke(AppState& state, std::string_view name, const json& args) {
     for (const auto& command : kCommands) {
         if (command.name == name) return command.run(state, command.name, args);
     }
-    return reject(std::format("Command {} not found", name));
+    return reject("Command " + std::string(name) + " not found");
 }
 
 Reply invoke(AppState& state, std::string_view name, std::string_view args_json) {
@@ -123,7 +125,7 @@ Reply invoke(AppState& state, std::string_view name, std::string_view args_json)
         if (args.is_discarded()) return reject("invalid arguments: not a JSON object");
         return command.run(state, command.name, args);
     }
-    return reject(std::format("Command {} not found", name));
+    return reject("Command " + std::string(name) + " not found");
 }
 
 }  // namespace kinloom

@@ -1,0 +1,60 @@
+#include "database.hpp"
+#include "rows.hpp"
+#include "../ids.hpp"
+
+namespace kinloom {
+
+Result<std::vector<Interaction>> Database::read_interactions(const std::optional<std::string>& contact_id) {
+    if (contact_id) {
+        auto stmt = db::Statement::prepare(conn_.get(),
+                                           "SELECT id, contact_id, interaction_type, content, date, created_at FROM "
+                                           "interactions WHERE contact_id=?1 ORDER BY date DESC");
+        if (!stmt) return std::unexpected(std::move(stmt.error()));
+        if (auto ok = stmt->bind(1, *contact_id); !ok) return std::unexpected(std::move(ok.error()));
+        return db::read_all<Interaction>(*stmt);
+    }
+    auto stmt = db::Statement::prepare(conn_.get(),
+                                       "SELECT id, contact_id, interaction_type, content, date, created_at FROM "
+                                       "interactions ORDER BY date DESC LIMIT 50");
+    if (!stmt) return std::unexpected(std::move(stmt.error()));
+    return db::read_all<Interaction>(*stmt);
+}
+
+Result<std::vector<Interaction>> Database::get_interactions(const std::optional<std::string>& contact_id) {
+    auto guard = hold();
+    return read_interactions(contact_id);
+}
+
+Result<Interaction> Database::create_interaction(const CreateInteractionRequest& req) {
+    auto guard = hold();
+    static const std::string kEmpty;
+    static const std::string kDefaultType = "见面";
+    const std::string timestamp = now_timestamp();
+    Interaction i{
+        .id = new_id(),
+        .contact_id = req.contact_id,
+        .interaction_type = db::or_default(req.interaction_type, kDefaultType),
+        .content = db::or_default(req.content, kEmpty),
+        .date = db::or_default(req.date, timestamp),
+        .created_at = timestamp,
+    };
+    auto stmt = db::Statement::prepare(conn_.get(),
+                                       "INSERT INTO interactions (id, contact_id, interaction_type, content, date, "
+                                       "created_at) VALUES (?1,?2,?3,?4,?5,?6)");
+    if (!stmt) return std::unexpected(std::move(stmt.error()));
+    if (auto ok = db::bind_texts(*stmt, {i.id, i.contact_id, i.interaction_type, i.content, i.date, i.created_at});
+        !ok)
+        return std::unexpected(std::move(ok.error()));
+    if (auto ok = stmt->run(); !ok) return std::unexpected(std::move(ok.error()));
+    return i;
+}
+
+Status Database::delete_interaction(std::string_view id) {
+    auto guard = hold();
+    auto stmt = db::Statement::prepare(conn_.get(), "DELETE FROM interactions WHERE id = ?1");
+    if (!stmt) return std::unexpected(std::move(stmt.error()));
+    if (auto ok = stmt->bind(1, id); !ok) return ok;
+    return stmt->run();
+}
+
+}  // namespace kinloom

@@ -1,0 +1,53 @@
+#include "database.hpp"
+#include "rows.hpp"
+#include "../ids.hpp"
+
+namespace kinloom {
+
+Result<std::vector<Relation>> Database::read_relations() {
+    auto stmt = db::Statement::prepare(conn_.get(),
+                                       "SELECT id, from_contact_id, to_contact_id, relation_type, label, notes, "
+                                       "created_at FROM relations ORDER BY created_at DESC");
+    if (!stmt) return std::unexpected(std::move(stmt.error()));
+    return db::read_all<Relation>(*stmt);
+}
+
+Result<std::vector<Relation>> Database::get_relations() {
+    auto guard = hold();
+    return read_relations();
+}
+
+Result<Relation> Database::create_relation(const CreateRelationRequest& req) {
+    auto guard = hold();
+    static const std::string kEmpty;
+    static const std::string kDefaultType = "朋友";
+    Relation r{
+        .id = new_id(),
+        .from_contact_id = req.from_contact_id,
+        .to_contact_id = req.to_contact_id,
+        .relation_type = db::or_default(req.relation_type, kDefaultType),
+        .label = db::or_default(req.label, kEmpty),
+        .notes = db::or_default(req.notes, kEmpty),
+        .created_at = now_timestamp(),
+    };
+    auto stmt = db::Statement::prepare(conn_.get(),
+                                       "INSERT INTO relations (id, from_contact_id, to_contact_id, relation_type, "
+                                       "label, notes, created_at) VALUES (?1,?2,?3,?4,?5,?6,?7)");
+    if (!stmt) return std::unexpected(std::move(stmt.error()));
+    if (auto ok = db::bind_texts(*stmt, {r.id, r.from_contact_id, r.to_contact_id, r.relation_type, r.label, r.notes,
+                                         r.created_at});
+        !ok)
+        return std::unexpected(std::move(ok.error()));
+    if (auto ok = stmt->run(); !ok) return std::unexpected(std::move(ok.error()));
+    return r;
+}
+
+Status Database::delete_relation(std::string_view id) {
+    auto guard = hold();
+    auto stmt = db::Statement::prepare(conn_.get(), "DELETE FROM relations WHERE id = ?1");
+    if (!stmt) return std::unexpected(std::move(stmt.error()));
+    if (auto ok = stmt->bind(1, id); !ok) return ok;
+    return stmt->run();
+}
+
+}  // namespace kinloom

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+
+#include "../records.hpp"
+#include "statement.hpp"
+
+// Maps selected rows to records, column by column, in SELECT order.
+namespace kinloom::db {
+
+inline Status read_texts(Statement& stmt, std::initializer_list<std::string*> fields) {
+    int column = 0;
+    for (std::string* field : fields) {
+        auto text = stmt.text(column++);
+        if (!text) return std::unexpected(std::move(text.error()));
+        field->assign(text->data(), text->size());
+    }
+    return {};
+}
+
+inline Status read_row(Statement& stmt, Contact& c) {
+    return read_texts(stmt, {&c.id, &c.name, &c.phone, &c.email, &c.company, &c.position, &c.tags, &c.notes,
+                             &c.avatar_color, &c.created_at, &c.updated_at});
+}
+
+inline Status read_row(Statement& stmt, Relation& r) {
+    return read_texts(stmt,
+                      {&r.id, &r.from_contact_id, &r.to_contact_id, &r.relation_type, &r.label, &r.notes, &r.created_at});
+}
+
+inline Status read_row(Statement& stmt, Interaction& i) {
+    return read_texts(stmt, {&i.id, &i.contact_id, &i.interaction_type, &i.content, &i.date, &i.created_at});
+}
+
+// Steps `stmt` to the end, mapping every row to a T.
+template <class T>
+Result<std::vector<T>> read_all(Statement& stmt) {
+    std::vector<T> rows;
+    for (;;) {
+        auto more = stmt.step();
+        if (!more) return std::unexpected(std::move(more.error()));
+        if (!*more) return rows;
+        T& row = rows.emplace_back();
+        if (auto ok = read_row(stmt, row); !ok) return std::unexpected(std::move(ok.error()));
+    }
+}
+
+// Binds texts to ?1, ?2, ... in order.
+inline Status bind_texts(Statement& stmt, std::initializer_list<std::string_view> values) {
+    int index = 1;
+    for (std::string_view v : values) {
+        if (auto ok = stmt.bind(index++, v); !ok) return ok;
+    }
+    return {};
+}
+
+inline const std::string& or_default(const OptionalText& value, const std::string& fallback) {
+    return value ? *value : fallback;
+}
+
+}  // namespace kinloom::db

@@ -1,0 +1,71 @@
+#include "support/temp_store.hpp"
+
+#include <atomic>
+#include <random>
+
+#include <unistd.h>
+
+namespace kinloom::testing {
+
+TempDir::TempDir() {
+    static std::atomic<int> counter{0};
+    std::random_device rd;
+    path_ = std::filesystem::temp_directory_path() /
+            ("kinloom-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" + std::to_string(rd()));
+    std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+void StoreTest::SetUp() {
+    auto opened = Database::open(dir.file("kinloom.db"));
+    ASSERT_TRUE(opened.has_value()) << opened.error().diagnostic();
+    state = std::make_unique<AppState>(std::move(*opened));
+}
+
+void StoreTest::unlock_directly() {
+    std::array<std::uint8_t, 32> key{};
+    key.fill(7);
+    state->set_data_key(DataKey(key));
+}
+
+Reply StoreTest::call(std::string_view name, std::string_view args) { return invoke(*state, name, args); }
+
+nlohmann::json StoreTest::ok(std::string_view name, std::string_view args) {
+    Reply reply = call(name, args);
+    EXPECT_TRUE(reply.ok) << name << " " << args << " -> " << reply.json;
+    return nlohmann::json::parse(reply.json);
+}
+
+std::string StoreTest::err(std::string_view name, std::string_view args) {
+    Reply reply = call(name, args);
+    EXPECT_FALSE(reply.ok) << name << " " << args << " -> " << reply.json;
+    auto value = nlohmann::json::parse(reply.json);
+    return value.is_string() ? value.get<std::string>() : reply.json;
+}
+
+void StoreTest::exec(const std::string& sql) {
+    db().with_connection([&](sqlite3* conn) {
+        char* msg = nullptr;
+        int rc = sqlite3_exec(conn, sql.c_str(), nullptr, nullptr, &msg);
+        EXPECT_EQ(rc, SQLITE_OK) << sql << ": " << (msg ? msg : "");
+        sqlite3_free(msg);
+    });
+}
+
+std::int64_t StoreTest::count(const std::string& table) {
+    return db().with_connection([&](sqlite3* conn) {
+        sqlite3_stmt* stmt = nullptr;
+        std::string sql = "SELECT COUNT(*) FROM " + table;
+        sqlite3_prepare_v2(conn, sql.c_str(), -1, &stmt, nullptr);
+        sqlite3_step(stmt);
+        std::int64_t n = sqlite3_column_int64(stmt, 0);
+        sqlite3_finalize(stmt);
+        return n;
+    });
+}
+
+}  // namespace kinloom::testing

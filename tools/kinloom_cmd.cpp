@@ -1,0 +1,62 @@
+// Headless runner: drives the real core over standard input, one JSON
+// request per line, one reply line each. Not shipped to users.
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app_state.hpp"
+#include "bridge.hpp"
+#include "json_writer.hpp"
+
+namespace {
+
+std::string error_line(std::string_view text) {
+    std::string out = "{\"err\":";
+    kinloom::json_out::append_string(out, text);
+    out += "}";
+    return out;
+}
+
+std::string answer(kinloom::AppState& state, const std::string& line) {
+    using nlohmann::json;
+    json request = json::parse(line, nullptr, false);
+    if (request.is_discarded()) return error_line("request is not valid JSON");
+    if (!request.is_object()) return error_line("request must be a JSON object");
+    auto cmd = request.find("cmd");
+    if (cmd == request.end() || !cmd->is_string()) return error_line("request needs \"cmd\" as a string");
+    static const json kEmptyArgs = json::object();
+    const json* args = &kEmptyArgs;
+    if (auto it = request.find("args"); it != request.end()) {
+        if (!it->is_object()) return error_line("\"args\" must be a JSON object");
+        args = &*it;
+    }
+    kinloom::Reply reply = kinloom::invoke(state, cmd->get_ref<const std::string&>(), *args);
+    return (reply.ok ? "{\"ok\":" : "{\"err\":") + reply.json + "}";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s PATH_TO_DB\n", argv[0]);
+        return 2;
+    }
+    auto db = kinloom::Database::open(argv[1]);
+    if (!db) {
+        std::fprintf(stderr, "数据库初始化失败: %s\n", db.error().diagnostic().c_str());
+        return 101;
+    }
+    kinloom::AppState state(std::move(*db));
+
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        std::string out = answer(state, line);
+        out.push_back('\n');
+        // Flushed per line: a reply that was read is a write that happened.
+        std::fwrite(out.data(), 1, out.size(), stdout);
+        std::fflush(stdout);
+    }
+    return 0;
+}
