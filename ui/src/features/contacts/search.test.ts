@@ -1,0 +1,40 @@
+import { describe, expect, it } from 'vitest';
+import { filterContacts, matchesSearch } from './search';
+
+const person = (name: string, company = '', tags = '', extra: Record<string, string> = {}) => ({
+  name,
+  company,
+  tags,
+  phone: '',
+  email: '',
+  position: '',
+  notes: '',
+  ...extra,
+});
+
+describe('contact search', () => {
+  it.each([
+    ['an empty text lists everyone', person('张三'), '', true],
+    ['a part of the name', person('张三丰'), '三丰', true],
+    ['a part of the company', person('李四', '星河科技'), '星河', true],
+    ['a part of the tags', person('王五', '', '朋友,同事,VIP'), '同事', true],
+    ['a text spanning two tags and the comma', person('王五', '', '朋友,同事,VIP'), '同事,V', true],
+    ['lower case does not find a capital tag', person('王五', '', 'VIP'), 'vip', false],
+    ['case matters in names too', person('Alice'), 'alice', false],
+    ['the text is not trimmed', person('Alice Wong'), 'Alice ', true],
+    ['a trailing space that is not in the name', person('Alice'), 'Alice ', false],
+    ['a leading space is kept', person('张三'), ' 张三', false],
+  ])('%s', (_case, contact, text, expected) => {
+    expect(matchesSearch(contact, text)).toBe(expected);
+  });
+
+  it.each(['phone', 'email', 'position', 'notes'])('does not search %s', (field) => {
+    expect(matchesSearch(person('张三', '', '', { [field]: 'secret' }), 'secret')).toBe(false);
+  });
+
+  it('keeps the store order and returns the same list for an empty text', () => {
+    const list = [person('Bob', 'Acme'), person('Amy'), person('Cid', 'acme'), person('Dan', '', 'Acme')];
+    expect(filterContacts(list, '')).toBe(list);
+    expect(filterContacts(list, 'Acme').map((c) => c.name)).toEqual(['Bob', 'Dan']);
+  });
+});

@@ -1,0 +1,51 @@
+import type { Contact, CreateRelationRequest } from '../../api/types';
+
+export const RELATION_TYPES = ['朋友', '同事', '家人', '客户', '合作伙伴', '同学', '其他'] as const;
+
+const FALLBACK_RELATION_TYPE = '朋友';
+
+export interface RelationForm {
+  from_contact_id: string;
+  to_contact_id: string;
+  relation_type: string;
+  label: string;
+  notes: string;
+}
+
+// The stored default is free text; only a type the selector can show is used,
+// otherwise the selector would display one value while another is sent.
+export function initialRelationType(defaultType: string | undefined): string {
+  return defaultType !== undefined && (RELATION_TYPES as readonly string[]).includes(defaultType)
+    ? defaultType
+    : FALLBACK_RELATION_TYPE;
+}
+
+export function initialRelationForm(defaultType: string | undefined): RelationForm {
+  return {
+    from_contact_id: '',
+    to_contact_id: '',
+    relation_type: initialRelationType(defaultType),
+    label: '',
+    notes: '',
+  };
+}
+
+// Both ends chosen and distinct; A can be set to B's contact after B was chosen.
+export function canSaveRelation(form: Pick<RelationForm, 'from_contact_id' | 'to_contact_id'>): boolean {
+  return form.from_contact_id !== '' && form.to_contact_id !== '' && form.from_contact_id !== form.to_contact_id;
+}
+
+export function relationRequest(form: RelationForm): CreateRelationRequest {
+  return {
+    from_contact_id: form.from_contact_id,
+    to_contact_id: form.to_contact_id,
+    relation_type: form.relation_type,
+    label: '',
+    notes: form.notes,
+  };
+}
+
+// B never offers the contact chosen as A; A's choices are never reduced.
+export function toChoices<T extends Pick<Contact, 'id'>>(contacts: readonly T[], fromId: string): readonly T[] {
+  return fromId === '' ? contacts : contacts.filter((c) => c.id !== fromId);
+}
