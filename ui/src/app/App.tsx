@@ -1,0 +1,18 @@
+import { useEffect } from 'preact/hooks';
+import { AuthScreen } from '../features/auth/AuthScreen';
+import { useAppStore } from './appStore';
+import { MainView } from './MainView';
+
+export function App() {
+  const loading = useAppStore((s) => s.loading);
+  const view = useAppStore((s) => s.view);
+  const init = useAppStore((s) => s.init);
+
+  useEffect(() => {
+    void init();
+  }, [init]);
+
+  if (loading) return <div class="loading-screen">加载中...</div>;
+  if (view === 'setup' || view === 'unlock') return <AuthScreen mode={view} />;
+  return <MainView />;
+}

@@ -1,0 +1,13 @@
+import { useAppStore } from './appStore';
+
+// The main view's display of the one error text; above dialogs, stays until clicked.
+export function ErrorBanner() {
+  const error = useAppStore((s) => s.error);
+  const clearError = useAppStore((s) => s.clearError);
+  if (error === null) return null;
+  return (
+    <div class="error-banner" role="alert" onClick={clearError}>
+      {error}
+    </div>
+  );
+}

@@ -1,0 +1,240 @@
+// Application store: all shared state and every request the document makes.
+//
+// `appStore` is a vanilla zustand store (getState / setState / subscribe), so
+// actions and tests use it without rendering; `useAppStore(selector)` is the
+// hook components read it through. Screens never call `commandClient` directly.
+//
+// "Capture" below: a failed command puts its text in `error` and the action
+// still resolves, so callers that await an action (dialogs closing after a
+// save) always resume. `lock` and `exportData` capture nothing.
+
+import { createStore } from 'zustand/vanilla';
+import { useSyncExternalStore } from 'preact/compat';
+import { commandClient } from '../api/commandClient';
+import type {
+  AppSettings,
+  Contact,
+  CreateContactRequest,
+  CreateInteractionRequest,
+  CreateRelationRequest,
+  DashboardStats,
+  Interaction,
+  Relation,
+  UpdateContactRequest,
+} from '../api/types';
+
+export type View = 'setup' | 'unlock' | 'main';
+export type PageKey = 'dashboard' | 'contacts' | 'relations' | 'interactions' | 'settings';
+
+export interface AppData {
+  view: View;
+  page: string;
+  loading: boolean;
+  error: string | null;
+  contacts: Contact[];
+  relations: Relation[];
+  interactions: Interaction[];
+  dashboard: DashboardStats | null;
+  settings: AppSettings;
+}
+
+export interface AppActions {
+  init: () => Promise<void>;
+  setPage: (page: string) => void;
+  clearError: () => void;
+  setupPassword: (password: string) => Promise<void>;
+  unlock: (password: string) => Promise<void>;
+  lock: () => Promise<void>;
+  loadContacts: () => Promise<void>;
+  createContact: (req: CreateContactRequest) => Promise<void>;
+  updateContact: (req: UpdateContactRequest) => Promise<void>;
+  deleteContact: (id: string) => Promise<void>;
+  loadRelations: () => Promise<void>;
+  createRelation: (req: CreateRelationRequest) => Promise<void>;
+  deleteRelation: (id: string) => Promise<void>;
+  loadInteractions: (contactId?: string | null) => Promise<void>;
+  createInteraction: (req: CreateInteractionRequest) => Promise<void>;
+  deleteInteraction: (id: string) => Promise<void>;
+  loadDashboard: () => Promise<void>;
+  loadSettings: () => Promise<void>;
+  saveSettings: (settings: AppSettings) => Promise<void>;
+  exportData: () => Promise<string>;
+  wipeAllData: () => Promise<void>;
+}
+
+export type AppState = AppData & AppActions;
+
+export const DEFAULT_SETTINGS: AppSettings = {
+  auto_lock_minutes: 5,
+  default_relation_type: '朋友',
+};
+
+export function initialAppData(): AppData {
+  return {
+    view: 'setup',
+    page: 'dashboard',
+    loading: true,
+    error: null,
+    contacts: [],
+    relations: [],
+    interactions: [],
+    dashboard: null,
+    settings: { ...DEFAULT_SETTINGS },
+  };
+}
+
+// The error value crosses the bridge as a plain string; anything else is
+// turned into text the same way.
+export function errorText(e: unknown): string {
+  return String(e);
+}
+
+export const appStore = createStore<AppState>()((set, get) => {
+  // Runs `step`; on failure records the text and reports false.
+  async function capture(step: () => Promise<void>): Promise<boolean> {
+    try {
+      await step();
+      return true;
+    } catch (e) {
+      set({ error: errorText(e) });
+      return false;
+    }
+  }
+
+  // A change whose list is reloaded only when the change itself succeeded.
+  async function changeThenReload(change: () => Promise<unknown>, reload: () => Promise<void>) {
+    if (await capture(async () => void (await change()))) await reload();
+  }
+
+  return {
+    ...initialAppData(),
+
+    init: async () => {
+      try {
+        const hasPassword = await commandClient.checkHasMasterPassword();
+        const unlocked = hasPassword ? await commandClient.isUnlocked() : false;
+        set({
+          view: hasPassword ? (unlocked ? 'main' : 'unlock') : 'setup',
+          loading: false,
+        });
+      } catch (e) {
+        set({ error: errorText(e), loading: false });
+      }
+    },
+
+    setPage: (page) => {
+      set({ page });
+      const s = get();
+      switch (page) {
+        case 'dashboard':
+          void s.loadDashboard();
+          void s.loadContacts();
+          break;
+        case 'contacts':
+          void s.loadContacts();
+          break;
+        case 'relations':
+          void s.loadRelations();
+          void s.loadContacts();
+          break;
+        case 'interactions':
+          void s.loadInteractions();
+          void s.loadContacts();
+          break;
+        case 'settings':
+          void s.loadSettings();
+          break;
+      }
+    },
+
+    clearError: () => set({ error: null }),
+
+    setupPassword: async (password) => {
+      await capture(async () => {
+        await commandClient.setupMasterPassword(password);
+        set({ view: 'main' });
+        void get().loadDashboard();
+      });
+    },
+
+    unlock: async (password) => {
+      await capture(async () => {
+        await commandClient.unlock(password);
+        set({ view: 'main' });
+        void get().loadDashboard();
+      });
+    },
+
+    lock: async () => {
+      await commandClient.lock();
+      set({ view: 'unlock' });
+    },
+
+    loadContacts: async () => {
+      await capture(async () => set({ contacts: await commandClient.getContacts() }));
+    },
+    createContact: (req) =>
+      changeThenReload(() => commandClient.createContact(req), () => get().loadContacts()),
+    updateContact: (req) =>
+      changeThenReload(() => commandClient.updateContact(req), () => get().loadContacts()),
+    deleteContact: (id) =>
+      changeThenReload(() => commandClient.deleteContact(id), () => get().loadContacts()),
+
+    loadRelations: async () => {
+      await capture(async () => set({ relations: await commandClient.getRelations() }));
+    },
+    createRelation: (req) =>
+      changeThenReload(() => commandClient.createRelation(req), () => get().loadRelations()),
+    deleteRelation: (id) =>
+      changeThenReload(() => commandClient.deleteRelation(id), () => get().loadRelations()),
+
+    loadInteractions: async (contactId) => {
+      await capture(async () =>
+        set({ interactions: await commandClient.getInteractions(contactId) }),
+      );
+    },
+    createInteraction: (req) =>
+      changeThenReload(
+        () => commandClient.createInteraction(req),
+        () => get().loadInteractions(),
+      ),
+    deleteInteraction: (id) =>
+      changeThenReload(
+        () => commandClient.deleteInteraction(id),
+        () => get().loadInteractions(),
+      ),
+
+    loadDashboard: async () => {
+      await capture(async () => set({ dashboard: await commandClient.getDashboard() }));
+    },
+
+    loadSettings: async () => {
+      await capture(async () => set({ settings: await commandClient.getSettings() }));
+    },
+    saveSettings: async (settings) => {
+      // The sent object becomes the state as is: no re-read from the core.
+      await capture(async () => {
+        await commandClient.saveSettings(settings);
+        set({ settings });
+      });
+    },
+
+    exportData: () => commandClient.exportData(),
+
+    wipeAllData: async () => {
+      await capture(async () => {
+        await commandClient.wipeAllData();
+        set({ view: 'setup' });
+      });
+    },
+  };
+});
+
+export function useAppStore<T>(selector: (state: AppState) => T): T {
+  return useSyncExternalStore(appStore.subscribe, () => selector(appStore.getState()));
+}
+
+// Test helper: back to the state of a freshly opened document.
+export function resetAppStore(): void {
+  appStore.setState(initialAppData());
+}

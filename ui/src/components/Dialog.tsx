@@ -1,0 +1,42 @@
+import type { ComponentChildren } from 'preact';
+import { Glyph } from './icons';
+
+interface DialogProps {
+  title: string;
+  width: number;
+  onClose: () => void;
+  onSave: () => void;
+  // At most 80 % of the window height, the content scrolling when taller.
+  scrolls?: boolean;
+  children: ComponentChildren;
+}
+
+// A click on the backdrop does nothing and there are no keyboard shortcuts:
+// only the cross and "取消" close without sending anything.
+export function Dialog({ title, width, onClose, onSave, scrolls, children }: DialogProps) {
+  return (
+    <div class="dialog-backdrop">
+      <div
+        class={scrolls ? 'dialog-panel scrolls' : 'dialog-panel'}
+        style={{ width: `${width}px` }}
+        role="dialog"
+      >
+        <div class="dialog-header">
+          <h2 class="dialog-title">{title}</h2>
+          <span class="dialog-close" onClick={onClose}>
+            <Glyph name="cross" size={18} />
+          </span>
+        </div>
+        <div class="dialog-body">{children}</div>
+        <div class="dialog-footer">
+          <button type="button" class="button-cancel" onClick={onClose}>
+            取消
+          </button>
+          <button type="button" class="button-save" onClick={onSave}>
+            保存
+          </button>
+        </div>
+      </div>
+    </div>
+  );
+}

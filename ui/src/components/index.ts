@@ -1,0 +1,10 @@
+export { AddButton } from './AddButton';
+export { Avatar, initialOf } from './Avatar';
+export { Chip } from './Chip';
+export { DeleteGlyph } from './DeleteGlyph';
+export { Dialog } from './Dialog';
+export { EmptyText } from './EmptyText';
+export { Field, FieldRow, Input, Select, TextArea } from './Field';
+export { Glyph, GLYPHS, type GlyphName } from './icons';
+export { ListCard } from './ListCard';
+export { ListRegion, PageFrame, PageHeader } from './PageFrame';

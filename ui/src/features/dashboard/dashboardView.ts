@@ -1,0 +1,14 @@
+import type { Contact } from '../../api/types';
+
+export const UNKNOWN_NAME = '未知';
+
+// Looks up the contact's display name in the loaded list; until that list
+// arrives (or after the contact is gone) the name is unknown.
+export function contactName(contacts: readonly Contact[], id: string): string {
+  return contacts.find((c) => c.id === id)?.name ?? UNKNOWN_NAME;
+}
+
+// Dates may carry a time part; only the calendar date is shown.
+export function shortDate(date: string): string {
+  return date.slice(0, 10);
+}

@@ -1,0 +1,6 @@
+import { PageFrame } from '../../components';
+
+// Placeholder until the page itself lands.
+export function SettingsPage() {
+  return <PageFrame title="设置" />;
+}
