@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "../error.hpp"
+#include "secret.hpp"
+
+// The vault's cryptography: the master password's verifier, the wrapping key
+// derived from it, and the wrapped data key. Stateless; every error is
+// AppError::crypto with a fixed prefix and the failing library's description.
+namespace kinloom::crypto {
+
+using Key = vault::SecretBytes<32>;
+
+// A PHC string of Argon2id with the vault's parameters and a fresh salt.
+Result<std::string> create_password_hash(std::string_view password);
+
+// Checks `password` against a PHC string, with the parameters written in it.
+// Anything short of a grammatical fault in the string is true or false.
+Result<bool> verify_password(std::string_view password, std::string_view verifier);
+
+// Argon2id with the vault's parameters over the password and `salt`.
+Result<Key> derive_wrapping_key(std::string_view password, std::span<const std::uint8_t> salt);
+
+// Padded Base64 of nonce ‖ AES-256-GCM(Base64 of the data key) ‖ tag.
+Result<std::string> encrypt_data_key(std::span<const std::uint8_t, 32> data_key,
+                                     std::span<const std::uint8_t> wrapping_key);
+
+Result<Key> decrypt_data_key(std::string_view encrypted_data_key, std::span<const std::uint8_t> wrapping_key);
+
+}  // namespace kinloom::crypto
