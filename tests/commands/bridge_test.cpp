@@ -1,0 +1,118 @@
+// The command bridge: name lookup, argument decoding, the gate, encoding.
+#include <gtest/gtest.h>
+
+#include "support/temp_store.hpp"
+
+namespace kinloom::testing {
+namespace {
+
+class BridgeTest : public StoreTest {};
+
+TEST_F(BridgeTest, UnknownNamesAreRejectedAsReceived) {
+    EXPECT_EQ(err("Lock"), "Command Lock not found");
+    EXPECT_EQ(err(""), "Command  not found");
+    EXPECT_EQ(err("get_contacts "), "Command get_contacts  not found");
+}
+
+TEST_F(BridgeTest, ArgumentProblemsAreRejectedBeforeTheGate) {
+    // Locked throughout: a bad argument still gets the argument text.
+    const std::tuple<std::string, std::string, std::string> cases[] = {
+        {"unlock", "{}", "invalid args `password` for command `unlock`: command unlock missing required key password"},
+        {"unlock", R"({"password":5})",
+         "invalid args `password` for command `unlock`: invalid type: integer `5`, expected a string"},
+        {"delete_contact", "{}",
+         "invalid args `id` for command `delete_contact`: command delete_contact missing required key id"},
+        {"delete_contact", R"({"id":null})",
+         "invalid args `id` for command `delete_contact`: invalid type: null, expected a string"},
+        {"get_interactions", R"({"contactId":7})",
+         "invalid args `contactId` for command `get_interactions`: invalid type: integer `7`, expected a string"},
+        {"create_contact", R"({"req":{}})",
+         "invalid args `req` for command `create_contact`: missing field `name`"},
+        {"create_contact", R"({"req":{"name":"a","phone":1}})",
+         "invalid args `req` for command `create_contact`: invalid type: integer `1`, expected a string"},
+        {"create_contact", R"({"req":"x"})",
+         "invalid args `req` for command `create_contact`: invalid type: string \"x\", expected struct "
+         "CreateContactRequest"},
+        {"create_relation", R"({"req":{"from_contact_id":"a"}})",
+         "invalid args `req` for command `create_relation`: missing field `to_contact_id`"},
+        {"update_contact", R"({"req":{"name":"a"}})",
+         "invalid args `req` for command `update_contact`: missing field `id`"},
+        {"create_interaction", R"({"req":{"content":"x"}})",
+         "invalid args `req` for command `create_interaction`: missing field `contact_id`"},
+        {"save_settings", R"({"settings":{"auto_lock_minutes":5}})",
+         "invalid args `settings` for command `save_settings`: missing field `default_relation_type`"},
+        {"save_settings", R"({"settings":{"auto_lock_minutes":3000000000,"default_relation_type":""}})",
+         "invalid args `settings` for command `save_settings`: invalid value: integer `3000000000`, expected i32"},
+        {"save_settings", R"({"settings":{"auto_lock_minutes":1.5,"default_relation_type":""}})",
+         "invalid args `settings` for command `save_settings`: invalid type: floating point `1.5`, expected i32"},
+        {"save_settings", R"({"settings":{"auto_lock_minutes":"5","default_relation_type":""}})",
+         "invalid args `settings` for command `save_settings`: invalid type: string \"5\", expected i32"},
+    };
+    for (const auto& [name, args, text] : cases) EXPECT_EQ(err(name, args), text) << name << " " << args;
+    EXPECT_EQ(count("contacts"), 0);
+    EXPECT_EQ(count("settings"), 0);
+}
+
+TEST_F(BridgeTest, GatedCommandsAnswerLockedWhileLocked) {
+    const std::pair<std::string, std::string> gated[] = {
+        {"create_contact", R"({"req":{"name":"a"}})"},
+        {"get_contacts", "{}"},
+        {"update_contact", R"({"req":{"id":"x","name":"a"}})"},
+        {"delete_contact", R"({"id":"x"})"},
+        {"create_relation", R"({"req":{"from_contact_id":"a","to_contact_id":"b"}})"},
+        {"get_relations", "{}"},
+        {"delete_relation", R"({"id":"x"})"},
+        {"create_interaction", R"({"req":{"contact_id":"a"}})"},
+        {"get_interactions", "{}"},
+        {"delete_interaction", R"({"id":"x"})"},
+        {"get_dashboard", "{}"},
+        {"export_data", "{}"},
+        {"wipe_all_data", "{}"},
+    };
+    for (const auto& [name, args] : gated) EXPECT_EQ(call(name, args).json, "\"应用已锁定\"") << name;
+    EXPECT_EQ(call("get_settings").json, R"({"auto_lock_minutes":5,"default_relation_type":"朋友"})");
+    EXPECT_EQ(call("save_settings", R"({"settings":{"auto_lock_minutes":1,"default_relation_type":"x"}})").json,
+              "null");
+    EXPECT_EQ(call("is_unlocked").json, "false");
+    EXPECT_EQ(call("check_has_master_password").json, "false");
+    EXPECT_EQ(call("lock").json, "null");
+}
+
+TEST_F(BridgeTest, ExtraKeysAreIgnoredAndNullMeansAbsent) {
+    unlock_directly();
+    auto c = ok("create_contact", R"({"req":{"name":"甲","id":"mine","phone":null,"extra":[1]},"more":1})");
+    EXPECT_NE(c["id"], "mine");
+    EXPECT_EQ(c["phone"], "");
+    EXPECT_EQ(call("delete_relation", R"({"id":"nope","other":true})").json, "null");
+    EXPECT_EQ(ok("get_interactions", R"({"contactId":null})"), ok("get_interactions"));
+}
+
+TEST_F(BridgeTest, RepliesAreCompactWithKeysInDeclaredOrder) {
+    unlock_directly();
+    Reply created = call("create_contact", R"({"req":{"name":"N","avatar_color":"#fff"}})");
+    auto c = nlohmann::json::parse(created.json);
+    std::string expected = R"({"id":")" + c["id"].get<std::string>() +
+                           R"(","name":"N","phone":"","email":"","company":"","position":"","tags":"","notes":"",)" +
+                           R"("avatar_color":"#fff","created_at":")" + c["created_at"].get<std::string>() +
+                           R"(","updated_at":")" + c["created_at"].get<std::string>() + R"("})";
+    EXPECT_EQ(created.json, expected);
+    EXPECT_EQ(call("get_dashboard").json,
+              R"({"contact_count":1,"relation_count":0,"interaction_count":0,"recent_interactions":[],"tag_stats":[]})");
+}
+
+TEST_F(BridgeTest, ExportReplyIsAJsonStringHoldingTheDocument) {
+    unlock_directly();
+    Reply reply = call("export_data");
+    ASSERT_TRUE(reply.ok);
+    auto text = nlohmann::json::parse(reply.json);
+    ASSERT_TRUE(text.is_string());
+    EXPECT_EQ(text.get<std::string>(), "{\n  \"contacts\": [],\n  \"interactions\": [],\n  \"relations\": []\n}");
+}
+
+TEST_F(BridgeTest, ArgumentsTextThatIsNotJsonIsRejected) {
+    EXPECT_FALSE(invoke(*state, "get_settings", std::string_view("{oops")).ok);
+    EXPECT_TRUE(invoke(*state, "get_settings", std::string_view("{}")).ok);
+}
+
+}  // namespace
+}  // namespace kinloom::testing

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "support/temp_store.hpp"
+
+namespace kinloom::testing {
+namespace {
+
+using nlohmann::json;
+
+class ExportWipeTest : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        unlock_directly();
+    }
+};
+
+TEST_F(ExportWipeTest, LayoutIsExactOnASmallFixture) {
+    // Rows written directly so every value, including the ids, is known.
+    exec("INSERT INTO contacts VALUES ('c1','王五','1','e@x/y','公司','经理','a,b','第一行\n\"二\"\\\t\x01',"
+         "'#34c759','2024-01-01T00:00:00+00:00','2024-01-02T00:00:00+00:00')");
+    exec("INSERT INTO interactions VALUES ('i1','c1','电话','','2024-03-01','2024-03-01T10:00:00.5+00:00')");
+    exec("INSERT INTO relations VALUES ('r1','c1','c1','同事','','n','2024-02-01T00:00:00+00:00')");
+    std::string expected =
+        "{\n"
+        "  \"contacts\": [\n"
+        "    {\n"
+        "      \"avatar_color\": \"#34c759\",\n"
+        "      \"company\": \"公司\",\n"
+        "      \"created_at\": \"2024-01-01T00:00:00+00:00\",\n"
+        "      \"email\": \"e@x/y\",\n"
+        "      \"id\": \"c1\",\n"
+        "      \"name\": \"王五\",\n"
+        "      \"notes\": \"第一行\\n\\\"二\\\"\\\\\\t\\u0001\",\n"
+        "      \"phone\": \"1\",\n"
+        "      \"position\": \"经理\",\n"
+        "      \"tags\": \"a,b\",\n"
+        "      \"updated_at\": \"2024-01-02T00:00:00+00:00\"\n"
+        "    }\n"
+        "  ],\n"
+        "  \"interactions\": [\n"
+        "    {\n"
+        "      \"contact_id\": \"c1\",\n"
+        "      \"content\": \"\",\n"
+        "      \"created_at\": \"2024-03-01T10:00:00.5+00:00\",\n"
+        "      \"date\": \"2024-03-01\",\n"
+        "      \"id\": \"i1\",\n"
+        "      \"interaction_type\": \"电话\"\n"
+        "    }\n"
+        "  ],\n"
+        "  \"relations\": [\n"
+        "    {\n"
+        "      \"created_at\": \"2024-02-01T00:00:00+00:00\",\n"
+        "      \"from_contact_id\": \"c1\",\n"
+        "      \"id\": \"r1\",\n"
+        "      \"label\": \"\",\n"
+        "      \"notes\": \"n\",\n"
+        "      \"relation_type\": \"同事\",\n"
+        "      \"to_contact_id\": \"c1\"\n"
+        "    }\n"
+        "  ]\n"
+        "}";
+    auto text = db().export_data();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, expected);
+    // Agrees with a general JSON library's pretty printer (keys sorted, 2 spaces).
+    EXPECT_EQ(json::parse(*text).dump(2), *text);
+}
+
+TEST_F(ExportWipeTest, ExportHoldsOnlyTheFiftyLatestInteractions) {
+    std::string c = ok("create_contact", R"({"req":{"name":"a"}})")["id"];
+    for (int i = 0; i < 60; ++i)
+        ok("create_interaction", R"({"req":{"contact_id":")" + c + R"(","date":"d)" + std::to_string(100 + i) + "\"}}");
+    json doc = json::parse(ok("export_data").get<std::string>());
+    ASSERT_EQ(doc["interactions"].size(), 50u);
+    EXPECT_EQ(doc["interactions"][0]["date"], "d159");
+    EXPECT_EQ(doc["contacts"].size(), 1u);
+}
+
+TEST_F(ExportWipeTest, WipeEmptiesEveryTableAndLocks) {
+    std::string c = ok("create_contact", R"({"req":{"name":"a"}})")["id"];
+    ok("create_interaction", R"({"req":{"contact_id":")" + c + "\"}}");
+    ok("save_settings", R"({"settings":{"auto_lock_minutes":1,"default_relation_type":"x"}})");
+    exec("INSERT INTO master_key VALUES (1,'s','v','k')");
+    EXPECT_EQ(ok("wipe_all_data"), nullptr);
+    for (const char* table : {"master_key", "contacts", "relations", "interactions", "settings"})
+        EXPECT_EQ(count(table), 0) << table;
+    EXPECT_EQ(ok("is_unlocked"), false);
+    EXPECT_EQ(ok("check_has_master_password"), false);
+    EXPECT_EQ(err("unlock", R"({"password":"x"})").substr(0, 0), "");
+    EXPECT_EQ(ok("get_settings"), (json{{"auto_lock_minutes", 5}, {"default_relation_type", "朋友"}}));
+}
+
+TEST_F(ExportWipeTest, AWipeThatFailsHalfWayKeepsWhatRanAndStaysLocked) {
+    std::string c = ok("create_contact", R"({"req":{"name":"a"}})")["id"];
+    ok("create_interaction", R"({"req":{"contact_id":")" + c + "\"}}");
+    exec("INSERT INTO master_key VALUES (1,'s','v','k')");
+    // A trigger makes the contacts delete fail after interactions and relations are gone.
+    exec("CREATE TRIGGER keep BEFORE DELETE ON contacts BEGIN SELECT RAISE(ABORT, 'kept'); END");
+    EXPECT_EQ(err("wipe_all_data"), "数据库错误: kept");
+    EXPECT_EQ(count("interactions"), 0);
+    EXPECT_EQ(count("contacts"), 1);
+    EXPECT_EQ(count("master_key"), 1);
+    EXPECT_EQ(ok("is_unlocked"), false);
+}
+
+}  // namespace
+}  // namespace kinloom::testing

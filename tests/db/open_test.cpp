@@ -1,0 +1,85 @@
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "support/temp_store.hpp"
+
+namespace kinloom::testing {
+namespace {
+
+std::string pragma(Database& db, const char* sql) {
+    return db.with_connection([&](sqlite3* conn) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(conn, sql, -1, &stmt, nullptr);
+        sqlite3_step(stmt);
+        std::string out = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        sqlite3_finalize(stmt);
+        return out;
+    });
+}
+
+class OpenTest : public StoreTest {};
+
+TEST_F(OpenTest, NewStoreHasFiveEmptyTablesWalAndForeignKeys) {
+    EXPECT_EQ(pragma(db(), "PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(pragma(db(), "PRAGMA foreign_keys"), "1");
+    EXPECT_EQ(pragma(db(), "SELECT COUNT(*) FROM sqlite_master WHERE type='table'"), "5");
+    EXPECT_EQ(pragma(db(), "SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "5");
+    for (const char* table : {"master_key", "contacts", "relations", "interactions", "settings"})
+        EXPECT_EQ(count(table), 0) << table;
+}
+
+TEST_F(OpenTest, ReopeningKeepsEveryRow) {
+    unlock_directly();
+    ok("create_contact", R"({"req":{"name":"甲"}})");
+    ok("save_settings", R"({"settings":{"auto_lock_minutes":9,"default_relation_type":"x"}})");
+    state.reset();
+    auto again = Database::open(dir.file("kinloom.db"));
+    ASSERT_TRUE(again);
+    AppState reopened(std::move(*again));
+    EXPECT_FALSE(reopened.is_unlocked());
+    EXPECT_EQ(reopened.db.get_settings(), (AppSettings{9, "x"}));
+    reopened.set_data_key(DataKey(std::array<std::uint8_t, 32>{}));
+    EXPECT_EQ(reopened.db.get_contacts()->size(), 1u);
+}
+
+TEST_F(OpenTest, ChecksRejectSecondRows) {
+    exec("INSERT INTO settings (id, auto_lock_minutes, default_relation_type) VALUES (1, 1, 'a')");
+    db().with_connection([](sqlite3* conn) {
+        EXPECT_NE(sqlite3_exec(conn, "INSERT INTO settings (id) VALUES (2)", nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_NE(sqlite3_exec(conn, "INSERT INTO master_key VALUES (2,'a','b','c')", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+    });
+}
+
+TEST(OpenFailureTest, BadPathsFailWithTheDatabaseError) {
+    TempDir dir;
+    {
+        std::ofstream junk(dir.file("junk.db"));
+        junk << std::string(4096, 'x');
+    }
+    std::filesystem::create_directory(dir.path() / "folder.db");
+    for (const std::string& path : {dir.file("junk.db"), dir.file("folder.db"), dir.file("missing/kinloom.db")}) {
+        auto opened = Database::open(path);
+        ASSERT_FALSE(opened) << path;
+        EXPECT_EQ(opened.error().kind(), AppError::Kind::Database);
+        EXPECT_TRUE(opened.error().message().starts_with("数据库错误: ")) << opened.error().message();
+    }
+}
+
+TEST(OpenFailureTest, ForeignLayoutIsLeftAloneUnlessAnIndexNeedsAMissingColumn) {
+    TempDir dir;
+    std::string path = dir.file("other.db");
+    {
+        sqlite3* conn = nullptr;
+        sqlite3_open(path.c_str(), &conn);
+        sqlite3_exec(conn, "CREATE TABLE contacts (id TEXT, nickname TEXT)", nullptr, nullptr, nullptr);
+        sqlite3_close(conn);
+    }
+    auto opened = Database::open(path);
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error().message(), "数据库错误: no such column: name");
+}
+
+}  // namespace
+}  // namespace kinloom::testing
