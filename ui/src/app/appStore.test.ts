@@ -1,0 +1,343 @@
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import type { AppSettings, Contact } from '../api/types';
+import {
+  deferred,
+  fail,
+  flush,
+  installFakeCore,
+  type FakeCore,
+} from '../test/fakeInvoke';
+import { appStore, initialAppData, resetAppStore, type AppState } from './appStore';
+
+let core: FakeCore;
+beforeEach(() => {
+  resetAppStore();
+  core = installFakeCore();
+});
+afterEach(() => core.uninstall());
+
+const state = () => appStore.getState();
+
+const contact = (id: string, name: string): Contact => ({
+  id,
+  name,
+  phone: '',
+  email: '',
+  company: '',
+  position: '',
+  tags: '',
+  notes: '',
+  avatar_color: '#007aff',
+});
+
+describe('initial state', () => {
+  it('starts loading on the setup view and the dashboard page with default settings', () => {
+    expect(initialAppData()).toEqual({
+      view: 'setup',
+      page: 'dashboard',
+      loading: true,
+      error: null,
+      contacts: [],
+      relations: [],
+      interactions: [],
+      dashboard: null,
+      settings: { auto_lock_minutes: 5, default_relation_type: '朋友' },
+    });
+  });
+});
+
+describe('init', () => {
+  it.each([
+    [false, false, 'setup', ['check_has_master_password']],
+    [true, false, 'unlock', ['check_has_master_password', 'is_unlocked']],
+    [true, true, 'main', ['check_has_master_password', 'is_unlocked']],
+  ])('password %s, unlocked %s opens %s', async (has, unlocked, view, sent) => {
+    core.handlers.check_has_master_password = () => has;
+    core.handlers.is_unlocked = () => unlocked;
+    await state().init();
+    expect(state()).toMatchObject({ view, loading: false, error: null });
+    expect(core.names()).toEqual(sent);
+  });
+
+  it.each(['check_has_master_password', 'is_unlocked'])(
+    'a failing %s shows its text and stays on setup',
+    async (name) => {
+      core.handlers[name] = fail('数据库错误: disk I/O error');
+      await state().init();
+      expect(state()).toMatchObject({
+        view: 'setup',
+        loading: false,
+        error: '数据库错误: disk I/O error',
+      });
+    },
+  );
+});
+
+describe('setPage', () => {
+  it.each([
+    ['dashboard', ['get_dashboard', 'get_contacts']],
+    ['contacts', ['get_contacts']],
+    ['relations', ['get_relations', 'get_contacts']],
+    ['interactions', ['get_interactions', 'get_contacts']],
+    ['settings', ['get_settings']],
+    ['nowhere', []],
+  ])('%s starts exactly its loads', async (page, sent) => {
+    state().setPage(page);
+    expect(state().page).toBe(page);
+    await flush();
+    expect(core.names().sort()).toEqual([...sent].sort());
+  });
+
+  it('loads interactions without a contact', async () => {
+    state().setPage('interactions');
+    await flush();
+    expect(core.calls.find((c) => c.name === 'get_interactions')?.args).toEqual({});
+  });
+
+  it('sets the page at once, without waiting for the loads', () => {
+    const gate = deferred();
+    core.handlers.get_contacts = () => gate.promise;
+    state().setPage('contacts');
+    expect(state().page).toBe('contacts');
+    gate.resolve([]);
+  });
+});
+
+describe('setupPassword and unlock', () => {
+  it.each([
+    ['setupPassword', 'setup_master_password', 'setup'],
+    ['unlock', 'unlock', 'unlock'],
+  ] as const)('%s opens the main view and starts a dashboard load', async (action, name, from) => {
+    appStore.setState({ view: from });
+    await state()[action](' secret ');
+    expect(state().view).toBe('main');
+    expect(core.calls[0]).toEqual({ name, args: { password: ' secret ' } });
+    await flush();
+    expect(core.names()).toEqual([name, 'get_dashboard']);
+    expect(state().dashboard).not.toBeNull();
+  });
+
+  it.each([
+    ['setupPassword', 'setup_master_password', 'setup'],
+    ['unlock', 'unlock', 'unlock'],
+  ] as const)('a failed %s keeps the view and shows the text', async (action, name, from) => {
+    appStore.setState({ view: from });
+    core.handlers[name] = fail('主密码错误');
+    await expect(state()[action]('x')).resolves.toBeUndefined();
+    await flush();
+    expect(state()).toMatchObject({ view: from, error: '主密码错误' });
+    expect(core.names()).toEqual([name]);
+  });
+
+  it('a successful unlock does not clear the text of the failed one before it', async () => {
+    appStore.setState({ view: 'unlock' });
+    core.handlers.unlock = fail('主密码错误');
+    await state().unlock('wrong');
+    core.handlers.unlock = () => null;
+    await state().unlock('right');
+    expect(state()).toMatchObject({ view: 'main', error: '主密码错误' });
+  });
+});
+
+describe('lock', () => {
+  it('switches to unlock only when the command completes, keeping the page', async () => {
+    appStore.setState({ view: 'main', page: 'contacts' });
+    const gate = deferred();
+    core.handlers.lock = () => gate.promise;
+    const done = state().lock();
+    await flush();
+    expect(state().view).toBe('main');
+    gate.resolve(null);
+    await done;
+    expect(state()).toMatchObject({ view: 'unlock', page: 'contacts' });
+  });
+
+  it('captures nothing: a failure reaches the caller', async () => {
+    appStore.setState({ view: 'main' });
+    core.handlers.lock = fail('Command lock not found');
+    await expect(state().lock()).rejects.toBe('Command lock not found');
+    expect(state()).toMatchObject({ view: 'main', error: null });
+  });
+});
+
+type ChangeCase = [
+  action: keyof AppState,
+  arg: unknown,
+  change: string,
+  reload: string,
+  field: 'contacts' | 'relations' | 'interactions',
+];
+
+const changes: ChangeCase[] = [
+  ['createContact', { name: '甲' }, 'create_contact', 'get_contacts', 'contacts'],
+  ['updateContact', { id: 'c1', name: '甲' }, 'update_contact', 'get_contacts', 'contacts'],
+  ['deleteContact', 'c1', 'delete_contact', 'get_contacts', 'contacts'],
+  ['createRelation', { from_contact_id: 'a', to_contact_id: 'b' }, 'create_relation', 'get_relations', 'relations'],
+  ['deleteRelation', 'r1', 'delete_relation', 'get_relations', 'relations'],
+  ['createInteraction', { contact_id: 'a' }, 'create_interaction', 'get_interactions', 'interactions'],
+  ['deleteInteraction', 'i1', 'delete_interaction', 'get_interactions', 'interactions'],
+];
+
+function run(action: keyof AppState, arg: unknown): Promise<unknown> {
+  return (state()[action] as (a: unknown) => Promise<unknown>)(arg);
+}
+
+describe('changes and their reloads', () => {
+  it.each(changes)('%s waits for its reload before resolving', async (action, arg, change, reload, field) => {
+    const fresh = [{ id: 'new' }];
+    core.handlers[reload] = () => fresh;
+    await run(action, arg);
+    expect(core.names()).toEqual([change, reload]);
+    expect(state()[field]).toBe(fresh);
+    expect(state().error).toBeNull();
+  });
+
+  it.each(changes)('a failed %s shows its text and reloads nothing', async (action, arg, change, _reload, field) => {
+    const old = [{ id: 'old' }];
+    appStore.setState({ [field]: old });
+    core.handlers[change] = fail('应用已锁定');
+    await expect(run(action, arg)).resolves.toBeUndefined();
+    expect(core.names()).toEqual([change]);
+    expect(state()[field]).toBe(old);
+    expect(state().error).toBe('应用已锁定');
+  });
+
+  it.each(changes)('%s then a failed reload keeps the old list and shows the reload text', async (action, arg, change, reload, field) => {
+    const old = [{ id: 'old' }];
+    appStore.setState({ [field]: old });
+    core.handlers[reload] = fail('数据库错误: database is locked');
+    await run(action, arg);
+    expect(core.names()).toEqual([change, reload]);
+    expect(state()[field]).toBe(old);
+    expect(state().error).toBe('数据库错误: database is locked');
+  });
+
+  it('reloads interactions without a contact after creating one', async () => {
+    await state().createInteraction({ contact_id: 'c9' });
+    expect(core.calls[1]).toEqual({ name: 'get_interactions', args: {} });
+  });
+
+  it('sends the request object unchanged', async () => {
+    const req = { id: 'c1', name: ' 甲 ', tags: 'a, ,b', avatar_color: '#007aff' };
+    await state().updateContact(req);
+    expect(core.calls[0].args).toEqual({ req });
+  });
+});
+
+describe('loads', () => {
+  it('loadInteractions passes a given contact', async () => {
+    await state().loadInteractions('c1');
+    expect(core.calls).toEqual([{ name: 'get_interactions', args: { contactId: 'c1' } }]);
+  });
+
+  it.each([
+    ['loadContacts', 'get_contacts', 'contacts'],
+    ['loadRelations', 'get_relations', 'relations'],
+    ['loadInteractions', 'get_interactions', 'interactions'],
+    ['loadDashboard', 'get_dashboard', 'dashboard'],
+    ['loadSettings', 'get_settings', 'settings'],
+  ] as const)('%s replaces its field, or keeps it and shows the text on failure', async (action, name, field) => {
+    const before = state()[field];
+    core.handlers[name] = fail('应用已锁定');
+    await state()[action]();
+    expect(state()[field]).toBe(before);
+    expect(state().error).toBe('应用已锁定');
+
+    const reply = field === 'dashboard' || field === 'settings' ? { marker: 1 } : [{ marker: 1 }];
+    core.handlers[name] = () => reply;
+    await state()[action]();
+    expect(state()[field]).toBe(reply);
+  });
+
+  it('keeps each result in its own field when loads overlap', async () => {
+    const contacts = deferred();
+    core.handlers.get_contacts = () => contacts.promise;
+    core.handlers.get_relations = () => [{ id: 'r' }];
+    const a = state().loadContacts();
+    const b = state().loadRelations();
+    await b;
+    expect(state().relations).toEqual([{ id: 'r' }]);
+    contacts.resolve([contact('c', '乙')]);
+    await a;
+    expect(state().contacts.map((c) => c.name)).toEqual(['乙']);
+  });
+});
+
+describe('settings', () => {
+  it('saveSettings keeps the very object sent and does not read back', async () => {
+    const sent: AppSettings = { auto_lock_minutes: -3, default_relation_type: '' };
+    await state().saveSettings(sent);
+    expect(state().settings).toBe(sent);
+    expect(core.names()).toEqual(['save_settings']);
+  });
+
+  it('a refused save keeps the old settings and shows the text', async () => {
+    const before = state().settings;
+    core.handlers.save_settings = fail('数据库错误: constraint failed');
+    await state().saveSettings({ auto_lock_minutes: 1, default_relation_type: 'x' });
+    expect(state().settings).toBe(before);
+    expect(state().error).toBe('数据库错误: constraint failed');
+  });
+});
+
+describe('exportData', () => {
+  it('hands back the export text untouched', async () => {
+    core.handlers.export_data = () => '{\n  "contacts": []\n}';
+    await expect(state().exportData()).resolves.toBe('{\n  "contacts": []\n}');
+  });
+
+  it('captures nothing: the failure reaches the caller and error stays empty', async () => {
+    core.handlers.export_data = fail('应用已锁定');
+    await expect(state().exportData()).rejects.toBe('应用已锁定');
+    expect(state().error).toBeNull();
+  });
+});
+
+describe('wipeAllData', () => {
+  it('returns to setup on success, keeping the page', async () => {
+    appStore.setState({ view: 'main', page: 'settings' });
+    await state().wipeAllData();
+    expect(state()).toMatchObject({ view: 'setup', page: 'settings' });
+  });
+
+  it('stays in the main view and shows the text on failure', async () => {
+    appStore.setState({ view: 'main' });
+    core.handlers.wipe_all_data = fail('数据库错误: disk full');
+    await state().wipeAllData();
+    expect(state()).toMatchObject({ view: 'main', error: '数据库错误: disk full' });
+  });
+});
+
+describe('error text', () => {
+  it('is replaced by a newer failure, survives successes and is cleared only by clearError', async () => {
+    core.handlers.get_contacts = fail('第一');
+    await state().loadContacts();
+    core.handlers.get_relations = fail('第二');
+    await state().loadRelations();
+    expect(state().error).toBe('第二');
+    await state().loadDashboard();
+    expect(state().error).toBe('第二');
+    state().clearError();
+    expect(state().error).toBeNull();
+  });
+
+  it('turns a non-text error value into text', async () => {
+    core.handlers.get_contacts = () => {
+      throw 42;
+    };
+    await state().loadContacts();
+    expect(state().error).toBe('42');
+  });
+});
+
+describe('lock and unlock round trip', () => {
+  it('reopens on the same page and loads the dashboard once', async () => {
+    appStore.setState({ view: 'main', page: 'contacts', loading: false });
+    await state().lock();
+    core.calls.length = 0;
+    await state().unlock('pw');
+    await flush();
+    expect(state()).toMatchObject({ view: 'main', page: 'contacts' });
+    expect(core.names().filter((n) => n === 'get_dashboard')).toHaveLength(1);
+  });
+});

@@ -1,0 +1,93 @@
+// A stand-in for the host's injected `invoke`: records every call and answers
+// from per-command handlers. A handler that throws makes the call reject with
+// the thrown value, as the core's error text would.
+
+import type { InvokeArgs } from '../api/bridge';
+
+export interface Call {
+  name: string;
+  args: InvokeArgs;
+}
+
+export type Handler = (args: InvokeArgs) => unknown;
+
+export interface FakeCore {
+  calls: Call[];
+  handlers: Record<string, Handler>;
+  names: () => string[];
+  uninstall: () => void;
+}
+
+// Answers of a freshly set-up, unlocked core with nothing stored.
+export function defaultHandlers(): Record<string, Handler> {
+  return {
+    check_has_master_password: () => true,
+    is_unlocked: () => true,
+    setup_master_password: () => null,
+    unlock: () => null,
+    lock: () => null,
+    get_contacts: () => [],
+    get_relations: () => [],
+    get_interactions: () => [],
+    get_dashboard: () => ({
+      contact_count: 0,
+      relation_count: 0,
+      interaction_count: 0,
+      recent_interactions: [],
+      tag_stats: [],
+    }),
+    get_settings: () => ({ auto_lock_minutes: 5, default_relation_type: '朋友' }),
+    save_settings: () => null,
+    create_contact: () => ({}),
+    update_contact: () => null,
+    delete_contact: () => null,
+    create_relation: () => ({}),
+    delete_relation: () => null,
+    create_interaction: () => ({}),
+    delete_interaction: () => null,
+    export_data: () => '{}',
+    wipe_all_data: () => null,
+  };
+}
+
+export function installFakeCore(overrides: Record<string, Handler> = {}): FakeCore {
+  const core: FakeCore = {
+    calls: [],
+    handlers: { ...defaultHandlers(), ...overrides },
+    names: () => core.calls.map((c) => c.name),
+    uninstall: () => {
+      delete window.__KINLOOM__;
+    },
+  };
+  window.__KINLOOM__ = {
+    invoke: async (name, args) => {
+      core.calls.push({ name, args });
+      const handler = core.handlers[name];
+      if (!handler) throw `Command ${name} not found`;
+      return handler(args);
+    },
+  };
+  return core;
+}
+
+export function fail(text: string): Handler {
+  return () => {
+    throw text;
+  };
+}
+
+// A reply the test releases by hand, to look at the state in between.
+export function deferred<T = unknown>() {
+  let resolve!: (v: T) => void;
+  let reject!: (e: unknown) => void;
+  const promise = new Promise<T>((res, rej) => {
+    resolve = res;
+    reject = rej;
+  });
+  return { promise, resolve, reject };
+}
+
+// Lets every already-settled promise chain run to its end.
+export async function flush(): Promise<void> {
+  for (let i = 0; i < 10; i++) await new Promise((r) => setTimeout(r, 0));
+}
