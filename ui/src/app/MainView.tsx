@@ -16,17 +16,19 @@ const PAGES: Record<PageKey, FunctionComponent> = {
   settings: SettingsPage,
 };
 
-export function pageComponent(page: string): FunctionComponent {
-  return Object.hasOwn(PAGES, page) ? PAGES[page as PageKey] : DashboardPage;
+// Any key outside the five shows the dashboard.
+export function pageKeyShown(page: string): PageKey {
+  return Object.prototype.hasOwnProperty.call(PAGES, page) ? (page as PageKey) : 'dashboard';
 }
 
 export function MainView() {
   const page = useAppStore((s) => s.page);
-  const Page = pageComponent(page);
+  const shown = pageKeyShown(page);
+  const Page = PAGES[shown];
   return (
     <div class="main-view">
       <Sidebar />
-      <main class="page-area">
+      <main class="page-area" data-page={shown}>
         {/* Keyed by page: switching drops the old page with all its local state. */}
         <Page key={page} />
       </main>

@@ -1,0 +1,124 @@
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { appStore, resetAppStore } from '../../app/appStore';
+import { fail, installFakeCore, type FakeCore } from '../../test/fakeInvoke';
+import { click, mount, pressEnter, type, unmount } from '../../test/render';
+import { AuthScreen } from './AuthScreen';
+import { canSetupPassword } from './authRules';
+
+let core: FakeCore;
+beforeEach(() => {
+  resetAppStore();
+  appStore.setState({ loading: false });
+  core = installFakeCore();
+});
+afterEach(() => {
+  unmount();
+  core.uninstall();
+});
+
+const q = (root: HTMLElement) => ({
+  password: root.querySelector('input[placeholder="主密码"]'),
+  confirmation: root.querySelector('input[placeholder="确认密码"]'),
+  submit: root.querySelector('button'),
+  eye: root.querySelector('.auth-eye'),
+  errorBox: root.querySelector('.auth-error'),
+});
+
+describe('canSetupPassword', () => {
+  it.each([
+    ['abc', 'abc', false],
+    ['abcd', 'abcd', true],
+    ['abcd', 'abcd ', false],
+    ['abcd', 'abce', false],
+    ['', '', false],
+    ['密码很长', '密码很长', true],
+  ])('%j / %j -> %s', (password, confirmation, ok) => {
+    expect(canSetupPassword(password, confirmation)).toBe(ok);
+  });
+});
+
+describe('AuthScreen in setup mode', () => {
+  it('shows the setup texts and both fields', async () => {
+    appStore.setState({ view: 'setup' });
+    const root = await mount(<AuthScreen mode="setup" />);
+    expect(root.textContent).toContain('Kinloom');
+    expect(root.textContent).toContain('设置主密码以保护数据');
+    expect(q(root).confirmation).not.toBeNull();
+    expect(q(root).submit?.textContent).toBe('创建密码');
+  });
+
+  it.each([
+    ['abc', 'abc', false],
+    ['abcd', 'abcd ', false],
+    ['abcd', 'abcd', true],
+  ])('password %j with confirmation %j sends setup: %s', async (pw, conf, sends) => {
+    const root = await mount(<AuthScreen mode="setup" />);
+    await type(q(root).password, pw);
+    await type(q(root).confirmation, conf);
+    await click(q(root).submit);
+    const sent = core.calls.filter((c) => c.name === 'setup_master_password');
+    expect(sent).toEqual(sends ? [{ name: 'setup_master_password', args: { password: pw } }] : []);
+    expect(root.querySelector('.auth-error')).toBeNull();
+  });
+
+  it('ignores Enter in either field', async () => {
+    const root = await mount(<AuthScreen mode="setup" />);
+    await type(q(root).password, 'abcd');
+    await type(q(root).confirmation, 'abcd');
+    await pressEnter(q(root).password);
+    await pressEnter(q(root).confirmation);
+    expect(core.calls).toEqual([]);
+  });
+
+  it('the eye shows and hides the password field only', async () => {
+    const root = await mount(<AuthScreen mode="setup" />);
+    expect((q(root).password as HTMLInputElement).type).toBe('password');
+    await click(q(root).eye);
+    expect((q(root).password as HTMLInputElement).type).toBe('text');
+    expect((q(root).confirmation as HTMLInputElement).type).toBe('password');
+    await click(q(root).eye);
+    expect((q(root).password as HTMLInputElement).type).toBe('password');
+  });
+});
+
+describe('AuthScreen in unlock mode', () => {
+  it('has no confirmation field and the unlock texts', async () => {
+    const root = await mount(<AuthScreen mode="unlock" />);
+    expect(root.textContent).toContain('输入主密码解锁');
+    expect(q(root).confirmation).toBeNull();
+    expect(q(root).submit?.textContent).toBe('解锁');
+  });
+
+  it('sends an empty password as is', async () => {
+    const root = await mount(<AuthScreen mode="unlock" />);
+    await click(q(root).submit);
+    expect(core.calls[0]).toEqual({ name: 'unlock', args: { password: '' } });
+  });
+
+  it('Enter sends the same request as the button', async () => {
+    appStore.setState({ view: 'unlock' });
+    const root = await mount(<AuthScreen mode="unlock" />);
+    await type(q(root).password, ' pw ');
+    await pressEnter(q(root).password);
+    expect(core.calls[0]).toEqual({ name: 'unlock', args: { password: ' pw ' } });
+  });
+
+  it('shows a wrong password in the card; a click hides it and keeps the typed text', async () => {
+    appStore.setState({ view: 'unlock' });
+    core.handlers.unlock = fail('主密码错误');
+    const root = await mount(<AuthScreen mode="unlock" />);
+    await type(q(root).password, 'wrong');
+    await click(q(root).submit);
+    expect(q(root).errorBox?.textContent).toBe('主密码错误');
+    await click(q(root).errorBox);
+    expect(q(root).errorBox).toBeNull();
+    expect(appStore.getState().error).toBeNull();
+    expect((q(root).password as HTMLInputElement).value).toBe('wrong');
+  });
+
+  it('shows an error left over from before it opened', async () => {
+    appStore.setState({ error: '应用已锁定' });
+    const root = await mount(<AuthScreen mode="unlock" />);
+    expect(q(root).errorBox?.textContent).toBe('应用已锁定');
+  });
+});

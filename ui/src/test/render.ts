@@ -1,0 +1,62 @@
+// Minimal DOM helpers for component tests: mount into a fresh element and
+// drive inputs the way a user's typing and clicking would.
+import { render, type ComponentChild } from 'preact';
+import { act } from 'preact/test-utils';
+import { flush } from './fakeInvoke';
+
+let mounted: HTMLElement | null = null;
+
+export async function mount(node: ComponentChild): Promise<HTMLElement> {
+  unmount();
+  mounted = document.createElement('div');
+  document.body.appendChild(mounted);
+  await act(async () => {
+    render(node, mounted!);
+  });
+  await settle();
+  return mounted;
+}
+
+export function unmount(): void {
+  if (!mounted) return;
+  render(null, mounted);
+  mounted.remove();
+  mounted = null;
+}
+
+export async function settle(): Promise<void> {
+  await act(async () => {
+    await flush();
+  });
+}
+
+export async function click(el: Element | null | undefined): Promise<void> {
+  if (!el) throw new Error('nothing to click');
+  await act(async () => {
+    el.dispatchEvent(new MouseEvent('click', { bubbles: true }));
+  });
+  await settle();
+}
+
+export async function type(el: Element | null | undefined, value: string): Promise<void> {
+  if (!(el instanceof HTMLInputElement) && !(el instanceof HTMLTextAreaElement)) {
+    throw new Error('not a text field');
+  }
+  await act(async () => {
+    el.value = value;
+    el.dispatchEvent(new Event('input', { bubbles: true }));
+  });
+  await settle();
+}
+
+export async function pressEnter(el: Element | null | undefined): Promise<void> {
+  if (!el) throw new Error('nothing to press Enter in');
+  await act(async () => {
+    el.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
+  });
+  await settle();
+}
+
+export function text(root: Element): string {
+  return root.textContent ?? '';
+}
