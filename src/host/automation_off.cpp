@@ -1,0 +1,3 @@
+#include "app_config.hpp"
+
+const bool kinloom::host::kAutomationAllowed = false;

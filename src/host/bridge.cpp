@@ -1,0 +1,98 @@
+#include <string>
+#include <string_view>
+
+#include "app_config.hpp"
+#include "bridge.hpp"
+#include "host.hpp"
+#include "json_writer.hpp"
+#include "links.hpp"
+
+namespace kinloom::host {
+
+namespace {
+
+constexpr const char* kChannel = "kinloom";
+
+std::string text_of(JSCValue* value) {
+    // As bytes, so a name with an embedded NUL reaches the table whole.
+    GBytes* bytes = jsc_value_to_string_as_bytes(value);
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    std::string text(data ? data : "", size);
+    g_bytes_unref(bytes);
+    return text;
+}
+
+void send(JSCValue* message, WebKitScriptMessageReply* reply, bool ok, const std::string& json) {
+    std::string payload = (ok ? "1" : "0") + json;
+    JSCValue* value = jsc_value_new_string(jsc_value_get_context(message), payload.c_str());
+    webkit_script_message_reply_return_value(reply, value);
+    g_object_unref(value);
+}
+
+// The property `key` of `message` when it is a string.
+bool string_property(JSCValue* message, const char* key, std::string& out) {
+    JSCValue* value = jsc_value_object_get_property(message, key);
+    bool ok = value && jsc_value_is_string(value);
+    if (ok) out = text_of(value);
+    if (value) g_object_unref(value);
+    return ok;
+}
+
+// One request: checked, handed to the core on this (the main) thread, and
+// answered before the next message or window event is handled.
+gboolean on_invoke(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data) {
+    auto* host = static_cast<Host*>(data);
+    // The channel is visible to every frame of the view; only our document in
+    // the main frame may use it. The navigation policy keeps every frame on
+    // our origin, so the main frame's address decides.
+    const char* page = host->view ? webkit_web_view_get_uri(host->view) : nullptr;
+    if (page == nullptr || !is_document_uri(page)) {
+        send(message, reply, false, json_out::quote("invoke refused: the sender is not the packed document"));
+        return TRUE;
+    }
+    std::string name;
+    std::string args;
+    if (!jsc_value_is_object(message) || !string_property(message, "name", name) ||
+        !string_property(message, "args", args)) {
+        send(message, reply, false, json_out::quote("invoke refused: malformed request"));
+        return TRUE;
+    }
+    if (!host->state) {
+        send(message, reply, false, json_out::quote("invoke refused: the store is not open"));
+        return TRUE;
+    }
+    Reply outcome = kinloom::invoke(*host->state, name, std::string_view(args));
+    send(message, reply, outcome.ok, outcome.json);
+    return TRUE;
+}
+
+std::string load_wrapper() {
+    std::string path = std::string(kHostResourceRoot) + "/invoke.js";
+    GBytes* bytes = g_resources_lookup_data(path.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+    if (bytes == nullptr) fail_startup("运行应用时出错", "the invoke wrapper is not packed");
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    std::string source(data, size);
+    g_bytes_unref(bytes);
+    return source;
+}
+
+}  // namespace
+
+void install_bridge(WebKitUserContentManager* manager, Host& host) {
+    g_signal_connect(manager, "script-message-with-reply-received::kinloom", G_CALLBACK(on_invoke), &host);
+    webkit_user_content_manager_register_script_message_handler_with_reply(manager, kChannel, nullptr);
+
+    // Before the document's own scripts, top frame only, our origin only.
+    std::string allow = std::string(kOrigin) + "/*";
+    const char* allow_list[] = {allow.c_str(), nullptr};
+    std::string source = load_wrapper();
+    WebKitUserScript* script =
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+    webkit_user_content_manager_add_script(manager, script);
+    webkit_user_script_unref(script);
+}
+
+}  // namespace kinloom::host

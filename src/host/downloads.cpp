@@ -1,0 +1,62 @@
+#include <glib/gstdio.h>
+
+#include <string>
+
+#include "download_names.hpp"
+#include "host.hpp"
+
+namespace kinloom::host {
+
+namespace {
+
+// The user's Downloads folder, or the home folder when none is configured.
+std::string download_directory() {
+    const char* dir = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+    if (dir == nullptr || *dir == '\0') dir = g_get_home_dir();
+    return dir;
+}
+
+void on_download_failed(WebKitDownload* download, GError*, gpointer) {
+    // Our reserved file holds nothing useful; leave no stray empty file.
+    if (const char* uri = webkit_download_get_destination(download)) {
+        if (gchar* path = g_filename_from_uri(uri, nullptr, nullptr)) {
+            g_unlink(path);
+            g_free(path);
+        }
+    }
+}
+
+gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested, gpointer) {
+    std::string dir = download_directory();
+    g_mkdir_with_parents(dir.c_str(), 0777);
+    auto reserved = reserve_download_file(dir, suggested ? suggested : "");
+    if (!reserved) {
+        webkit_download_cancel(download);
+        return TRUE;
+    }
+    gchar* uri = g_filename_to_uri(reserved->c_str(), nullptr, nullptr);
+    // The file is ours (just created empty), so WebKit may write into it.
+    webkit_download_set_allow_overwrite(download, TRUE);
+    webkit_download_set_destination(download, uri);
+    g_free(uri);
+    g_signal_connect(download, "failed", G_CALLBACK(on_download_failed), nullptr);
+    return TRUE;
+}
+
+void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer data) {
+    auto* host = static_cast<Host*>(data);
+    // Only what our own document starts is saved.
+    if (webkit_download_get_web_view(download) != host->view) {
+        webkit_download_cancel(download);
+        return;
+    }
+    g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), nullptr);
+}
+
+}  // namespace
+
+void install_downloads(WebKitWebContext* context, Host& host) {
+    g_signal_connect(context, "download-started", G_CALLBACK(on_download_started), &host);
+}
+
+}  // namespace kinloom::host

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <memory>
+
+#include "app_state.hpp"
+
+// The GTK 3 + WebKitGTK backend: one window, one web view, the packed
+// document on its own scheme, and `invoke` carried to the core. It knows
+// nothing of records: a name and JSON text in, a reply text out.
+namespace kinloom::host {
+
+struct Host {
+    GtkWindow* window = nullptr;
+    WebKitWebView* view = nullptr;
+    // Placed by the setup step before the loop handles any request.
+    std::unique_ptr<AppState> state;
+};
+
+// Builds the program's window and runs it; returns when the window is gone.
+void run();
+
+// Pieces of the window, each in its own file.
+void register_document_scheme(WebKitWebContext* context);
+void install_bridge(WebKitUserContentManager* manager, Host& host);
+void install_navigation_policy(Host& host);
+void install_confirm_dialog(Host& host);
+void install_downloads(WebKitWebContext* context, Host& host);
+void install_automation(WebKitWebContext* context, Host& host);
+GtkWidget* build_menu_bar(Host& host, GtkAccelGroup* accelerators);
+void follow_desktop_color_scheme();
+
+// Ends the program at start-up: "<message>: <diagnostic>" on stderr, status 101.
+[[noreturn]] void fail_startup(const char* message, const std::string& diagnostic);
+
+}  // namespace kinloom::host

@@ -1,0 +1,6 @@
+#include "host.hpp"
+
+int main() {
+    kinloom::host::run();
+    return 0;
+}

@@ -1,0 +1,118 @@
+#include "app_config.hpp"
+#include "host.hpp"
+
+namespace kinloom::host {
+
+namespace {
+
+Host* host_of(gpointer data) { return static_cast<Host*>(data); }
+
+void close_window(GtkMenuItem*, gpointer data) {
+    if (GtkWindow* window = host_of(data)->window) gtk_window_close(window);
+}
+
+// Quit and Close Window both end the program: closing the only window does.
+void quit(GtkMenuItem*, gpointer data) {
+    if (GtkWindow* window = host_of(data)->window) gtk_widget_destroy(GTK_WIDGET(window));
+}
+
+void about(GtkMenuItem*, gpointer data) {
+    gtk_show_about_dialog(host_of(data)->window, "program-name", kProductName.data(), "version",
+                          kProductVersion.data(), "logo-icon-name", kAppId.data(), "title", "About Kinloom", nullptr);
+}
+
+void edit(gpointer data, const char* command) {
+    if (WebKitWebView* view = host_of(data)->view) webkit_web_view_execute_editing_command(view, command);
+}
+void undo(GtkMenuItem*, gpointer data) { edit(data, WEBKIT_EDITING_COMMAND_UNDO); }
+void redo(GtkMenuItem*, gpointer data) { edit(data, WEBKIT_EDITING_COMMAND_REDO); }
+void cut(GtkMenuItem*, gpointer data) { edit(data, WEBKIT_EDITING_COMMAND_CUT); }
+void copy(GtkMenuItem*, gpointer data) { edit(data, WEBKIT_EDITING_COMMAND_COPY); }
+void paste(GtkMenuItem*, gpointer data) { edit(data, WEBKIT_EDITING_COMMAND_PASTE); }
+void select_all(GtkMenuItem*, gpointer data) { edit(data, WEBKIT_EDITING_COMMAND_SELECT_ALL); }
+
+void toggle_fullscreen(GtkMenuItem*, gpointer data) {
+    GtkWindow* window = host_of(data)->window;
+    if (!window) return;
+    GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window));
+    bool is_fullscreen = gdk && (gdk_window_get_state(gdk) & GDK_WINDOW_STATE_FULLSCREEN);
+    if (is_fullscreen)
+        gtk_window_unfullscreen(window);
+    else
+        gtk_window_fullscreen(window);
+}
+
+void minimize(GtkMenuItem*, gpointer data) {
+    if (GtkWindow* window = host_of(data)->window) gtk_window_iconify(window);
+}
+
+void toggle_maximize(GtkMenuItem*, gpointer data) {
+    GtkWindow* window = host_of(data)->window;
+    if (!window) return;
+    if (gtk_window_is_maximized(window))
+        gtk_window_unmaximize(window);
+    else
+        gtk_window_maximize(window);
+}
+
+struct Item {
+    const char* label;  // nullptr: a separator
+    GCallback action;
+    guint key;
+    GdkModifierType modifiers;
+};
+
+GtkWidget* menu(GtkWidget* bar, const char* title, std::initializer_list<Item> items, Host& host,
+                GtkAccelGroup* accelerators) {
+    GtkWidget* top = gtk_menu_item_new_with_mnemonic(title);
+    GtkWidget* submenu = gtk_menu_new();
+    gtk_menu_set_accel_group(GTK_MENU(submenu), accelerators);
+    for (const Item& item : items) {
+        GtkWidget* entry = item.label ? gtk_menu_item_new_with_mnemonic(item.label) : gtk_separator_menu_item_new();
+        if (item.action) g_signal_connect(entry, "activate", item.action, &host);
+        if (item.key)
+            gtk_widget_add_accelerator(entry, "activate", accelerators, item.key, item.modifiers, GTK_ACCEL_VISIBLE);
+        gtk_menu_shell_append(GTK_MENU_SHELL(submenu), entry);
+    }
+    gtk_menu_item_set_submenu(GTK_MENU_ITEM(top), submenu);
+    gtk_menu_shell_append(GTK_MENU_SHELL(bar), top);
+    return top;
+}
+
+constexpr auto kNone = GdkModifierType(0);
+constexpr auto kCtrl = GDK_CONTROL_MASK;
+constexpr auto kCtrlShift = GdkModifierType(GDK_CONTROL_MASK | GDK_SHIFT_MASK);
+
+}  // namespace
+
+// The platform's usual menus; the Edit items act on the document's focused
+// text field, as the keyboard shortcuts do.
+GtkWidget* build_menu_bar(Host& host, GtkAccelGroup* accelerators) {
+    GtkWidget* bar = gtk_menu_bar_new();
+    menu(bar, "_Kinloom",
+         {{"_About Kinloom", G_CALLBACK(about), 0, kNone},
+          {nullptr, nullptr, 0, kNone},
+          {"_Quit Kinloom", G_CALLBACK(quit), GDK_KEY_q, kCtrl}},
+         host, accelerators);
+    menu(bar, "_File", {{"_Close Window", G_CALLBACK(close_window), GDK_KEY_w, kCtrl}}, host, accelerators);
+    menu(bar, "_Edit",
+         {{"_Undo", G_CALLBACK(undo), GDK_KEY_z, kCtrl},
+          {"_Redo", G_CALLBACK(redo), GDK_KEY_z, kCtrlShift},
+          {nullptr, nullptr, 0, kNone},
+          {"Cu_t", G_CALLBACK(cut), GDK_KEY_x, kCtrl},
+          {"_Copy", G_CALLBACK(copy), GDK_KEY_c, kCtrl},
+          {"_Paste", G_CALLBACK(paste), GDK_KEY_v, kCtrl},
+          {"Select _All", G_CALLBACK(select_all), GDK_KEY_a, kCtrl}},
+         host, accelerators);
+    menu(bar, "_View", {{"_Fullscreen", G_CALLBACK(toggle_fullscreen), GDK_KEY_F11, kNone}}, host, accelerators);
+    menu(bar, "_Window",
+         {{"Mi_nimize", G_CALLBACK(minimize), GDK_KEY_m, kCtrl},
+          {"_Maximize", G_CALLBACK(toggle_maximize), 0, kNone},
+          {nullptr, nullptr, 0, kNone},
+          {"_Close Window", G_CALLBACK(close_window), 0, kNone}},
+         host, accelerators);
+    menu(bar, "_Help", {}, host, accelerators);
+    return bar;
+}
+
+}  // namespace kinloom::host

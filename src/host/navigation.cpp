@@ -1,0 +1,61 @@
+#include <string_view>
+
+#include "host.hpp"
+#include "links.hpp"
+
+namespace kinloom::host {
+
+namespace {
+
+// A blob or data address made by our own document (the export download).
+bool is_document_object(std::string_view uri) {
+    constexpr std::string_view kBlob = "blob:";
+    return uri.starts_with(kBlob) && is_document_uri(uri.substr(kBlob.size()));
+}
+
+// The link-opening rule: primary button, no Super/Meta or Alt held (the
+// Command and Option keys elsewhere), and either a new-window link or a
+// Control/Shift click, on an http, https, mailto or tel address.
+bool wants_system_handler(WebKitNavigationAction* action, bool new_window) {
+    if (webkit_navigation_action_get_navigation_type(action) != WEBKIT_NAVIGATION_TYPE_LINK_CLICKED) return false;
+    if (webkit_navigation_action_get_mouse_button(action) != 1) return false;
+    guint modifiers = webkit_navigation_action_get_modifiers(action);
+    if (modifiers & (GDK_SUPER_MASK | GDK_META_MASK | GDK_MOD1_MASK)) return false;
+    return new_window || (modifiers & (GDK_CONTROL_MASK | GDK_SHIFT_MASK));
+}
+
+void open_with_system(Host& host, const char* uri) {
+    GError* error = nullptr;
+    if (!gtk_show_uri_on_window(host.window, uri, GDK_CURRENT_TIME, &error)) g_clear_error(&error);
+}
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                          gpointer data) {
+    auto* host = static_cast<Host*>(data);
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+
+    auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    const bool new_window = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
+    if (uri == nullptr) {
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
+    if (!new_window && (is_document_uri(uri) || is_document_object(uri) || g_str_equal(uri, "about:blank"))) {
+        webkit_policy_decision_use(decision);
+        return TRUE;
+    }
+    // Never away from the packed document, in any frame, and no new windows.
+    webkit_policy_decision_ignore(decision);
+    if (is_external_link(uri) && wants_system_handler(action, new_window)) open_with_system(*host, uri);
+    return TRUE;
+}
+
+}  // namespace
+
+void install_navigation_policy(Host& host) {
+    g_signal_connect(host.view, "decide-policy", G_CALLBACK(on_decide_policy), &host);
+}
+
+}  // namespace kinloom::host

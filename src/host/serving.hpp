@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// How a request on the document's scheme maps to a packed file. No GTK here,
+// so the rules are testable on their own.
+namespace kinloom::host {
+
+// The packed path answering `request_path` (already percent-decoded), trying
+// the path, path + ".html", path + "/index.html" and finally "/index.html".
+// `exists` tells whether a packed file has the given path. Empty only when
+// not even "/index.html" is packed.
+std::optional<std::string> resolve_packed_path(std::string_view request_path,
+                                               const std::function<bool(const std::string&)>& exists);
+
+// The Content-Type for a packed file, chosen by its extension.
+std::string_view content_type_for(std::string_view path);
+
+// The Content-Security-Policy header value sent with every HTML file.
+std::string_view content_security_policy();
+
+}  // namespace kinloom::host
