@@ -3,6 +3,7 @@ import { ContactsPage } from '../features/contacts/ContactsPage';
 import { DashboardPage } from '../features/dashboard/DashboardPage';
 import { InteractionsPage } from '../features/interactions/InteractionsPage';
 import { RelationsPage } from '../features/relations/RelationsPage';
+import { AutoLock } from '../features/settings/AutoLock';
 import { SettingsPage } from '../features/settings/SettingsPage';
 import { useAppStore, type PageKey } from './appStore';
 import { ErrorBanner } from './ErrorBanner';
@@ -33,6 +34,7 @@ export function MainView() {
         <Page key={page} />
       </main>
       <ErrorBanner />
+      <AutoLock />
     </div>
   );
 }
