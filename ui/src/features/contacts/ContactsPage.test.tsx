@@ -1,0 +1,205 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { Contact } from '../../api/types';
+import { appStore, resetAppStore } from '../../app/appStore';
+import { fail, installFakeCore, type FakeCore } from '../../test/fakeInvoke';
+import { click, mount, type, unmount } from '../../test/render';
+import { ContactsPage } from './ContactsPage';
+
+let core: FakeCore;
+beforeEach(() => {
+  resetAppStore();
+  appStore.setState({ loading: false, view: 'main', page: 'contacts' });
+  core = installFakeCore();
+});
+afterEach(() => {
+  unmount();
+  core.uninstall();
+  vi.unstubAllGlobals();
+});
+
+const contact = (id: string, name: string, over: Partial<Contact> = {}): Contact => ({
+  id,
+  name,
+  phone: '',
+  email: '',
+  company: '',
+  position: '',
+  tags: '',
+  notes: '',
+  avatar_color: '#34c759',
+  ...over,
+});
+
+const PEOPLE = [
+  contact('a', 'Alice', { company: '星河', position: '工程师', tags: ' 朋友 ,, VIP ' }),
+  contact('b', 'Bob', { position: '顾问' }),
+  contact('c', '张三'),
+];
+
+async function show(contacts: Contact[] = PEOPLE) {
+  core.handlers.get_contacts = () => contacts;
+  return mount(<ContactsPage />);
+}
+
+const search = (root: HTMLElement) => root.querySelector<HTMLInputElement>('input[placeholder="搜索姓名、公司、标签..."]');
+const cardNames = (root: HTMLElement) => Array.from(root.querySelectorAll('.contact-name')).map((n) => n.textContent);
+const dialog = () => document.querySelector<HTMLElement>('[role="dialog"]');
+const field = (name: string) => dialog()!.querySelector<HTMLInputElement>(`[name="${name}"]`);
+const saveButton = () => dialog()!.querySelector('.button-save');
+const sent = (name: string) => core.calls.filter((c) => c.name === name).map((c) => c.args);
+
+describe('ContactsPage list', () => {
+  it('loads the contacts when shown and lists them as cards in store order', async () => {
+    const root = await show();
+    expect(core.names()).toContain('get_contacts');
+    expect(root.querySelector('.page-title')?.textContent).toBe('联系人');
+    expect(root.querySelector('.add-button')?.textContent).toBe(' 新增联系人');
+    expect(cardNames(root)).toEqual(['Alice', 'Bob', '张三']);
+  });
+
+  it('shows the company line and one trimmed chip per non-empty tag', async () => {
+    const root = await show();
+    const cards = Array.from(root.querySelectorAll('.list-card')).map((card) => ({
+      line: card.querySelector('.contact-line')?.textContent,
+      chips: Array.from(card.querySelectorAll('.chip')).map((c) => c.textContent),
+      initial: card.querySelector('.avatar')?.textContent,
+    }));
+    expect(cards).toEqual([
+      { line: '星河 · 工程师', chips: ['朋友', 'VIP'], initial: 'A' },
+      { line: '顾问', chips: [], initial: 'B' },
+      { line: '未填写公司/职位', chips: [], initial: '张' },
+    ]);
+  });
+
+  it('filters on every keystroke without asking the core', async () => {
+    const root = await show();
+    const before = core.calls.length;
+    await type(search(root), '星');
+    expect(cardNames(root)).toEqual(['Alice']);
+    await type(search(root), 'vip');
+    expect(cardNames(root)).toEqual([]);
+    expect(root.textContent).toContain('没有匹配的联系人');
+    await type(search(root), '');
+    expect(cardNames(root)).toEqual(['Alice', 'Bob', '张三']);
+    expect(core.calls.length).toBe(before);
+  });
+
+  it('invites to add the first contact when there is none', async () => {
+    const root = await show([]);
+    expect(root.querySelector('.empty-text')?.textContent).toBe('还没有联系人，点击「新增联系人」开始添加');
+  });
+
+  it('renders only a window of a large list, in order, and measures render and search', async () => {
+    const many = Array.from({ length: 10_000 }, (_, i) => contact(`id${i}`, `联系人${String(i).padStart(5, '0')}`));
+    performance.clearMeasures();
+    const root = await show(many);
+    const names = cardNames(root);
+    expect(names.length).toBeGreaterThan(5);
+    expect(names.length).toBeLessThan(100);
+    expect(names.slice(0, 3)).toEqual(['联系人00000', '联系人00001', '联系人00002']);
+    await type(search(root), '联系人09999');
+    expect(cardNames(root)).toEqual(['联系人09999']);
+    expect(performance.getEntriesByName('contacts-render', 'measure').length).toBeGreaterThan(0);
+    expect(performance.getEntriesByName('contacts-search', 'measure').length).toBeGreaterThan(0);
+  });
+});
+
+describe('ContactEditor', () => {
+  it('refuses a blank name silently and keeps the dialog open', async () => {
+    const root = await show();
+    await click(root.querySelector('.add-button'));
+    expect(dialog()?.querySelector('.dialog-title')?.textContent).toBe('新增联系人');
+    await type(field('name'), '   ');
+    await click(saveButton());
+    expect(sent('create_contact')).toEqual([]);
+    expect(dialog()).not.toBeNull();
+  });
+
+  it('creates with all eight fields as typed, then reloads and closes', async () => {
+    const root = await show();
+    await click(root.querySelector('.add-button'));
+    expect(field('tags')?.placeholder).toBe('朋友,同事,VIP');
+    await type(field('name'), ' 李四 ');
+    await type(field('tags'), ' a ,, b ');
+    await type(field('notes'), '第一行\n第二行');
+    const loads = sent('get_contacts').length;
+    await click(saveButton());
+    expect(sent('create_contact')).toEqual([
+      {
+        req: {
+          name: ' 李四 ',
+          phone: '',
+          email: '',
+          company: '',
+          position: '',
+          tags: ' a ,, b ',
+          notes: '第一行\n第二行',
+          avatar_color: '#007aff',
+        },
+      },
+    ]);
+    expect(sent('get_contacts').length).toBe(loads + 1);
+    expect(dialog()).toBeNull();
+  });
+
+  it('edits a contact from its pencil, keeping its colour', async () => {
+    const root = await show();
+    await click(root.querySelector('.contact-edit'));
+    expect(dialog()?.querySelector('.dialog-title')?.textContent).toBe('编辑联系人');
+    expect(field('company')?.value).toBe('星河');
+    await type(field('phone'), '138');
+    await click(saveButton());
+    expect(sent('update_contact')).toEqual([
+      {
+        req: {
+          id: 'a',
+          name: 'Alice',
+          phone: '138',
+          email: '',
+          company: '星河',
+          position: '工程师',
+          tags: ' 朋友 ,, VIP ',
+          notes: '',
+          avatar_color: '#34c759',
+        },
+      },
+    ]);
+    expect(dialog()).toBeNull();
+  });
+
+  it('closes after a failed save and shows the failure', async () => {
+    core.handlers.create_contact = fail('数据库错误: disk I/O error');
+    const root = await show();
+    await click(root.querySelector('.add-button'));
+    await type(field('name'), '王五');
+    await click(saveButton());
+    expect(dialog()).toBeNull();
+    expect(appStore.getState().error).toBe('数据库错误: disk I/O error');
+  });
+
+  it.each([
+    ['the cross', '.dialog-close'],
+    ['取消', '.button-cancel'],
+  ])('closes by %s without sending anything', async (_name, selector) => {
+    const root = await show();
+    await click(root.querySelector('.add-button'));
+    await type(field('name'), '王五');
+    await click(dialog()!.querySelector(selector));
+    expect(dialog()).toBeNull();
+    expect(sent('create_contact')).toEqual([]);
+  });
+});
+
+describe('deleting a contact', () => {
+  it.each([
+    [false, []],
+    [true, [{ id: 'b' }]],
+  ])('with the confirmation answered %s sends %j', async (answer, deletes) => {
+    const confirm = vi.fn(() => answer);
+    vi.stubGlobal('confirm', confirm);
+    const root = await show();
+    await click(root.querySelectorAll('.delete-glyph')[1]);
+    expect(confirm).toHaveBeenCalledWith('确认删除？');
+    expect(sent('delete_contact')).toEqual(deletes);
+  });
+});

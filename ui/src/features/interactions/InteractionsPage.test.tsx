@@ -1,0 +1,166 @@
+import { act } from 'preact/test-utils';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { Contact, Interaction } from '../../api/types';
+import { appStore, resetAppStore } from '../../app/appStore';
+import { fail, installFakeCore, type FakeCore } from '../../test/fakeInvoke';
+import { click, mount, type, unmount } from '../../test/render';
+import { InteractionsPage } from './InteractionsPage';
+
+let core: FakeCore;
+beforeEach(() => {
+  resetAppStore();
+  appStore.setState({ loading: false, view: 'main', page: 'interactions' });
+  core = installFakeCore();
+});
+afterEach(() => {
+  unmount();
+  core.uninstall();
+  vi.unstubAllGlobals();
+  vi.useRealTimers();
+});
+
+const contact = (id: string, name: string): Contact => ({
+  id,
+  name,
+  phone: '',
+  email: '',
+  company: '',
+  position: '',
+  tags: '',
+  notes: '',
+  avatar_color: '#007aff',
+});
+const interaction = (id: string, contact_id: string, content: string, date: string): Interaction => ({
+  id,
+  contact_id,
+  interaction_type: '电话',
+  content,
+  date,
+});
+
+const CONTACTS = [contact('a', 'Alice'), contact('b', 'Bob')];
+const LOG = [
+  interaction('i1', 'a', '谈合作', '2026-05-02T08:00:00.123456+00:00'),
+  interaction('i2', 'b', '', '2026-05-01'),
+  interaction('i3', 'gone', '旧事', '2026-04-30'),
+];
+
+async function show(log: Interaction[] = LOG) {
+  core.handlers.get_interactions = () => log;
+  core.handlers.get_contacts = () => CONTACTS;
+  return mount(<InteractionsPage />);
+}
+
+const dialog = () => document.querySelector<HTMLElement>('[role="dialog"]');
+const sent = (name: string) => core.calls.filter((c) => c.name === name).map((c) => c.args);
+const cards = (root: HTMLElement) =>
+  Array.from(root.querySelectorAll('.list-card')).map((card) =>
+    Array.from(card.querySelectorAll('.interaction-text span, .interaction-text > div:not(:first-child)')).map(
+      (s) => s.textContent,
+    ),
+  );
+const filter = (root: HTMLElement) => root.querySelector<HTMLSelectElement>('select[name="contact_filter"]')!;
+
+async function choose(el: HTMLSelectElement, value: string) {
+  await act(async () => {
+    el.value = value;
+    el.dispatchEvent(new Event('input', { bubbles: true }));
+  });
+}
+
+describe('InteractionsPage list', () => {
+  it('loads the unfiltered list and the contacts when shown', async () => {
+    const root = await show();
+    expect(core.calls.filter((c) => c.name === 'get_interactions')).toEqual([{ name: 'get_interactions', args: {} }]);
+    expect(core.names()).toContain('get_contacts');
+    expect(root.querySelector('.page-title')?.textContent).toBe('互动记录');
+    expect(root.querySelector('.add-button')?.textContent).toBe(' 记录互动');
+  });
+
+  it('shows name or 未知, the type, content only when present and the date cut to 10 characters', async () => {
+    const root = await show();
+    expect(cards(root)).toEqual([
+      ['Alice', '电话', '谈合作', '2026-05-02'],
+      ['Bob', '电话', '2026-05-01'],
+      ['未知', '电话', '旧事', '2026-04-30'],
+    ]);
+  });
+
+  it('filters the loaded list by contact without a request', async () => {
+    const root = await show();
+    expect(Array.from(filter(root).options).map((o) => o.textContent)).toEqual(['所有联系人', 'Alice', 'Bob']);
+    const before = core.calls.length;
+    await choose(filter(root), 'b');
+    expect(cards(root).map((c) => c[0])).toEqual(['Bob']);
+    await choose(filter(root), '');
+    expect(cards(root).map((c) => c[0])).toEqual(['Alice', 'Bob', '未知']);
+    expect(core.calls.length).toBe(before);
+  });
+
+  it('says 暂无互动记录 when nothing is shown', async () => {
+    const root = await show([]);
+    expect(root.querySelector('.empty-text')?.textContent).toBe('暂无互动记录');
+  });
+
+  it.each([
+    [false, []],
+    [true, [{ id: 'i2' }]],
+  ])('deletes after the confirmation answered %s: %j', async (answer, deletes) => {
+    vi.stubGlobal('confirm', vi.fn(() => answer));
+    const root = await show();
+    await click(root.querySelectorAll('.delete-glyph')[1]);
+    expect(window.confirm).toHaveBeenCalledWith('确认删除？');
+    expect(sent('delete_interaction')).toEqual(deletes);
+  });
+});
+
+describe('InteractionDialog', () => {
+  it('starts at no contact, 见面 and the UTC date, offering the seven types', async () => {
+    // 00:30 in Shanghai on 5 March is still 4 March in UTC.
+    vi.useFakeTimers({ toFake: ['Date'] });
+    vi.setSystemTime(new Date('2026-03-05T00:30:00+08:00'));
+    const root = await show();
+    await click(root.querySelector('.add-button'));
+    expect(dialog()?.querySelector('.dialog-title')?.textContent).toBe('记录互动');
+    const type = dialog()!.querySelector<HTMLSelectElement>('select[name="interaction_type"]')!;
+    expect(Array.from(type.options).map((o) => o.textContent)).toEqual(['见面', '电话', '微信', '邮件', '聚餐', '送礼', '其他']);
+    expect(type.value).toBe('见面');
+    expect(dialog()!.querySelector<HTMLSelectElement>('select[name="contact_id"]')!.value).toBe('');
+    expect(dialog()!.querySelector<HTMLInputElement>('input[name="date"]')!.value).toBe('2026-03-04');
+  });
+
+  it('does nothing without a contact', async () => {
+    const root = await show();
+    await click(root.querySelector('.add-button'));
+    await click(dialog()!.querySelector('.button-save'));
+    expect(sent('create_interaction')).toEqual([]);
+    expect(dialog()).not.toBeNull();
+  });
+
+  it('sends the four fields as they are, an emptied date included, and keeps the filter', async () => {
+    const root = await show();
+    await choose(filter(root), 'a');
+    await click(root.querySelector('.add-button'));
+    await choose(dialog()!.querySelector<HTMLSelectElement>('select[name="contact_id"]')!, 'b');
+    await choose(dialog()!.querySelector<HTMLSelectElement>('select[name="interaction_type"]')!, '聚餐');
+    await type(dialog()!.querySelector('input[name="date"]'), '');
+    await type(dialog()!.querySelector('textarea[name="content"]'), '火锅');
+    await click(dialog()!.querySelector('.button-save'));
+    expect(sent('create_interaction')).toEqual([
+      { req: { contact_id: 'b', interaction_type: '聚餐', content: '火锅', date: '' } },
+    ]);
+    expect(sent('get_interactions')).toEqual([{}, {}]);
+    expect(dialog()).toBeNull();
+    expect(cards(root).map((c) => c[0])).toEqual(['Alice']);
+  });
+
+  it('closes after a failed save and shows the failure', async () => {
+    core.handlers.create_interaction = fail('应用已锁定');
+    const root = await show();
+    await click(root.querySelector('.add-button'));
+    await choose(dialog()!.querySelector<HTMLSelectElement>('select[name="contact_id"]')!, 'a');
+    await click(dialog()!.querySelector('.button-save'));
+    expect(dialog()).toBeNull();
+    expect(appStore.getState().error).toBe('应用已锁定');
+  });
+});

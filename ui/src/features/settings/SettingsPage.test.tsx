@@ -1,0 +1,142 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { appStore, resetAppStore } from '../../app/appStore';
+import { deferred, fail, installFakeCore, type FakeCore } from '../../test/fakeInvoke';
+import { click, mount, settle, type, unmount } from '../../test/render';
+import { SettingsPage } from './SettingsPage';
+
+let core: FakeCore;
+beforeEach(() => {
+  resetAppStore();
+  appStore.setState({ loading: false, view: 'main', page: 'settings' });
+  core = installFakeCore({ get_settings: () => ({ auto_lock_minutes: 15, default_relation_type: '同事' }) });
+});
+afterEach(() => {
+  unmount();
+  core.uninstall();
+  vi.unstubAllGlobals();
+});
+
+const minutes = (root: HTMLElement) => root.querySelector<HTMLInputElement>('input[name="auto_lock_minutes"]')!;
+const relationType = (root: HTMLElement) => root.querySelector<HTMLInputElement>('input[name="default_relation_type"]')!;
+const button = (root: HTMLElement, label: string) =>
+  Array.from(root.querySelectorAll('button')).find((b) => b.textContent?.trim() === label);
+const sent = (name: string) => core.calls.filter((c) => c.name === name).map((c) => c.args);
+
+describe('SettingsPage fields', () => {
+  it('loads the settings when shown and shows them with their labels', async () => {
+    const root = await mount(<SettingsPage />);
+    expect(sent('get_settings')).toEqual([{}]);
+    expect(root.querySelector('.page-title')?.textContent).toBe('设置');
+    expect(Array.from(root.querySelectorAll('.settings-label')).map((l) => l.textContent)).toEqual([
+      '自动锁定（分钟，0 = 不锁定）',
+      '默认关系类型',
+    ]);
+    expect(minutes(root).value).toBe('15');
+    expect(relationType(root).value).toBe('同事');
+  });
+
+  it('overwrites what was typed before the first load answered', async () => {
+    const reply = deferred();
+    core.handlers.get_settings = () => reply.promise;
+    const root = await mount(<SettingsPage />);
+    await type(minutes(root), '99');
+    await type(relationType(root), '客户');
+    reply.resolve({ auto_lock_minutes: 15, default_relation_type: '同事' });
+    await settle();
+    expect(minutes(root).value).toBe('15');
+    expect(relationType(root).value).toBe('同事');
+  });
+
+  it.each([
+    ['-3', -3, '-3'],
+    ['2.7', 2, '2'],
+    ['', 0, '0'],
+    ['007', 7, '7'],
+  ])('auto-lock text %j is saved as %d and shown as %j', async (typed, saved, shown) => {
+    const root = await mount(<SettingsPage />);
+    await type(minutes(root), typed);
+    expect(minutes(root).value).toBe(shown);
+    await click(button(root, '保存设置'));
+    expect(sent('save_settings')).toEqual([{ settings: { auto_lock_minutes: saved, default_relation_type: '同事' } }]);
+  });
+
+  it('saves both fields unchanged, the empty relation type included, without re-reading', async () => {
+    const root = await mount(<SettingsPage />);
+    await click(button(root, '保存设置'));
+    await type(relationType(root), '');
+    await click(button(root, '保存设置'));
+    expect(sent('save_settings')).toEqual([
+      { settings: { auto_lock_minutes: 15, default_relation_type: '同事' } },
+      { settings: { auto_lock_minutes: 15, default_relation_type: '' } },
+    ]);
+    expect(sent('get_settings')).toEqual([{}]);
+    expect(appStore.getState().settings).toEqual({ auto_lock_minutes: 15, default_relation_type: '' });
+  });
+
+  it('shows a refused save in the banner', async () => {
+    core.handlers.save_settings = fail('数据库错误: database is locked');
+    const root = await mount(<SettingsPage />);
+    await click(button(root, '保存设置'));
+    expect(appStore.getState().error).toBe('数据库错误: database is locked');
+  });
+});
+
+describe('SettingsPage export', () => {
+  it('offers exactly the export text as kinloom-export.json', async () => {
+    const text = '{\n  "contacts": [],\n  "interactions": [],\n  "relations": []\n}';
+    core.handlers.export_data = () => text;
+    let blob: Blob | undefined;
+    vi.spyOn(URL, 'createObjectURL').mockImplementation((b) => {
+      blob = b as Blob;
+      return 'blob:kinloom/export';
+    });
+    const revoke = vi.spyOn(URL, 'revokeObjectURL').mockImplementation(() => {});
+    const clicked: { href: string; download: string }[] = [];
+    vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(function (this: HTMLAnchorElement) {
+      clicked.push({ href: this.getAttribute('href') ?? '', download: this.download });
+    });
+    const root = await mount(<SettingsPage />);
+    await click(button(root, '导出数据'));
+    expect(clicked).toEqual([{ href: 'blob:kinloom/export', download: 'kinloom-export.json' }]);
+    expect(revoke).toHaveBeenCalledWith('blob:kinloom/export');
+    expect(blob?.type).toBe('application/json');
+    expect(await blob!.text()).toBe(text);
+    expect(appStore.getState().error).toBeNull();
+  });
+
+  it('shows a failed export in the banner and offers nothing', async () => {
+    core.handlers.export_data = fail('应用已锁定');
+    const create = vi.spyOn(URL, 'createObjectURL');
+    const root = await mount(<SettingsPage />);
+    await click(button(root, '导出数据'));
+    expect(create).not.toHaveBeenCalled();
+    expect(appStore.getState().error).toBe('应用已锁定');
+  });
+});
+
+describe('SettingsPage wipe', () => {
+  it.each([
+    [[false], 1, false],
+    [[true, false], 2, false],
+    [[true, true], 2, true],
+  ])('answers %j ask %d questions and wipe: %s', async (answers, asked, wiped) => {
+    const confirm = vi.fn(() => answers.shift() ?? false);
+    vi.stubGlobal('confirm', confirm);
+    const root = await mount(<SettingsPage />);
+    await click(button(root, '清除所有数据'));
+    expect(confirm.mock.calls.map((c) => (c as unknown[])[0])).toEqual(
+      ['确认清除所有数据？此操作不可恢复！', '再次确认：真的要清除所有数据吗？'].slice(0, asked),
+    );
+    expect(sent('wipe_all_data')).toEqual(wiped ? [{}] : []);
+    expect(appStore.getState().view).toBe(wiped ? 'setup' : 'main');
+  });
+
+  it('stays on the main view and shows a failed wipe', async () => {
+    vi.stubGlobal('confirm', vi.fn(() => true));
+    core.handlers.wipe_all_data = fail('数据库错误: disk I/O error');
+    const root = await mount(<SettingsPage />);
+    await click(button(root, '清除所有数据'));
+    expect(appStore.getState().view).toBe('main');
+    expect(appStore.getState().error).toBe('数据库错误: disk I/O error');
+  });
+});
