@@ -7,9 +7,7 @@ namespace {
 
 // WebDriver asks for a browsing context: the one window's view, made with
 // is-controlled-by-automation.
-WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer data) {
-    return static_cast<Host*>(data)->view;
-}
+WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer data) { return static_cast<Host*>(data)->view; }
 
 void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
     // browserName in the session's capabilities must match this name.

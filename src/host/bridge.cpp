@@ -1,8 +1,9 @@
+#include "bridge.hpp"
+
 #include <string>
 #include <string_view>
 
 #include "app_config.hpp"
-#include "bridge.hpp"
 #include "host.hpp"
 #include "json_writer.hpp"
 #include "links.hpp"
@@ -88,9 +89,8 @@ void install_bridge(WebKitUserContentManager* manager, Host& host) {
     std::string allow = std::string(kOrigin) + "/*";
     const char* allow_list[] = {allow.c_str(), nullptr};
     std::string source = load_wrapper();
-    WebKitUserScript* script =
-        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+    WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
     webkit_user_content_manager_add_script(manager, script);
     webkit_user_script_unref(script);
 }

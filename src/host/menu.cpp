@@ -17,8 +17,8 @@ void quit(GtkMenuItem*, gpointer data) {
 }
 
 void about(GtkMenuItem*, gpointer data) {
-    gtk_show_about_dialog(host_of(data)->window, "program-name", kProductName.data(), "version",
-                          kProductVersion.data(), "logo-icon-name", kAppId.data(), "title", "About Kinloom", nullptr);
+    gtk_show_about_dialog(host_of(data)->window, "program-name", kProductName.data(), "version", kProductVersion.data(),
+                          "logo-icon-name", kAppId.data(), "title", "About Kinloom", nullptr);
 }
 
 void edit(gpointer data, const char* command) {
