@@ -1,0 +1,498 @@
+// Every command through the bridge, each beside its floor measured in the
+// same run: the same SQL on the same connection, every column read and
+// encoded by the minimal appender below. The notebook comes from
+// generate_notebook; bench/run passes its path in KINLOOM_BENCH_STORE and
+// this program works on a copy of it, so the writes never touch the cache.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app_state.hpp"
+#include "bridge.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+[[noreturn]] void die(const std::string& why) {
+    std::fprintf(stderr, "commands_bench: %s\n", why.c_str());
+    std::exit(1);
+}
+
+// ---------------------------------------------------------------------------
+// The notebook under test.
+
+struct Notebook {
+    std::unique_ptr<kinloom::AppState> state;
+    std::string typical_contact;
+    std::string heavy_contact;
+    int heavy_interactions = 0;
+    int serial = 0;  // for ids of rows the write benchmarks make
+};
+
+Notebook& notebook() {
+    static Notebook nb = [] {
+        const char* source = std::getenv("KINLOOM_BENCH_STORE");
+        if (!source) die("set KINLOOM_BENCH_STORE to a store made by generate_notebook");
+        Notebook n;
+        auto meta = nlohmann::json::parse(std::ifstream(std::string(source) + ".meta.json"), nullptr, false);
+        if (meta.is_discarded()) die("no meta file beside the store");
+        n.typical_contact = meta["typical_contact"];
+        n.heavy_contact = meta["heavy_contact"];
+        n.heavy_interactions = meta["heavy_interactions"];
+
+        fs::path work = fs::path(source).string() + ".work";
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(work.string() + suffix);
+        fs::copy_file(source, work);
+        auto db = kinloom::Database::open(work.string());
+        if (!db) die("open failed: " + db.error().diagnostic());
+        n.state = std::make_unique<kinloom::AppState>(std::move(*db));
+        std::array<std::uint8_t, 32> key{};
+        n.state->set_data_key(kinloom::DataKey(key));
+        return n;
+    }();
+    return nb;
+}
+
+kinloom::AppState& app() { return *notebook().state; }
+
+std::string call(std::string_view name, std::string_view args = "{}") {
+    kinloom::Reply reply = kinloom::invoke(app(), name, args);
+    if (!reply.ok) die(std::string(name) + " failed: " + reply.json);
+    return std::move(reply.json);
+}
+
+// ---------------------------------------------------------------------------
+// The floor: a minimal hand-written appender over raw statement columns.
+
+void put_string(std::string& out, const char* s, std::size_t n) {
+    out.push_back('"');
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        auto c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(s + run, i - run);
+        run = i + 1;
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        default: {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        }
+        }
+    }
+    out.append(s + run, n - run);
+    out.push_back('"');
+}
+
+void put_column(std::string& out, sqlite3_stmt* stmt, int column) {
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    put_string(out, text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
+}
+
+struct RawStatement {
+    sqlite3_stmt* stmt = nullptr;
+    RawStatement(sqlite3* conn, const char* sql) {
+        if (sqlite3_prepare_v2(conn, sql, -1, &stmt, nullptr) != SQLITE_OK) die(sqlite3_errmsg(conn));
+    }
+    ~RawStatement() { sqlite3_finalize(stmt); }
+    void bind(int index, std::string_view text) {
+        sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
+    bool step() {
+        int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) return true;
+        if (rc != SQLITE_DONE) die(sqlite3_errmsg(sqlite3_db_handle(stmt)));
+        return false;
+    }
+};
+
+// Compact array of objects, keys in SELECT order.
+void put_rows(std::string& out, RawStatement& s) {
+    const int columns = sqlite3_column_count(s.stmt);
+    std::vector<std::string> keys;
+    for (int c = 0; c < columns; ++c) keys.push_back(std::string(c ? ",\"" : "{\"") + sqlite3_column_name(s.stmt, c) + "\":");
+    out.push_back('[');
+    bool first = true;
+    while (s.step()) {
+        if (!first) out.push_back(',');
+        first = false;
+        for (int c = 0; c < columns; ++c) {
+            out += keys[c];
+            put_column(out, s.stmt, c);
+        }
+        out.push_back('}');
+    }
+    out.push_back(']');
+}
+
+std::string floor_list(const char* sql, const std::string* bound = nullptr) {
+    return app().db.with_connection([&](sqlite3* conn) {
+        RawStatement s(conn, sql);
+        if (bound) s.bind(1, *bound);
+        std::string out;
+        put_rows(out, s);
+        return out;
+    });
+}
+
+constexpr const char* kContactsSql =
+    "SELECT id, name, phone, email, company, position, tags, notes, avatar_color, created_at, updated_at "
+    "FROM contacts ORDER BY name";
+constexpr const char* kRelationsSql =
+    "SELECT id, from_contact_id, to_contact_id, relation_type, label, notes, created_at FROM relations ORDER BY "
+    "created_at DESC";
+constexpr const char* kLatestSql =
+    "SELECT id, contact_id, interaction_type, content, date, created_at FROM interactions ORDER BY date DESC LIMIT 50";
+constexpr const char* kOfContactSql =
+    "SELECT id, contact_id, interaction_type, content, date, created_at FROM interactions WHERE contact_id=?1 ORDER "
+    "BY date DESC";
+
+// The dashboard's statements plus the tag count, written as plainly as possible.
+bool white_space(std::uint32_t cp) {
+    return (cp >= 9 && cp <= 13) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
+           (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F ||
+           cp == 0x3000;
+}
+
+std::string_view trim(std::string_view s) {
+    auto decode = [](std::string_view t, std::size_t i, std::size_t& len) -> std::uint32_t {
+        auto b = [&](std::size_t k) { return static_cast<unsigned char>(t[k]); };
+        unsigned char c = b(i);
+        if (c < 0x80) return len = 1, c;
+        if (c < 0xE0 && i + 1 < t.size()) return len = 2, ((c & 0x1Fu) << 6) | (b(i + 1) & 0x3Fu);
+        if (c < 0xF0 && i + 2 < t.size())
+            return len = 3, ((c & 0x0Fu) << 12) | ((b(i + 1) & 0x3Fu) << 6) | (b(i + 2) & 0x3Fu);
+        return len = 1, 0xFFFF;
+    };
+    std::size_t len = 0;
+    while (!s.empty() && white_space(decode(s, 0, len))) s.remove_prefix(len);
+    while (!s.empty()) {
+        std::size_t start = s.size() - 1;
+        while (start > 0 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
+        if (!white_space(decode(s, start, len)) || start + len != s.size()) break;
+        s.remove_suffix(len);
+    }
+    return s;
+}
+
+std::int64_t count_of(sqlite3* conn, const char* sql) {
+    RawStatement s(conn, sql);
+    s.step();
+    return sqlite3_column_int64(s.stmt, 0);
+}
+
+std::string floor_dashboard() {
+    return app().db.with_connection([](sqlite3* conn) {
+        std::string out = "{\"contact_count\":" + std::to_string(count_of(conn, "SELECT COUNT(*) FROM contacts"));
+        out += ",\"relation_count\":" + std::to_string(count_of(conn, "SELECT COUNT(*) FROM relations"));
+        out += ",\"interaction_count\":" + std::to_string(count_of(conn, "SELECT COUNT(*) FROM interactions"));
+        out += ",\"recent_interactions\":";
+        RawStatement recent(conn,
+                            "SELECT id, contact_id, interaction_type, content, date, created_at FROM interactions "
+                            "ORDER BY date DESC LIMIT 10");
+        put_rows(out, recent);
+        RawStatement tags(conn, "SELECT tags FROM contacts WHERE tags != ''");
+        std::vector<std::string> texts;
+        while (tags.step())
+            texts.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(tags.stmt, 0)),
+                               static_cast<std::size_t>(sqlite3_column_bytes(tags.stmt, 0)));
+        std::unordered_map<std::string_view, std::int64_t> counts;
+        for (const std::string& text : texts) {
+            std::string_view rest = text;
+            for (;;) {
+                std::size_t comma = rest.find(',');
+                std::string_view piece = trim(rest.substr(0, comma));
+                if (!piece.empty()) ++counts[piece];
+                if (comma == std::string_view::npos) break;
+                rest.remove_prefix(comma + 1);
+            }
+        }
+        std::vector<std::pair<std::string_view, std::int64_t>> sorted(counts.begin(), counts.end());
+        std::stable_sort(sorted.begin(), sorted.end(), [](auto& a, auto& b) { return a.second > b.second; });
+        out += ",\"tag_stats\":[";
+        for (std::size_t i = 0; i < sorted.size(); ++i) {
+            if (i) out.push_back(',');
+            out += "{\"tag\":";
+            put_string(out, sorted[i].first.data(), sorted[i].first.size());
+            out += ",\"count\":" + std::to_string(sorted[i].second) + "}";
+        }
+        out += "]}";
+        return out;
+    });
+}
+
+// The export's pretty layout, keys in byte order, read with the same three statements.
+void put_pretty_array(std::string& out, sqlite3* conn, const char* key, const char* sql) {
+    RawStatement s(conn, sql);
+    const int columns = sqlite3_column_count(s.stmt);
+    std::vector<std::pair<std::string, int>> order;
+    for (int c = 0; c < columns; ++c) order.emplace_back(sqlite3_column_name(s.stmt, c), c);
+    std::sort(order.begin(), order.end());
+    std::vector<std::string> keys;
+    for (std::size_t k = 0; k < order.size(); ++k)
+        keys.push_back(std::string(k ? ",\n      \"" : "    {\n      \"") + order[k].first + "\": ");
+    out += "  \"";
+    out += key;
+    out += "\": [";
+    bool first = true;
+    while (s.step()) {
+        out += first ? "\n" : ",\n";
+        first = false;
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            out += keys[k];
+            put_column(out, s.stmt, order[k].second);
+        }
+        out += "\n    }";
+    }
+    out += first ? "]" : "\n  ]";
+}
+
+std::string floor_export() {
+    std::string out = "{\n";
+    app().db.with_connection([&](sqlite3* conn) { put_pretty_array(out, conn, "contacts", kContactsSql); });
+    out += ",\n";
+    app().db.with_connection([&](sqlite3* conn) { put_pretty_array(out, conn, "interactions", kLatestSql); });
+    out += ",\n";
+    app().db.with_connection([&](sqlite3* conn) { put_pretty_array(out, conn, "relations", kRelationsSql); });
+    out += "\n}";
+    return out;
+}
+
+std::string json_text(std::string_view s) {
+    std::string out;
+    put_string(out, s.data(), s.size());
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Reads: a command and its floor. Before timing, each floor must give the
+// same bytes as the command (the export's as the string it is sent in), so
+// both sides do the same work.
+
+template <class Command, class Floor>
+void check_same(const char* what, Command command, Floor floor) {
+    static std::vector<std::string> checked;
+    if (std::find(checked.begin(), checked.end(), what) != checked.end()) return;
+    checked.push_back(what);
+    std::string a = command(), b = floor();
+    if (a != b) die(std::string(what) + ": floor and command disagree (" + std::to_string(a.size()) + " vs " +
+                    std::to_string(b.size()) + " bytes)");
+}
+
+template <class Fn>
+void run(benchmark::State& st, Fn fn) {
+    std::size_t bytes = 0;
+    for (auto _ : st) {
+        std::string out = fn();
+        bytes = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    st.counters["reply_bytes"] = static_cast<double>(bytes);
+}
+
+#define READ_PAIR(name, command_expr, floor_expr)                                 \
+    void BM_##name(benchmark::State& st) {                                        \
+        auto command = [&] { return command_expr; };                              \
+        auto floor = [&] { return floor_expr; };                                  \
+        check_same(#name, command, floor);                                        \
+        run(st, command);                                                         \
+    }                                                                             \
+    void BM_##name##_floor(benchmark::State& st) {                                \
+        auto floor = [&] { return floor_expr; };                                  \
+        run(st, floor);                                                           \
+    }                                                                             \
+    BENCHMARK(BM_##name)->Unit(benchmark::kMillisecond)->UseRealTime();           \
+    BENCHMARK(BM_##name##_floor)->Unit(benchmark::kMillisecond)->UseRealTime()
+
+READ_PAIR(get_contacts, call("get_contacts"), floor_list(kContactsSql));
+READ_PAIR(get_relations, call("get_relations"), floor_list(kRelationsSql));
+READ_PAIR(get_interactions, call("get_interactions"), floor_list(kLatestSql));
+READ_PAIR(get_interactions_typical_contact,
+          call("get_interactions", "{\"contactId\":\"" + notebook().typical_contact + "\"}"),
+          floor_list(kOfContactSql, &notebook().typical_contact));
+READ_PAIR(get_interactions_heavy_contact,
+          call("get_interactions", "{\"contactId\":\"" + notebook().heavy_contact + "\"}"),
+          floor_list(kOfContactSql, &notebook().heavy_contact));
+READ_PAIR(export_data, call("export_data"), json_text(floor_export()));
+
+// The dashboard's tag order among equal counts is not fixed, so its check
+// compares everything but the order of the tag list.
+void BM_get_dashboard(benchmark::State& st) {
+    static bool checked = false;
+    if (!checked) {
+        checked = true;
+        auto a = nlohmann::json::parse(call("get_dashboard")), b = nlohmann::json::parse(floor_dashboard());
+        auto by_tag = [](const auto& x, const auto& y) { return x["tag"] < y["tag"]; };
+        std::sort(a["tag_stats"].begin(), a["tag_stats"].end(), by_tag);
+        std::sort(b["tag_stats"].begin(), b["tag_stats"].end(), by_tag);
+        if (a != b) die("get_dashboard: floor and command disagree");
+    }
+    run(st, [] { return call("get_dashboard"); });
+}
+void BM_get_dashboard_floor(benchmark::State& st) { run(st, floor_dashboard); }
+BENCHMARK(BM_get_dashboard)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_get_dashboard_floor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---------------------------------------------------------------------------
+// Writes. The floor runs the same INSERT or DELETE through a raw statement.
+// Every commit goes to the write-ahead log like the command's does.
+
+std::string next_id() {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "00000000-0000-4000-8000-%012d", ++notebook().serial);
+    return buf;
+}
+
+constexpr const char* kNow = "2026-06-01T12:00:00.000000+00:00";
+
+void raw_insert_contact(sqlite3* conn, const std::string& id) {
+    RawStatement s(conn,
+                   "INSERT INTO contacts (id, name, phone, email, company, position, tags, notes, avatar_color, "
+                   "created_at, updated_at) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11)");
+    const std::string_view values[] = {id,        "测试联系人", "138 0000 0000", "t@example.com",
+                                       "腾讯",    "工程师",     "朋友, 同事",    "第一行\n\"第二行\"",
+                                       "#34c759", kNow,         kNow};
+    for (int i = 0; i < 11; ++i) s.bind(i + 1, values[i]);
+    s.step();
+}
+
+const std::string kContactReq =
+    R"({"req":{"name":"测试联系人","phone":"138 0000 0000","email":"t@example.com","company":"腾讯",)"
+    R"("position":"工程师","tags":"朋友, 同事","notes":"第一行\n\"第二行\"","avatar_color":"#34c759"}})";
+
+void BM_create_contact(benchmark::State& st) {
+    for (auto _ : st) benchmark::DoNotOptimize(call("create_contact", kContactReq));
+}
+void BM_create_contact_floor(benchmark::State& st) {
+    for (auto _ : st) app().db.with_connection([](sqlite3* c) { raw_insert_contact(c, next_id()); });
+}
+
+void BM_create_relation(benchmark::State& st) {
+    const std::string req = R"({"req":{"from_contact_id":")" + notebook().typical_contact +
+                            R"(","to_contact_id":")" + notebook().heavy_contact +
+                            R"(","relation_type":"同事","label":"大学室友","notes":""}})";
+    for (auto _ : st) benchmark::DoNotOptimize(call("create_relation", req));
+}
+void BM_create_relation_floor(benchmark::State& st) {
+    for (auto _ : st)
+        app().db.with_connection([](sqlite3* c) {
+            RawStatement s(c,
+                           "INSERT INTO relations (id, from_contact_id, to_contact_id, relation_type, label, notes, "
+                           "created_at) VALUES (?1,?2,?3,?4,?5,?6,?7)");
+            const std::string id = next_id();
+            const std::string_view values[] = {id,      notebook().typical_contact, notebook().heavy_contact, "同事",
+                                               "大学室友", "",                          kNow};
+            for (int i = 0; i < 7; ++i) s.bind(i + 1, values[i]);
+            s.step();
+        });
+}
+
+void BM_create_interaction(benchmark::State& st) {
+    const std::string req = R"({"req":{"contact_id":")" + notebook().typical_contact +
+                            R"(","interaction_type":"电话","content":"打电话确认了\"周五\"的会议","date":"2026-06-01"}})";
+    for (auto _ : st) benchmark::DoNotOptimize(call("create_interaction", req));
+}
+void BM_create_interaction_floor(benchmark::State& st) {
+    for (auto _ : st)
+        app().db.with_connection([](sqlite3* c) {
+            RawStatement s(c,
+                           "INSERT INTO interactions (id, contact_id, interaction_type, content, date, created_at) "
+                           "VALUES (?1,?2,?3,?4,?5,?6)");
+            const std::string id = next_id();
+            const std::string_view values[] = {id, notebook().typical_contact, "电话", "打电话确认了\"周五\"的会议",
+                                               "2026-06-01", kNow};
+            for (int i = 0; i < 6; ++i) s.bind(i + 1, values[i]);
+            s.step();
+        });
+}
+
+BENCHMARK(BM_create_contact)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_create_contact_floor)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_create_relation)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_create_relation_floor)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_create_interaction)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_create_interaction_floor)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// delete_contact: each iteration first makes (untimed) a contact shaped like
+// the typical or the heavy one of the notebook, with its relations and
+// interactions, then deletes it.
+std::string make_victim(int interactions) {
+    const std::string id = next_id();
+    app().db.with_connection([&](sqlite3* c) {
+        sqlite3_exec(c, "BEGIN", nullptr, nullptr, nullptr);
+        raw_insert_contact(c, id);
+        RawStatement rel(c,
+                         "INSERT INTO relations (id, from_contact_id, to_contact_id, relation_type, label, notes, "
+                         "created_at) VALUES (?1,?2,?3,'朋友','','',?4)");
+        for (int i = 0; i < 4; ++i) {
+            rel.bind(1, next_id());
+            rel.bind(2, i % 2 ? id : notebook().typical_contact);
+            rel.bind(3, i % 2 ? notebook().typical_contact : id);
+            rel.bind(4, kNow);
+            rel.step();
+            sqlite3_reset(rel.stmt);
+        }
+        RawStatement ins(c,
+                         "INSERT INTO interactions (id, contact_id, interaction_type, content, date, created_at) "
+                         "VALUES (?1,?2,'见面','一起吃了午饭\n聊到新工作','2024-05-06',?3)");
+        for (int i = 0; i < interactions; ++i) {
+            ins.bind(1, next_id());
+            ins.bind(2, id);
+            ins.bind(3, kNow);
+            ins.step();
+            sqlite3_reset(ins.stmt);
+        }
+        sqlite3_exec(c, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    return id;
+}
+
+int victim_size(benchmark::State& st) { return st.range(0) ? notebook().heavy_interactions : 10; }
+
+void BM_delete_contact(benchmark::State& st) {
+    for (auto _ : st) {
+        st.PauseTiming();
+        std::string args = "{\"id\":\"" + make_victim(victim_size(st)) + "\"}";
+        st.ResumeTiming();
+        benchmark::DoNotOptimize(call("delete_contact", args));
+    }
+}
+void BM_delete_contact_floor(benchmark::State& st) {
+    for (auto _ : st) {
+        st.PauseTiming();
+        std::string id = make_victim(victim_size(st));
+        st.ResumeTiming();
+        app().db.with_connection([&](sqlite3* c) {
+            RawStatement s(c, "DELETE FROM contacts WHERE id = ?1");
+            s.bind(1, id);
+            s.step();
+        });
+    }
+}
+BENCHMARK(BM_delete_contact)->ArgName("heavy")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_delete_contact_floor)->ArgName("heavy")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
