@@ -26,7 +26,6 @@ void run();
 void register_document_scheme(WebKitWebContext* context);
 void install_bridge(WebKitUserContentManager* manager, Host& host);
 void install_navigation_policy(Host& host);
-void install_confirm_dialog(Host& host);
 void install_downloads(WebKitWebContext* context, Host& host);
 void install_automation(WebKitWebContext* context, Host& host);
 GtkWidget* build_menu_bar(Host& host, GtkAccelGroup* accelerators);

@@ -106,7 +106,9 @@ void create_window(Host& host) {
     g_signal_connect(host.view, "close", G_CALLBACK(on_web_view_close), &host);
     g_signal_connect(host.view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
     install_navigation_policy(host);
-    install_confirm_dialog(host);
+    // confirm() keeps WebKit's own dialog: modal over the page, OK/Cancel,
+    // true only for OK, and the very dialog WebDriver accepts or dismisses in
+    // the end-to-end suites, so what ships is what is tested.
 
     host.window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     gtk_window_set_title(host.window, kProductName.data());
