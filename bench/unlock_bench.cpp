@@ -5,6 +5,11 @@
 //
 //   unlock_bench [--benchmark_* flags] [--fresh_runs=N] [--pairs=N]
 
+#include <argon2.h>
+#include <benchmark/benchmark.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,11 +19,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-#include <argon2.h>
-#include <benchmark/benchmark.h>
-#include <time.h>
-#include <unistd.h>
 
 #include "app_state.hpp"
 #include "bridge.hpp"
@@ -49,7 +49,8 @@ double two_bare_evaluations() {
     const std::size_t len = std::char_traits<char>::length(kPassword);
     double sink = 0;
     for (int i = 0; i < 2; ++i) {
-        if (argon2id_hash_raw(2, 19456, 1, kPassword, len, salt, sizeof salt, out, sizeof out) != ARGON2_OK) std::abort();
+        if (argon2id_hash_raw(2, 19456, 1, kPassword, len, salt, sizeof salt, out, sizeof out) != ARGON2_OK)
+            std::abort();
         sink += out[0];
     }
     return sink;
@@ -190,7 +191,8 @@ int main(int argc, char** argv) {
         double c3 = thread_cpu_ms();
         auto t3 = Clock::now();
         if (i == 0) continue;  // warm-up
-        pair_real.push_back(std::chrono::duration<double>(t1 - t0).count() / std::chrono::duration<double>(t3 - t2).count());
+        pair_real.push_back(std::chrono::duration<double>(t1 - t0).count() /
+                            std::chrono::duration<double>(t3 - t2).count());
         pair_cpu.push_back((c1 - c0) / (c3 - c2));
     }
 
@@ -234,8 +236,8 @@ int main(int argc, char** argv) {
             line("steady commands::unlock / fresh-process bare", ms.at("unlock_commands"), fresh_bare);
     }
     if (!pair_cpu.empty())
-        std::printf("%-58s real %.3f   cpu %.3f\n", "steady, paired: median of unlock / bare per pair", median(pair_real),
-                    median(pair_cpu));
+        std::printf("%-58s real %.3f   cpu %.3f\n", "steady, paired: median of unlock / bare per pair",
+                    median(pair_real), median(pair_cpu));
     if (fresh_runs > 0) line("fresh process: first unlock / bare (each its own process)", fresh_unlock, fresh_bare);
     return 0;
 }

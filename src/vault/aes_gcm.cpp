@@ -1,11 +1,11 @@
 #include "aes_gcm.hpp"
 
-#include <climits>
-#include <memory>
-
 #include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
+
+#include <climits>
+#include <memory>
 
 #include "openssl_error.hpp"
 
@@ -50,7 +50,8 @@ std::expected<std::vector<std::uint8_t>, Failure> seal(std::span<const std::uint
     if (EVP_EncryptUpdate(ctx->get(), out.data(), &written, plaintext.data(), static_cast<int>(plaintext.size())) != 1)
         return fail(Stage::Cipher, "encryption failed");
     int tail = 0;
-    if (EVP_EncryptFinal_ex(ctx->get(), out.data() + written, &tail) != 1) return fail(Stage::Cipher, "encryption failed");
+    if (EVP_EncryptFinal_ex(ctx->get(), out.data() + written, &tail) != 1)
+        return fail(Stage::Cipher, "encryption failed");
     if (static_cast<std::size_t>(written + tail) != plaintext.size())
         return std::unexpected(Failure{Stage::Cipher, "unexpected ciphertext length"});
     if (EVP_CIPHER_CTX_ctrl(ctx->get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagSize),

@@ -1,9 +1,9 @@
 #include "argon2_kdf.hpp"
 
-#include <limits>
-
 #include <argon2.h>
 #include <sys/mman.h>
+
+#include <limits>
 
 namespace kinloom::vault::argon2 {
 
@@ -28,8 +28,8 @@ struct KeptMemory {
     std::uint8_t* take(std::size_t bytes) {
         if (lent || bytes > kKeptBytes) return nullptr;
         if (!base) {
-            void* p = mmap(nullptr, kKeptBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
-                           -1, 0);
+            void* p =
+                mmap(nullptr, kKeptBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
             if (p == MAP_FAILED) return nullptr;
             base = static_cast<std::uint8_t*>(p);
         }
@@ -65,9 +65,9 @@ void release(std::uint8_t* memory, std::size_t bytes) {
 
 argon2_type to_type(Variant v) {
     switch (v) {
-    case Variant::d: return Argon2_d;
-    case Variant::i: return Argon2_i;
-    case Variant::id: return Argon2_id;
+        case Variant::d: return Argon2_d;
+        case Variant::i: return Argon2_i;
+        case Variant::id: return Argon2_id;
     }
     return Argon2_id;
 }

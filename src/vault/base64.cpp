@@ -61,7 +61,7 @@ std::expected<std::vector<std::uint8_t>, std::string> decode_symbols(std::string
         const int unused_mask = tail == 2 ? 0x0f : 0x03;
         if (kValues[static_cast<unsigned char>(last)] & unused_mask)
             return std::unexpected("invalid last symbol " + describe_byte(last) + " at offset " +
-                                               std::to_string(symbols.size() - 1));
+                                   std::to_string(symbols.size() - 1));
     }
     std::vector<std::uint8_t> out;
     out.reserve(symbols.size() / 4 * 3 + 2);

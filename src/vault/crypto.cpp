@@ -21,7 +21,9 @@ std::unexpected<AppError> fail(std::string_view prefix, std::string_view descrip
     return std::unexpected(AppError::crypto(std::string(prefix) + ": " + std::string(description)));
 }
 
-std::unexpected<AppError> fail(std::string_view message) { return std::unexpected(AppError::crypto(std::string(message))); }
+std::unexpected<AppError> fail(std::string_view message) {
+    return std::unexpected(AppError::crypto(std::string(message)));
+}
 
 // Offset of the first byte that breaks UTF-8, or npos.
 std::size_t utf8_error_offset(std::span<const std::uint8_t> s) {
@@ -47,7 +49,8 @@ std::size_t utf8_error_offset(std::span<const std::uint8_t> s) {
             if ((s[i + k] & 0xC0) != 0x80) return i;
             cp = (cp << 6) | (s[i + k] & 0x3F);
         }
-        if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
+        if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+            (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
             return i;
         i += len;
     }
@@ -140,10 +143,11 @@ Result<std::string> encrypt_data_key(std::span<const std::uint8_t, 32> data_key,
 
     std::array<std::uint8_t, gcm::kNonceSize> nonce;
     if (auto ok = vault::fill_random(nonce); !ok) return fail("加密失败", ok.error());
-    auto sealed = gcm::seal(wrapping_key, nonce,
-                            {reinterpret_cast<const std::uint8_t*>(plaintext.data()), plaintext.size()});
-    if (!sealed) return fail(sealed.error().stage == gcm::Stage::Key ? "创建加密器失败" : "加密失败",
-                             sealed.error().description);
+    auto sealed =
+        gcm::seal(wrapping_key, nonce, {reinterpret_cast<const std::uint8_t*>(plaintext.data()), plaintext.size()});
+    if (!sealed)
+        return fail(sealed.error().stage == gcm::Stage::Key ? "创建加密器失败" : "加密失败",
+                    sealed.error().description);
 
     std::vector<std::uint8_t> wrapped(nonce.begin(), nonce.end());
     wrapped.insert(wrapped.end(), sealed->begin(), sealed->end());
@@ -158,8 +162,8 @@ Result<Key> decrypt_data_key(std::string_view encrypted_data_key, std::span<cons
 
     const std::span<const std::uint8_t> bytes = *wrapped;
     auto plain = gcm::open(wrapping_key, bytes.first<gcm::kNonceSize>(), bytes.subspan(gcm::kNonceSize));
-    if (!plain) return fail(plain.error().stage == gcm::Stage::Key ? "创建解密器失败" : "解密失败",
-                            plain.error().description);
+    if (!plain)
+        return fail(plain.error().stage == gcm::Stage::Key ? "创建解密器失败" : "解密失败", plain.error().description);
     vault::WipeOnExit wipe_plain(plain->data(), plain->size());
 
     if (auto bad = utf8_error_offset(*plain); bad != std::string_view::npos)

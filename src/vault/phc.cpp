@@ -37,7 +37,8 @@ std::expected<std::vector<std::pair<std::string, std::string>>, std::string> par
         const std::string_view value = pair.substr(eq + 1);
         if (auto ok = check_name(name, "parameter name"); !ok) return std::unexpected(ok.error());
         if (value.empty()) return std::unexpected("empty value for parameter " + std::string(name));
-        if (value.size() > kMaxValueLength) return std::unexpected("value of parameter " + std::string(name) + " too long");
+        if (value.size() > kMaxValueLength)
+            return std::unexpected("value of parameter " + std::string(name) + " too long");
         for (char c : value)
             if (!is_value_char(c)) return std::unexpected("invalid character in parameter " + std::string(name));
         for (const auto& seen : params)
@@ -107,9 +108,8 @@ std::expected<PhcString, std::string> parse(std::string_view text) {
     return out;
 }
 
-std::string write_argon2(std::string_view algorithm, std::uint32_t version, std::uint32_t m_cost,
-                         std::uint32_t t_cost, std::uint32_t lanes, std::span<const std::uint8_t> salt,
-                         std::span<const std::uint8_t> hash) {
+std::string write_argon2(std::string_view algorithm, std::uint32_t version, std::uint32_t m_cost, std::uint32_t t_cost,
+                         std::uint32_t lanes, std::span<const std::uint8_t> salt, std::span<const std::uint8_t> hash) {
     return "$" + std::string(algorithm) + "$v=" + std::to_string(version) + "$m=" + std::to_string(m_cost) +
            ",t=" + std::to_string(t_cost) + ",p=" + std::to_string(lanes) + "$" + base64::encode_unpadded(salt) + "$" +
            base64::encode_unpadded(hash);

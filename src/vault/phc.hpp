@@ -30,8 +30,7 @@ struct PhcString {
 std::expected<PhcString, std::string> parse(std::string_view text);
 
 // "$<algorithm>$v=<version>$m=..,t=..,p=..$<salt>$<hash>".
-std::string write_argon2(std::string_view algorithm, std::uint32_t version, std::uint32_t m_cost,
-                         std::uint32_t t_cost, std::uint32_t lanes, std::span<const std::uint8_t> salt,
-                         std::span<const std::uint8_t> hash);
+std::string write_argon2(std::string_view algorithm, std::uint32_t version, std::uint32_t m_cost, std::uint32_t t_cost,
+                         std::uint32_t lanes, std::span<const std::uint8_t> salt, std::span<const std::uint8_t> hash);
 
 }  // namespace kinloom::vault::phc

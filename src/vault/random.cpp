@@ -1,9 +1,9 @@
 #include "random.hpp"
 
-#include <climits>
-
 #include <openssl/err.h>
 #include <openssl/rand.h>
+
+#include <climits>
 
 #include "openssl_error.hpp"
 

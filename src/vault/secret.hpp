@@ -1,11 +1,11 @@
 #pragma once
 
+#include <openssl/crypto.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
-
-#include <openssl/crypto.h>
 
 namespace kinloom::vault {
 

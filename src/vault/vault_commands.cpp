@@ -15,7 +15,8 @@ namespace {
 constexpr std::size_t kWrappingSaltSize = 16;
 
 Status draw_random(std::span<std::uint8_t> out) {
-    if (auto ok = vault::fill_random(out); !ok) return std::unexpected(AppError::crypto("随机数生成失败: " + ok.error()));
+    if (auto ok = vault::fill_random(out); !ok)
+        return std::unexpected(AppError::crypto("随机数生成失败: " + ok.error()));
     return {};
 }
 

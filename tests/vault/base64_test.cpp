@@ -1,9 +1,9 @@
 #include "vault/base64.hpp"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace kinloom::vault::base64 {
 namespace {
@@ -79,12 +79,9 @@ TEST(Base64, PaddedDecodingIsStrict) {
 
 TEST(Base64, UnpaddedDecodingRejectsPaddingAndStrayBits) {
     const Rejected cases[] = {
-        {"Zg==", "invalid symbol '=' at offset 2"},
-        {"Zm9vY", "invalid length: 5 symbols"},
-        {"Zh", "invalid last symbol 'h' at offset 1"},
-        {"Zm9", "invalid last symbol '9' at offset 2"},
-        {"Zm 9v", "invalid symbol byte 0x20 at offset 2"},
-        {"Zm9v.", "invalid symbol '.' at offset 4"},
+        {"Zg==", "invalid symbol '=' at offset 2"},        {"Zm9vY", "invalid length: 5 symbols"},
+        {"Zh", "invalid last symbol 'h' at offset 1"},     {"Zm9", "invalid last symbol '9' at offset 2"},
+        {"Zm 9v", "invalid symbol byte 0x20 at offset 2"}, {"Zm9v.", "invalid symbol '.' at offset 4"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

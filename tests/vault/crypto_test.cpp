@@ -1,12 +1,12 @@
 #include "vault/crypto.hpp"
 
+#include <argon2.h>
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
-
-#include <argon2.h>
-#include <gtest/gtest.h>
 
 #include "vault/argon2_kdf.hpp"
 #include "vault/reference.hpp"
@@ -137,12 +137,12 @@ TEST(PasswordHash, ADamagedVerifierThatStillParsesMatchesNoPassword) {
         with("p=1", "p=1,data=abc"),
         with("m=1024", "m=1k"),
         with("m=1024", "m=+1024"),
-        with("c2FsdHNhbHQ", "c2FsdA"),    // 4-byte salt: below Argon2's 8
-        with("he5tvaIvkmWa2bg9BW9iQA", "he5t"),  // 3-byte hash: below Argon2's 4
+        with("c2FsdHNhbHQ", "c2FsdA"),                             // 4-byte salt: below Argon2's 8
+        with("he5tvaIvkmWa2bg9BW9iQA", "he5t"),                    // 3-byte hash: below Argon2's 4
         with("he5tvaIvkmWa2bg9BW9iQA", "he5tvaIvkmWa2bg9BW9iQQ"),  // last byte changed
         with("he5tvaIvkmWa2bg9BW9iQA", "he5tvaIvkmWa2bg9BW9i"),    // hash cut short
-        good.substr(0, good.rfind('$')),                            // no hash
-        "$argon2id$v=19$m=19456,t=2,p=1",                           // no salt, no hash
+        good.substr(0, good.rfind('$')),                           // no hash
+        "$argon2id$v=19$m=19456,t=2,p=1",                          // no salt, no hash
         "$argon2id",
     };
     for (const std::string& v : cases) {
@@ -276,7 +276,8 @@ TEST(WrappedKey, EachDamageIsReportedWithItsOwnMessage) {
         {wrap_text("\xff\xfe not text"), "UTF-8 解码失败: invalid UTF-8 sequence at byte 0"},
         {wrap_text("AAAA\xed\xa0\x80"), "UTF-8 解码失败: invalid UTF-8 sequence at byte 4"},
         {wrap_text("not base64 at all"), "数据密钥解码失败: invalid symbol byte 0x20 at offset 3"},
-        {wrap_text(ref::base64(sample_key(3)).substr(0, 43)), "数据密钥解码失败: invalid padding: 0 \"=\" where 1 are needed"},
+        {wrap_text(ref::base64(sample_key(3)).substr(0, 43)),
+         "数据密钥解码失败: invalid padding: 0 \"=\" where 1 are needed"},
         {wrap_text(ref::base64(std::vector<std::uint8_t>(16, 5))), "数据密钥长度错误"},
         {wrap_text(ref::base64(std::vector<std::uint8_t>(33, 5))), "数据密钥长度错误"},
         {wrap_text(""), "数据密钥长度错误"},

@@ -4,16 +4,16 @@
 // src/vault: libargon2 and OpenSSL called directly, OpenSSL's own Base64.
 // Tests use it to write rows and texts "by other software".
 
+#include <argon2.h>
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+
 #include <array>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <argon2.h>
-#include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 namespace kinloom::testing::reference {
 
@@ -29,8 +29,8 @@ inline std::string base64(std::span<const std::uint8_t> data) {
 // Only for well-formed padded input.
 inline std::vector<std::uint8_t> unbase64(std::string_view text) {
     std::vector<std::uint8_t> out(text.size() / 4 * 3);
-    int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()),
-                            static_cast<int>(text.size()));
+    int n =
+        EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
     EXPECT_GE(n, 0) << text;
     std::size_t pad = 0;
     while (pad < text.size() && text[text.size() - 1 - pad] == '=') ++pad;

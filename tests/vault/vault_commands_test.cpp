@@ -1,5 +1,6 @@
 #include <argon2.h>
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include "commands/commands.hpp"
@@ -196,14 +197,14 @@ TEST_F(VaultCommands, ADamagedRowFailsUnlockAndLeavesTheLockStateAlone) {
     ASSERT_TRUE(key);
 
     struct Case {
-        std::string sql;            // applied to the good row
+        std::string sql;             // applied to the good row
         std::string right_password;  // reply to "first"
         std::string wrong_password;  // reply to "other"
     };
     const Case cases[] = {
         {"UPDATE master_key SET salt = 'not base64!'", "加密错误: invalid symbol byte 0x20 at offset 3", "主密码错误"},
-        {"UPDATE master_key SET salt = substr(salt, 1, 22)",
-         "加密错误: invalid padding: 0 \"=\" where 2 are needed", "主密码错误"},
+        {"UPDATE master_key SET salt = substr(salt, 1, 22)", "加密错误: invalid padding: 0 \"=\" where 2 are needed",
+         "主密码错误"},
         {"UPDATE master_key SET salt = 'AAAAAA=='", "加密错误: 密钥派生失败: Salt is too short", "主密码错误"},
         {"UPDATE master_key SET salt = 'AAAAAAAAAAAAAAAAAAAAAA=='",
          "加密错误: 解密失败: authentication failed: tag mismatch", "主密码错误"},
@@ -222,7 +223,10 @@ TEST_F(VaultCommands, ADamagedRowFailsUnlockAndLeavesTheLockStateAlone) {
             SCOPED_TRACE(c.sql + (unlocked ? " (unlocked)" : " (locked)"));
             write_row(good);
             exec(c.sql);
-            if (unlocked) state->set_data_key(*key); else state->lock();
+            if (unlocked)
+                state->set_data_key(*key);
+            else
+                state->lock();
             EXPECT_EQ(err("unlock", password_args("first")), c.right_password);
             EXPECT_EQ(err("unlock", password_args("other")), c.wrong_password);
             EXPECT_EQ(held_key(), unlocked ? key : std::nullopt);
