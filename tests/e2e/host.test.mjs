@@ -6,20 +6,10 @@ import http from 'node:http';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { until } from 'selenium-webdriver';
-import { ORIGIN, startSession } from './lib/session.mjs';
+import { ORIGIN, startSession, waitFor } from './lib/session.mjs';
 
 const POLICY = "default-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' asset:; script-src 'self'";
 const PASSWORD = 'correct-horse-battery-1';
-
-async function waitFor(check, what, timeout = 10_000) {
-  const deadline = Date.now() + timeout;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((r) => setTimeout(r, 100));
-  }
-}
 
 describe('the window and its document', () => {
   let app;

@@ -7,8 +7,12 @@
 //   ...
 //   await app.close();                         // ends the program, removes the home
 //
-// Needs a display (the CTest tests run under xvfb-run) and build/kinloom-e2e
-// (or KINLOOM_E2E_BINARY).
+// Also: makeHome() for a throw-away home to reuse across starts, invokeIn(),
+// waitFor(), ORIGIN, and the program paths e2eBinary and appBinary.
+//
+// Needs a display (the CTest tests run each suite under dbus-run-session and
+// xvfb-run) and build/kinloom-e2e (or KINLOOM_E2E_BINARY). A new suite is any
+// tests/e2e/*.test.mjs file; CMake picks it up as the CTest test e2e_<name>.
 import { spawn } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import net from 'node:net';
@@ -193,4 +197,15 @@ export async function invokeIn(driver, name, args) {
     name,
     args,
   );
+}
+
+/** Polls `check` (sync or async) until it gives a truthy value, which it returns. */
+export async function waitFor(check, what, timeout = 10_000) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
 }
