@@ -1,7 +1,7 @@
 // The desktop host as a user's machine sees it: the window, the packed
 // document and its policy, the invoke bridge, confirmations and downloads.
 import assert from 'node:assert/strict';
-import { existsSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -259,4 +259,29 @@ describe('downloads', () => {
     assert.deepEqual(await landed('escape.json', bytes), bytes);
     assert.equal(existsSync(path.join(app.dirs.root, 'escape.json')), false);
   });
+});
+
+describe('appearance', () => {
+  // GNOME's colour-scheme key, read through GLib's keyfile settings backend.
+  for (const [scheme, dark] of [
+    ['prefer-dark', true],
+    ['default', false],
+  ]) {
+    test(`the document's prefers-color-scheme follows the desktop's ${scheme}`, async () => {
+      const app = await startSession({
+        prepare: (dirs, env) => {
+          const settings = path.join(dirs.config, 'glib-2.0', 'settings');
+          mkdirSync(settings, { recursive: true });
+          writeFileSync(path.join(settings, 'keyfile'), `[org/gnome/desktop/interface]\ncolor-scheme='${scheme}'\n`);
+          env.GSETTINGS_BACKEND = 'keyfile';
+        },
+      });
+      try {
+        const matches = await app.driver.executeScript("return matchMedia('(prefers-color-scheme: dark)').matches");
+        assert.equal(matches, dark);
+      } finally {
+        await app.close();
+      }
+    });
+  }
 });

@@ -102,8 +102,8 @@ async function waitForDriver(port, child, log) {
  * loaded and `invoke` is in place.
  *
  * Options:
- * - `prepare(dirs)`: runs before the program starts (seed a store, a file in
- *   Downloads, ...).
+ * - `prepare(dirs, env)`: runs before the program starts (seed a store, a
+ *   file in Downloads, a desktop setting in env, ...).
  * - `home`: reuse a home made by `makeHome()` (for example to start twice on
  *   the same store); it is then not removed by `close()`.
  *
@@ -112,7 +112,7 @@ async function waitForDriver(port, child, log) {
 export async function startSession({ prepare, home } = {}) {
   const owned = !home;
   const h = home ?? makeHome();
-  if (prepare) await prepare(h.dirs);
+  if (prepare) await prepare(h.dirs, h.env);
 
   const port = await freePort();
   let output = '';
