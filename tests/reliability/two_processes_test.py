@@ -1,0 +1,104 @@
+"""Two copies of the program on one store, as when the user starts it twice.
+
+SQLite's file locking and the 5 s busy timeout are all that separates them:
+interleaved writes of both survive, a write that meets another process's
+lock waits for it, and one that waits in vain reports SQLite's text."""
+
+import sqlite3
+import threading
+import unittest
+
+from runner import StoreCase
+
+
+class TwoProcessesTest(StoreCase):
+    def test_interleaved_writes_of_both_copies_survive(self):
+        first = self.start(setup=True)
+        second = self.start()
+        made = []
+        for i in range(40):
+            runner = first if i % 2 == 0 else second
+            made.append(runner.ok("create_contact", req={"name": "人%02d" % i, "tags": "朋友"})["id"])
+            # Each copy writes against rows the other one made.
+            if i:
+                runner.ok("create_interaction", req={"contact_id": made[i - 1], "date": "2025-03-%02d" % (i % 28 + 1)})
+        second.ok("update_contact", req={"id": made[0], "name": "改过的名字"})
+        first.ok("delete_contact", id=made[1])
+
+        for runner in (first, second):
+            names = {c["id"]: c["name"] for c in runner.ok("get_contacts")}
+            self.assertEqual(set(names), set(made) - {made[1]})
+            self.assertEqual(names[made[0]], "改过的名字")
+            self.assertEqual(runner.ok("get_dashboard")["interaction_count"], 38)
+        self.assertEqual(first.close(), 0)
+        self.assertEqual(second.close(), 0)
+        self.assert_sound()
+
+    def test_simultaneous_writers_both_succeed(self):
+        runners = [self.start(setup=True)]
+        runners.append(self.start())
+        replies = [[], []]
+
+        def write(k):
+            for i in range(60):
+                replies[k].append(runners[k].call("create_contact", req={"name": "并发%d-%02d" % (k, i)}))
+                replies[k].append(runners[k].call("save_settings", settings={"auto_lock_minutes": i, "default_relation_type": str(k)}))
+
+        threads = [threading.Thread(target=write, args=(k,)) for k in (0, 1)]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join()
+        for k in (0, 1):
+            self.assertEqual([r for r in replies[k] if "ok" not in r], [])
+        self.assertEqual(len(runners[0].ok("get_contacts")), 120)
+        for runner in runners:
+            self.assertEqual(runner.close(), 0)
+        self.assert_sound()
+
+    def hold_write_lock(self):
+        blocker = sqlite3.connect(self.store, isolation_level=None, timeout=0, check_same_thread=False)
+        blocker.execute("BEGIN IMMEDIATE")
+        blocker.execute("INSERT INTO settings (id, auto_lock_minutes, default_relation_type) VALUES (1, 9, '同事')")
+        return blocker
+
+    def test_a_write_blocked_past_the_busy_timeout_reports_database_is_locked(self):
+        runner = self.start(setup=True)
+        kept = runner.ok("create_contact", req={"name": "之前"})
+        blocker = self.hold_write_lock()
+        try:
+            answer = runner.call("create_contact", req={"name": "被挡住"})
+            self.assertEqual(answer, {"err": "数据库错误: database is locked"})
+            # Settings are written the same way and fail the same way.
+            answer = runner.call("save_settings", settings={"auto_lock_minutes": 1, "default_relation_type": "x"})
+            self.assertEqual(answer, {"err": "数据库错误: database is locked"})
+            # Reads still see the committed store meanwhile (write-ahead log).
+            self.assertEqual([c["id"] for c in runner.ok("get_contacts")], [kept["id"]])
+        finally:
+            blocker.execute("ROLLBACK")
+            blocker.close()
+        # Nothing of the failed writes remains; the next write goes through.
+        self.assertEqual([c["name"] for c in runner.ok("get_contacts")], ["之前"])
+        runner.ok("create_contact", req={"name": "之后"})
+        self.assertEqual(runner.ok("get_settings"), {"auto_lock_minutes": 5, "default_relation_type": "朋友"})
+        self.assertEqual(runner.close(), 0)
+        self.assert_sound()
+
+    def test_a_blocked_write_waits_and_succeeds_when_the_lock_goes_within_the_timeout(self):
+        runner = self.start(setup=True)
+        blocker = self.hold_write_lock()
+        release = threading.Timer(1.0, lambda: (blocker.execute("COMMIT"), blocker.close()))
+        release.start()
+        try:
+            created = runner.ok("create_contact", req={"name": "等一下"})
+        finally:
+            release.join()
+        self.assertEqual([c["id"] for c in runner.ok("get_contacts")], [created["id"]])
+        # The other process's committed write is there too.
+        self.assertEqual(runner.ok("get_settings"), {"auto_lock_minutes": 9, "default_relation_type": "同事"})
+        self.assertEqual(runner.close(), 0)
+        self.assert_sound()
+
+
+if __name__ == "__main__":
+    unittest.main()
