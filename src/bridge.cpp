@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include <nlohmann/json.hpp>
+#include <openssl/crypto.h>
 
 #include "app_state.hpp"
 #include "commands/commands.hpp"
@@ -60,7 +61,10 @@ Reply with_arg(AppState& state, std::string_view command, const json& args, std:
                         "command " + std::string(command) + " missing required key " + std::string(key));
     auto decoded = decode<Arg>(*value);
     if (!decoded) return bad_args(key, command, decoded.error());
-    return finish(Handler(state, *decoded));
+    Reply reply = finish(Handler(state, *decoded));
+    // Text arguments include the master password: leave no copy behind.
+    if constexpr (std::is_same_v<Arg, std::string>) OPENSSL_cleanse(decoded->data(), decoded->size());
+    return reply;
 }
 
 #define KINLOOM_ARG(Type, handler, key)                                               \
