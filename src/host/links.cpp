@@ -34,6 +34,11 @@ bool is_external_link(std::string_view uri) {
     return false;
 }
 
+bool opens_with_system_handler(std::string_view uri, const LinkClick& click) {
+    return click.by_click && click.button == 1 && !click.super_or_alt && (click.new_window || click.control_or_shift) &&
+           is_external_link(uri);
+}
+
 bool is_document_uri(std::string_view uri) {
     // Exactly the origin followed by a path; "kinloom://localhost.evil/" or
     // "kinloom://localhost:1/" are other origins.

@@ -13,15 +13,15 @@ bool is_document_object(std::string_view uri) {
     return uri.starts_with(kBlob) && is_document_uri(uri.substr(kBlob.size()));
 }
 
-// The link-opening rule: primary button, no Super/Meta or Alt held (the
-// Command and Option keys elsewhere), and either a new-window link or a
-// Control/Shift click, on an http, https, mailto or tel address.
-bool wants_system_handler(WebKitNavigationAction* action, bool new_window) {
-    if (webkit_navigation_action_get_navigation_type(action) != WEBKIT_NAVIGATION_TYPE_LINK_CLICKED) return false;
-    if (webkit_navigation_action_get_mouse_button(action) != 1) return false;
+LinkClick click_of(WebKitNavigationAction* action, bool new_window) {
     guint modifiers = webkit_navigation_action_get_modifiers(action);
-    if (modifiers & (GDK_SUPER_MASK | GDK_META_MASK | GDK_MOD1_MASK)) return false;
-    return new_window || (modifiers & (GDK_CONTROL_MASK | GDK_SHIFT_MASK));
+    return {
+        .by_click = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED,
+        .button = webkit_navigation_action_get_mouse_button(action),
+        .new_window = new_window,
+        .control_or_shift = (modifiers & (GDK_CONTROL_MASK | GDK_SHIFT_MASK)) != 0,
+        .super_or_alt = (modifiers & (GDK_SUPER_MASK | GDK_META_MASK | GDK_MOD1_MASK)) != 0,
+    };
 }
 
 void open_with_system(Host& host, const char* uri) {
@@ -48,7 +48,7 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
     }
     // Never away from the packed document, in any frame, and no new windows.
     webkit_policy_decision_ignore(decision);
-    if (is_external_link(uri) && wants_system_handler(action, new_window)) open_with_system(*host, uri);
+    if (opens_with_system_handler(uri, click_of(action, new_window))) open_with_system(*host, uri);
     return TRUE;
 }
 

@@ -285,3 +285,77 @@ describe('appearance', () => {
     });
   }
 });
+
+describe('links', () => {
+  let app;
+  let opened;
+  before(async () => {
+    // A stand-in default handler for web, mail and phone addresses that
+    // writes down every address it is asked to open.
+    app = await startSession({
+      prepare: (dirs) => {
+        opened = path.join(dirs.root, 'opened.txt');
+        const recorder = path.join(dirs.root, 'recorder.sh');
+        writeFileSync(recorder, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${opened}'\n`, { mode: 0o755 });
+        const apps = path.join(dirs.data, 'applications');
+        mkdirSync(apps, { recursive: true });
+        const kinds = ['http', 'https', 'mailto', 'tel', 'file'].map((k) => `x-scheme-handler/${k}`);
+        writeFileSync(
+          path.join(apps, 'recorder.desktop'),
+          `[Desktop Entry]\nType=Application\nName=Recorder\nNoDisplay=true\nExec=${recorder} %u\n` +
+            `MimeType=${kinds.join(';')};\n`,
+        );
+        writeFileSync(
+          path.join(dirs.config, 'mimeapps.list'),
+          `[Default Applications]\n${kinds.map((k) => `${k}=recorder.desktop`).join('\n')}\n`,
+        );
+      },
+    });
+  });
+  after(async () => app?.close());
+
+  const openedSoFar = () => (existsSync(opened) ? readFileSync(opened, 'utf8').split('\n').filter(Boolean) : []);
+
+  async function clickLink(href, { target } = {}) {
+    const { driver } = app;
+    const link = await driver.executeScript(
+      `const a = document.createElement('a');
+       a.href = arguments[0];
+       if (arguments[1]) a.target = arguments[1];
+       a.textContent = 'link';
+       a.style = 'position:fixed;left:20px;top:20px;z-index:99999;font-size:30px;background:#fff';
+       document.body.append(a);
+       return a;`,
+      href,
+      target ?? null,
+    );
+    await driver.actions({ async: true }).click(link).perform();
+    await driver.executeScript('arguments[0].remove()', link);
+  }
+
+  // WebDriver's clicks carry no held Control or Shift key into the page, so
+  // those clicks are pinned by the host's unit tests of the same rule.
+  test('new-window clicks on web, mail and phone links go to the system handler', async () => {
+    const cases = [
+      ['https://example.com/blank', { target: '_blank' }],
+      ['http://example.com/blank', { target: '_blank' }],
+      ['mailto:someone@example.com', { target: '_blank' }],
+      ['tel:+8610086', { target: '_blank' }],
+    ];
+    for (const [href, how] of cases) {
+      await clickLink(href, how);
+      await waitFor(() => openedSoFar().includes(href), `${href} to be handed over`);
+    }
+    assert.equal(await app.driver.getCurrentUrl(), `${ORIGIN}/`);
+    assert.equal((await app.driver.getAllWindowHandles()).length, 1);
+  });
+
+  test('plain clicks and other schemes open nothing and leave the document in place', async () => {
+    const before = openedSoFar().length;
+    await clickLink('https://example.com/plain');
+    await clickLink('file:///etc/passwd', { target: '_blank' });
+    await new Promise((r) => setTimeout(r, 1000));
+    assert.deepEqual(openedSoFar().slice(before), []);
+    assert.equal(await app.driver.getCurrentUrl(), `${ORIGIN}/`);
+  });
+});

@@ -48,5 +48,32 @@ TEST(IsDocumentUri, OnlyThePackedDocumentsOrigin) {
     for (const auto& c : cases) EXPECT_EQ(is_document_uri(c.uri), c.ours) << c.uri;
 }
 
+TEST(OpensWithSystemHandler, OnlyPrimaryClicksOnNewWindowOrModifiedLinks) {
+    const LinkClick blank{.by_click = true, .button = 1, .new_window = true};
+    const LinkClick control{.by_click = true, .button = 1, .control_or_shift = true};
+    struct Case {
+        const char* what;
+        const char* uri;
+        LinkClick click;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"new-window link", "https://example.com/", blank, true},
+        {"control or shift click", "http://example.com/", control, true},
+        {"mailto", "mailto:a@example.com", blank, true},
+        {"tel", "tel:10086", control, true},
+        {"plain click stays put", "https://example.com/", {.by_click = true, .button = 1}, false},
+        {"middle button", "https://example.com/", {.by_click = true, .button = 2, .new_window = true}, false},
+        {"with Super or Alt",
+         "https://example.com/",
+         {.by_click = true, .button = 1, .new_window = true, .super_or_alt = true},
+         false},
+        {"script, not a click", "https://example.com/", {.button = 0, .new_window = true}, false},
+        {"file address", "file:///etc/passwd", blank, false},
+        {"javascript address", "javascript:void(0)", control, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(opens_with_system_handler(c.uri, c.click), c.opens) << c.what;
+}
+
 }  // namespace
 }  // namespace kinloom::host
