@@ -12,13 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "app_state.hpp"
 #include "bridge.hpp"
@@ -87,18 +86,18 @@ void put_string(std::string& out, const char* s, std::size_t n) {
         out.append(s + run, i - run);
         run = i + 1;
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        default: {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        }
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            default: {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                out += buf;
+            }
         }
     }
     out.append(s + run, n - run);
@@ -131,7 +130,8 @@ struct RawStatement {
 void put_rows(std::string& out, RawStatement& s) {
     const int columns = sqlite3_column_count(s.stmt);
     std::vector<std::string> keys;
-    for (int c = 0; c < columns; ++c) keys.push_back(std::string(c ? ",\"" : "{\"") + sqlite3_column_name(s.stmt, c) + "\":");
+    for (int c = 0; c < columns; ++c)
+        keys.push_back(std::string(c ? ",\"" : "{\"") + sqlite3_column_name(s.stmt, c) + "\":");
     out.push_back('[');
     bool first = true;
     while (s.step()) {
@@ -296,8 +296,9 @@ void check_same(const char* what, Command command, Floor floor) {
     if (std::find(checked.begin(), checked.end(), what) != checked.end()) return;
     checked.push_back(what);
     std::string a = command(), b = floor();
-    if (a != b) die(std::string(what) + ": floor and command disagree (" + std::to_string(a.size()) + " vs " +
-                    std::to_string(b.size()) + " bytes)");
+    if (a != b)
+        die(std::string(what) + ": floor and command disagree (" + std::to_string(a.size()) + " vs " +
+            std::to_string(b.size()) + " bytes)");
 }
 
 template <class Fn>
@@ -311,18 +312,18 @@ void run(benchmark::State& st, Fn fn) {
     st.counters["reply_bytes"] = static_cast<double>(bytes);
 }
 
-#define READ_PAIR(name, command_expr, floor_expr)                                 \
-    void BM_##name(benchmark::State& st) {                                        \
-        auto command = [&] { return command_expr; };                              \
-        auto floor = [&] { return floor_expr; };                                  \
-        check_same(#name, command, floor);                                        \
-        run(st, command);                                                         \
-    }                                                                             \
-    void BM_##name##_floor(benchmark::State& st) {                                \
-        auto floor = [&] { return floor_expr; };                                  \
-        run(st, floor);                                                           \
-    }                                                                             \
-    BENCHMARK(BM_##name)->Unit(benchmark::kMillisecond)->UseRealTime();           \
+#define READ_PAIR(name, command_expr, floor_expr)                       \
+    void BM_##name(benchmark::State& st) {                              \
+        auto command = [&] { return command_expr; };                    \
+        auto floor = [&] { return floor_expr; };                        \
+        check_same(#name, command, floor);                              \
+        run(st, command);                                               \
+    }                                                                   \
+    void BM_##name##_floor(benchmark::State& st) {                      \
+        auto floor = [&] { return floor_expr; };                        \
+        run(st, floor);                                                 \
+    }                                                                   \
+    BENCHMARK(BM_##name)->Unit(benchmark::kMillisecond)->UseRealTime(); \
     BENCHMARK(BM_##name##_floor)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 READ_PAIR(get_contacts, call("get_contacts"), floor_list(kContactsSql));
@@ -370,9 +371,9 @@ void raw_insert_contact(sqlite3* conn, const std::string& id) {
     RawStatement s(conn,
                    "INSERT INTO contacts (id, name, phone, email, company, position, tags, notes, avatar_color, "
                    "created_at, updated_at) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11)");
-    const std::string_view values[] = {id,        "测试联系人", "138 0000 0000", "t@example.com",
-                                       "腾讯",    "工程师",     "朋友, 同事",    "第一行\n\"第二行\"",
-                                       "#34c759", kNow,         kNow};
+    const std::string_view values[] = {id,       "测试联系人", "138 0000 0000",      "t@example.com", "腾讯",
+                                       "工程师", "朋友, 同事", "第一行\n\"第二行\"", "#34c759",       kNow,
+                                       kNow};
     for (int i = 0; i < 11; ++i) s.bind(i + 1, values[i]);
     s.step();
 }
@@ -389,9 +390,8 @@ void BM_create_contact_floor(benchmark::State& st) {
 }
 
 void BM_create_relation(benchmark::State& st) {
-    const std::string req = R"({"req":{"from_contact_id":")" + notebook().typical_contact +
-                            R"(","to_contact_id":")" + notebook().heavy_contact +
-                            R"(","relation_type":"同事","label":"大学室友","notes":""}})";
+    const std::string req = R"({"req":{"from_contact_id":")" + notebook().typical_contact + R"(","to_contact_id":")" +
+                            notebook().heavy_contact + R"(","relation_type":"同事","label":"大学室友","notes":""}})";
     for (auto _ : st) benchmark::DoNotOptimize(call("create_relation", req));
 }
 void BM_create_relation_floor(benchmark::State& st) {
@@ -401,16 +401,17 @@ void BM_create_relation_floor(benchmark::State& st) {
                            "INSERT INTO relations (id, from_contact_id, to_contact_id, relation_type, label, notes, "
                            "created_at) VALUES (?1,?2,?3,?4,?5,?6,?7)");
             const std::string id = next_id();
-            const std::string_view values[] = {id,      notebook().typical_contact, notebook().heavy_contact, "同事",
-                                               "大学室友", "",                          kNow};
+            const std::string_view values[] = {
+                id, notebook().typical_contact, notebook().heavy_contact, "同事", "大学室友", "", kNow};
             for (int i = 0; i < 7; ++i) s.bind(i + 1, values[i]);
             s.step();
         });
 }
 
 void BM_create_interaction(benchmark::State& st) {
-    const std::string req = R"({"req":{"contact_id":")" + notebook().typical_contact +
-                            R"(","interaction_type":"电话","content":"打电话确认了\"周五\"的会议","date":"2026-06-01"}})";
+    const std::string req =
+        R"({"req":{"contact_id":")" + notebook().typical_contact +
+        R"(","interaction_type":"电话","content":"打电话确认了\"周五\"的会议","date":"2026-06-01"}})";
     for (auto _ : st) benchmark::DoNotOptimize(call("create_interaction", req));
 }
 void BM_create_interaction_floor(benchmark::State& st) {
@@ -420,8 +421,8 @@ void BM_create_interaction_floor(benchmark::State& st) {
                            "INSERT INTO interactions (id, contact_id, interaction_type, content, date, created_at) "
                            "VALUES (?1,?2,?3,?4,?5,?6)");
             const std::string id = next_id();
-            const std::string_view values[] = {id, notebook().typical_contact, "电话", "打电话确认了\"周五\"的会议",
-                                               "2026-06-01", kNow};
+            const std::string_view values[] = {
+                id, notebook().typical_contact, "电话", "打电话确认了\"周五\"的会议", "2026-06-01", kNow};
             for (int i = 0; i < 6; ++i) s.bind(i + 1, values[i]);
             s.step();
         });
@@ -494,5 +495,3 @@ BENCHMARK(BM_delete_contact)->ArgName("heavy")->Arg(0)->Arg(1)->Unit(benchmark::
 BENCHMARK(BM_delete_contact_floor)->ArgName("heavy")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-BENCHMARK_MAIN();

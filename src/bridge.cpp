@@ -1,10 +1,10 @@
 #include "bridge.hpp"
 
-#include <array>
-#include <type_traits>
-
-#include <nlohmann/json.hpp>
 #include <openssl/crypto.h>
+
+#include <array>
+#include <nlohmann/json.hpp>
+#include <type_traits>
 
 #include "app_state.hpp"
 #include "commands/commands.hpp"
@@ -20,19 +20,20 @@ Reply reject(std::string_view text) { return {false, json_out::quote(text)}; }
 
 void encode(std::string& out, bool value) { json_out::append_bool(out, value); }
 void encode(std::string& out, const std::string& text) { json_out::append_string(out, text); }
+void encode(std::string& out, json_out::Encoded&& value) { out = std::move(value.text); }
 template <class T>
 void encode(std::string& out, const T& value) {
     append_json(out, value);
 }
 
 template <class T>
-Reply finish(const Result<T>& outcome) {
+Reply finish(Result<T>&& outcome) {
     if (!outcome) return reject(outcome.error().message());
     Reply reply{true, {}};
     if constexpr (std::is_void_v<T>) {
         reply.json = "null";
     } else {
-        encode(reply.json, *outcome);
+        encode(reply.json, std::move(*outcome));
     }
     return reply;
 }
@@ -57,8 +58,7 @@ Reply with_arg(AppState& state, std::string_view command, const json& args, std:
         if (it != args.end()) value = &*it;
     }
     if (!value)
-        return bad_args(key, command,
-                        "command " + std::string(command) + " missing required key " + std::string(key));
+        return bad_args(key, command, "command " + std::string(command) + " missing required key " + std::string(key));
     auto decoded = decode<Arg>(*value);
     if (!decoded) return bad_args(key, command, decoded.error());
     Reply reply = finish(Handler(state, *decoded));
@@ -67,10 +67,8 @@ Reply with_arg(AppState& state, std::string_view command, const json& args, std:
     return reply;
 }
 
-#define KINLOOM_ARG(Type, handler, key)                                               \
-    [](AppState& s, std::string_view c, const json& a) {                             \
-        return with_arg<Type, commands::handler>(s, c, a, key);                       \
-    }
+#define KINLOOM_ARG(Type, handler, key) \
+    [](AppState& s, std::string_view c, const json& a) { return with_arg<Type, commands::handler>(s, c, a, key); }
 
 Reply get_interactions_row(AppState& state, std::string_view command, const json& args) {
     std::optional<std::string> contact_id;

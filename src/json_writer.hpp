@@ -16,6 +16,12 @@ void append_int(std::string& out, std::int64_t value);
 
 inline void append_bool(std::string& out, bool value) { out += value ? "true" : "false"; }
 
+// A reply value already written as compact JSON: the list commands stream
+// rows from the store straight into it, with no records in between.
+struct Encoded {
+    std::string text;
+};
+
 inline std::string quote(std::string_view s) {
     std::string out;
     append_string(out, s);

@@ -1,7 +1,6 @@
 #include "records.hpp"
 
 #include <limits>
-
 #include <nlohmann/json.hpp>
 
 #include "json_writer.hpp"
@@ -15,42 +14,29 @@ void field(std::string& out, std::string_view key_with_quotes_and_colon, std::st
     json_out::append_string(out, value);
 }
 
+template <std::size_t N>
+void text_record(std::string& out, const std::array<std::string_view, N>& keys,
+                 const std::array<const std::string*, N>& values) {
+    for (std::size_t i = 0; i < N; ++i) field(out, keys[i], *values[i]);
+    out.push_back('}');
+}
+
 }  // namespace
 
 void append_json(std::string& out, const Contact& c) {
-    field(out, "{\"id\":", c.id);
-    field(out, ",\"name\":", c.name);
-    field(out, ",\"phone\":", c.phone);
-    field(out, ",\"email\":", c.email);
-    field(out, ",\"company\":", c.company);
-    field(out, ",\"position\":", c.position);
-    field(out, ",\"tags\":", c.tags);
-    field(out, ",\"notes\":", c.notes);
-    field(out, ",\"avatar_color\":", c.avatar_color);
-    field(out, ",\"created_at\":", c.created_at);
-    field(out, ",\"updated_at\":", c.updated_at);
-    out.push_back('}');
+    text_record(out, kContactJsonKeys,
+                {&c.id, &c.name, &c.phone, &c.email, &c.company, &c.position, &c.tags, &c.notes, &c.avatar_color,
+                 &c.created_at, &c.updated_at});
 }
 
 void append_json(std::string& out, const Relation& r) {
-    field(out, "{\"id\":", r.id);
-    field(out, ",\"from_contact_id\":", r.from_contact_id);
-    field(out, ",\"to_contact_id\":", r.to_contact_id);
-    field(out, ",\"relation_type\":", r.relation_type);
-    field(out, ",\"label\":", r.label);
-    field(out, ",\"notes\":", r.notes);
-    field(out, ",\"created_at\":", r.created_at);
-    out.push_back('}');
+    text_record(out, kRelationJsonKeys,
+                {&r.id, &r.from_contact_id, &r.to_contact_id, &r.relation_type, &r.label, &r.notes, &r.created_at});
 }
 
 void append_json(std::string& out, const Interaction& i) {
-    field(out, "{\"id\":", i.id);
-    field(out, ",\"contact_id\":", i.contact_id);
-    field(out, ",\"interaction_type\":", i.interaction_type);
-    field(out, ",\"content\":", i.content);
-    field(out, ",\"date\":", i.date);
-    field(out, ",\"created_at\":", i.created_at);
-    out.push_back('}');
+    text_record(out, kInteractionJsonKeys,
+                {&i.id, &i.contact_id, &i.interaction_type, &i.content, &i.date, &i.created_at});
 }
 
 void append_json(std::string& out, const TagStat& t) {
@@ -88,15 +74,15 @@ using nlohmann::json;
 // How a value that has the wrong type is named in the decoder's message.
 std::string describe(const json& v) {
     switch (v.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return std::string("boolean `") + (v.get<bool>() ? "true" : "false") + "`";
-    case json::value_t::number_integer: return "integer `" + std::to_string(v.get<std::int64_t>()) + "`";
-    case json::value_t::number_unsigned: return "integer `" + std::to_string(v.get<std::uint64_t>()) + "`";
-    case json::value_t::number_float: return "floating point `" + v.dump() + "`";
-    case json::value_t::string: return "string " + v.dump();
-    case json::value_t::array: return "sequence";
-    case json::value_t::object: return "map";
-    default: return "value";
+        case json::value_t::null: return "null";
+        case json::value_t::boolean: return std::string("boolean `") + (v.get<bool>() ? "true" : "false") + "`";
+        case json::value_t::number_integer: return "integer `" + std::to_string(v.get<std::int64_t>()) + "`";
+        case json::value_t::number_unsigned: return "integer `" + std::to_string(v.get<std::uint64_t>()) + "`";
+        case json::value_t::number_float: return "floating point `" + v.dump() + "`";
+        case json::value_t::string: return "string " + v.dump();
+        case json::value_t::array: return "sequence";
+        case json::value_t::object: return "map";
+        default: return "value";
     }
 }
 

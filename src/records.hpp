@@ -1,12 +1,13 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <expected>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 namespace kinloom {
 
@@ -89,6 +90,17 @@ struct CreateInteractionRequest {
     std::string contact_id;
     OptionalText interaction_type, content, date;
 };
+
+// The keys of each record's compact JSON in declared order, each with the
+// punctuation before it. append_json and the store's list streams share them.
+inline constexpr std::array<std::string_view, 11> kContactJsonKeys{
+    "{\"id\":",   ",\"name\":",  ",\"phone\":",        ",\"email\":",      ",\"company\":",   ",\"position\":",
+    ",\"tags\":", ",\"notes\":", ",\"avatar_color\":", ",\"created_at\":", ",\"updated_at\":"};
+inline constexpr std::array<std::string_view, 7> kRelationJsonKeys{
+    "{\"id\":",    ",\"from_contact_id\":", ",\"to_contact_id\":", ",\"relation_type\":",
+    ",\"label\":", ",\"notes\":",           ",\"created_at\":"};
+inline constexpr std::array<std::string_view, 6> kInteractionJsonKeys{
+    "{\"id\":", ",\"contact_id\":", ",\"interaction_type\":", ",\"content\":", ",\"date\":", ",\"created_at\":"};
 
 // Compact JSON, keys in declared order.
 void append_json(std::string& out, const Contact& c);

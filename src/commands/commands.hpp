@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../app_state.hpp"
+#include "../json_writer.hpp"
 #include "../records.hpp"
 
 // The command handlers. Record commands pass the vault gate first; the
@@ -20,18 +21,19 @@ Result<bool> is_unlocked(AppState& state);
 
 // Contacts
 Result<Contact> create_contact(AppState& state, const CreateContactRequest& req);
-Result<std::vector<Contact>> get_contacts(AppState& state);
+// The list replies arrive already encoded, streamed from the store.
+Result<json_out::Encoded> get_contacts(AppState& state);
 Status update_contact(AppState& state, const UpdateContactRequest& req);
 Status delete_contact(AppState& state, const std::string& id);
 
 // Relations
 Result<Relation> create_relation(AppState& state, const CreateRelationRequest& req);
-Result<std::vector<Relation>> get_relations(AppState& state);
+Result<json_out::Encoded> get_relations(AppState& state);
 Status delete_relation(AppState& state, const std::string& id);
 
 // Interactions
 Result<Interaction> create_interaction(AppState& state, const CreateInteractionRequest& req);
-Result<std::vector<Interaction>> get_interactions(AppState& state, const std::optional<std::string>& contact_id);
+Result<json_out::Encoded> get_interactions(AppState& state, const std::optional<std::string>& contact_id);
 Status delete_interaction(AppState& state, const std::string& id);
 
 Result<DashboardStats> get_dashboard(AppState& state);

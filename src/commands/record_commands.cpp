@@ -13,7 +13,7 @@ Status gate(AppState& state) {
 
 }  // namespace
 
-#define KINLOOM_GATE(state)                                       \
+#define KINLOOM_GATE(state) \
     if (auto open = gate(state); !open) return std::unexpected(std::move(open.error()))
 
 Result<Contact> create_contact(AppState& state, const CreateContactRequest& req) {
@@ -21,9 +21,11 @@ Result<Contact> create_contact(AppState& state, const CreateContactRequest& req)
     return state.db.create_contact(req);
 }
 
-Result<std::vector<Contact>> get_contacts(AppState& state) {
+Result<json_out::Encoded> get_contacts(AppState& state) {
     KINLOOM_GATE(state);
-    return state.db.get_contacts();
+    json_out::Encoded reply;
+    if (auto ok = state.db.append_contacts_json(reply.text); !ok) return std::unexpected(std::move(ok.error()));
+    return reply;
 }
 
 Status update_contact(AppState& state, const UpdateContactRequest& req) {
@@ -41,9 +43,11 @@ Result<Relation> create_relation(AppState& state, const CreateRelationRequest& r
     return state.db.create_relation(req);
 }
 
-Result<std::vector<Relation>> get_relations(AppState& state) {
+Result<json_out::Encoded> get_relations(AppState& state) {
     KINLOOM_GATE(state);
-    return state.db.get_relations();
+    json_out::Encoded reply;
+    if (auto ok = state.db.append_relations_json(reply.text); !ok) return std::unexpected(std::move(ok.error()));
+    return reply;
 }
 
 Status delete_relation(AppState& state, const std::string& id) {
@@ -56,9 +60,12 @@ Result<Interaction> create_interaction(AppState& state, const CreateInteractionR
     return state.db.create_interaction(req);
 }
 
-Result<std::vector<Interaction>> get_interactions(AppState& state, const std::optional<std::string>& contact_id) {
+Result<json_out::Encoded> get_interactions(AppState& state, const std::optional<std::string>& contact_id) {
     KINLOOM_GATE(state);
-    return state.db.get_interactions(contact_id);
+    json_out::Encoded reply;
+    if (auto ok = state.db.append_interactions_json(contact_id, reply.text); !ok)
+        return std::unexpected(std::move(ok.error()));
+    return reply;
 }
 
 Status delete_interaction(AppState& state, const std::string& id) {

@@ -1,9 +1,9 @@
 #include <array>
 #include <random>
 
+#include "../ids.hpp"
 #include "database.hpp"
 #include "rows.hpp"
-#include "../ids.hpp"
 
 namespace kinloom {
 
@@ -39,6 +39,13 @@ Result<std::vector<Contact>> Database::read_contacts() {
 Result<std::vector<Contact>> Database::get_contacts() {
     auto guard = hold();
     return read_contacts();
+}
+
+Status Database::append_contacts_json(std::string& out) {
+    auto guard = hold();
+    auto stmt = db::Statement::prepare(conn_.get(), kSelectContacts);
+    if (!stmt) return std::unexpected(std::move(stmt.error()));
+    return db::write_all(*stmt, kContactJsonKeys, out);
 }
 
 Result<Contact> Database::create_contact(const CreateContactRequest& req) {
@@ -81,10 +88,9 @@ Status Database::update_contact(const UpdateContactRequest& req) {
                                        "tags=?6, notes=?7, avatar_color=?8, updated_at=?9 WHERE id=?10");
     if (!stmt) return std::unexpected(std::move(stmt.error()));
     static const std::string kDefaultColor = kAvatarColors[0];
-    if (auto ok = db::bind_texts(*stmt, {req.name, db::or_default(req.phone, kEmpty),
-                                         db::or_default(req.email, kEmpty), db::or_default(req.company, kEmpty),
-                                         db::or_default(req.position, kEmpty), db::or_default(req.tags, kEmpty),
-                                         db::or_default(req.notes, kEmpty),
+    if (auto ok = db::bind_texts(*stmt, {req.name, db::or_default(req.phone, kEmpty), db::or_default(req.email, kEmpty),
+                                         db::or_default(req.company, kEmpty), db::or_default(req.position, kEmpty),
+                                         db::or_default(req.tags, kEmpty), db::or_default(req.notes, kEmpty),
                                          db::or_default(req.avatar_color, kDefaultColor), timestamp, req.id});
         !ok)
         return ok;

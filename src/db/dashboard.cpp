@@ -1,6 +1,6 @@
+#include "../tags.hpp"
 #include "database.hpp"
 #include "rows.hpp"
-#include "../tags.hpp"
 
 namespace kinloom {
 

@@ -47,6 +47,13 @@ public:
     Result<Interaction> create_interaction(const CreateInteractionRequest& req);
     Status delete_interaction(std::string_view id);
 
+    // The list commands' replies, streamed from the statement into compact
+    // JSON: the same bytes as append_json over get_contacts(), get_relations()
+    // and get_interactions(), at a fraction of the cost of the records.
+    Status append_contacts_json(std::string& out);
+    Status append_relations_json(std::string& out);
+    Status append_interactions_json(const std::optional<std::string>& contact_id, std::string& out);
+
     Result<DashboardStats> get_dashboard();
 
     // Never fails: any read problem gives the fallback values.

@@ -1,5 +1,5 @@
-#include "database.hpp"
 #include "../json_writer.hpp"
+#include "database.hpp"
 
 namespace kinloom {
 

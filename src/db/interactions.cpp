@@ -1,21 +1,29 @@
+#include "../ids.hpp"
 #include "database.hpp"
 #include "rows.hpp"
-#include "../ids.hpp"
 
 namespace kinloom {
 
-Result<std::vector<Interaction>> Database::read_interactions(const std::optional<std::string>& contact_id) {
-    if (contact_id) {
-        auto stmt = db::Statement::prepare(conn_.get(),
-                                           "SELECT id, contact_id, interaction_type, content, date, created_at FROM "
-                                           "interactions WHERE contact_id=?1 ORDER BY date DESC");
-        if (!stmt) return std::unexpected(std::move(stmt.error()));
-        if (auto ok = stmt->bind(1, *contact_id); !ok) return std::unexpected(std::move(ok.error()));
-        return db::read_all<Interaction>(*stmt);
-    }
-    auto stmt = db::Statement::prepare(conn_.get(),
+namespace {
+
+// The statement of the list, with or without a contact, bound and ready to step.
+Result<db::Statement> select_interactions(sqlite3* conn, const std::optional<std::string>& contact_id) {
+    if (!contact_id)
+        return db::Statement::prepare(conn,
+                                      "SELECT id, contact_id, interaction_type, content, date, created_at FROM "
+                                      "interactions ORDER BY date DESC LIMIT 50");
+    auto stmt = db::Statement::prepare(conn,
                                        "SELECT id, contact_id, interaction_type, content, date, created_at FROM "
-                                       "interactions ORDER BY date DESC LIMIT 50");
+                                       "interactions WHERE contact_id=?1 ORDER BY date DESC");
+    if (!stmt) return stmt;
+    if (auto ok = stmt->bind(1, *contact_id); !ok) return std::unexpected(std::move(ok.error()));
+    return stmt;
+}
+
+}  // namespace
+
+Result<std::vector<Interaction>> Database::read_interactions(const std::optional<std::string>& contact_id) {
+    auto stmt = select_interactions(conn_.get(), contact_id);
     if (!stmt) return std::unexpected(std::move(stmt.error()));
     return db::read_all<Interaction>(*stmt);
 }
@@ -23,6 +31,13 @@ Result<std::vector<Interaction>> Database::read_interactions(const std::optional
 Result<std::vector<Interaction>> Database::get_interactions(const std::optional<std::string>& contact_id) {
     auto guard = hold();
     return read_interactions(contact_id);
+}
+
+Status Database::append_interactions_json(const std::optional<std::string>& contact_id, std::string& out) {
+    auto guard = hold();
+    auto stmt = select_interactions(conn_.get(), contact_id);
+    if (!stmt) return std::unexpected(std::move(stmt.error()));
+    return db::write_all(*stmt, kInteractionJsonKeys, out);
 }
 
 Result<Interaction> Database::create_interaction(const CreateInteractionRequest& req) {
@@ -42,8 +57,7 @@ Result<Interaction> Database::create_interaction(const CreateInteractionRequest&
                                        "INSERT INTO interactions (id, contact_id, interaction_type, content, date, "
                                        "created_at) VALUES (?1,?2,?3,?4,?5,?6)");
     if (!stmt) return std::unexpected(std::move(stmt.error()));
-    if (auto ok = db::bind_texts(*stmt, {i.id, i.contact_id, i.interaction_type, i.content, i.date, i.created_at});
-        !ok)
+    if (auto ok = db::bind_texts(*stmt, {i.id, i.contact_id, i.interaction_type, i.content, i.date, i.created_at}); !ok)
         return std::unexpected(std::move(ok.error()));
     if (auto ok = stmt->run(); !ok) return std::unexpected(std::move(ok.error()));
     return i;

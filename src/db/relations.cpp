@@ -1,13 +1,19 @@
+#include "../ids.hpp"
 #include "database.hpp"
 #include "rows.hpp"
-#include "../ids.hpp"
 
 namespace kinloom {
 
+namespace {
+
+constexpr std::string_view kSelectRelations =
+    "SELECT id, from_contact_id, to_contact_id, relation_type, label, notes, created_at FROM relations ORDER BY "
+    "created_at DESC";
+
+}  // namespace
+
 Result<std::vector<Relation>> Database::read_relations() {
-    auto stmt = db::Statement::prepare(conn_.get(),
-                                       "SELECT id, from_contact_id, to_contact_id, relation_type, label, notes, "
-                                       "created_at FROM relations ORDER BY created_at DESC");
+    auto stmt = db::Statement::prepare(conn_.get(), kSelectRelations);
     if (!stmt) return std::unexpected(std::move(stmt.error()));
     return db::read_all<Relation>(*stmt);
 }
@@ -15,6 +21,13 @@ Result<std::vector<Relation>> Database::read_relations() {
 Result<std::vector<Relation>> Database::get_relations() {
     auto guard = hold();
     return read_relations();
+}
+
+Status Database::append_relations_json(std::string& out) {
+    auto guard = hold();
+    auto stmt = db::Statement::prepare(conn_.get(), kSelectRelations);
+    if (!stmt) return std::unexpected(std::move(stmt.error()));
+    return db::write_all(*stmt, kRelationJsonKeys, out);
 }
 
 Result<Relation> Database::create_relation(const CreateRelationRequest& req) {
@@ -34,8 +47,8 @@ Result<Relation> Database::create_relation(const CreateRelationRequest& req) {
                                        "INSERT INTO relations (id, from_contact_id, to_contact_id, relation_type, "
                                        "label, notes, created_at) VALUES (?1,?2,?3,?4,?5,?6,?7)");
     if (!stmt) return std::unexpected(std::move(stmt.error()));
-    if (auto ok = db::bind_texts(*stmt, {r.id, r.from_contact_id, r.to_contact_id, r.relation_type, r.label, r.notes,
-                                         r.created_at});
+    if (auto ok = db::bind_texts(
+            *stmt, {r.id, r.from_contact_id, r.to_contact_id, r.relation_type, r.label, r.notes, r.created_at});
         !ok)
         return std::unexpected(std::move(ok.error()));
     if (auto ok = stmt->run(); !ok) return std::unexpected(std::move(ok.error()));

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <initializer_list>
 #include <string>
 
+#include "../json_writer.hpp"
 #include "../records.hpp"
 #include "statement.hpp"
 
@@ -25,8 +27,8 @@ inline Status read_row(Statement& stmt, Contact& c) {
 }
 
 inline Status read_row(Statement& stmt, Relation& r) {
-    return read_texts(stmt,
-                      {&r.id, &r.from_contact_id, &r.to_contact_id, &r.relation_type, &r.label, &r.notes, &r.created_at});
+    return read_texts(
+        stmt, {&r.id, &r.from_contact_id, &r.to_contact_id, &r.relation_type, &r.label, &r.notes, &r.created_at});
 }
 
 inline Status read_row(Statement& stmt, Interaction& i) {
@@ -44,6 +46,30 @@ Result<std::vector<T>> read_all(Statement& stmt) {
         T& row = rows.emplace_back();
         if (auto ok = read_row(stmt, row); !ok) return std::unexpected(std::move(ok.error()));
     }
+}
+
+// Steps `stmt` to the end, writing its rows as a compact JSON array of
+// objects with `keys` (records.hpp), every column read as text exactly as
+// read_row reads it: the bytes append_json gives for what read_all would map,
+// failing with the same error, but without building the records.
+template <std::size_t N>
+Status write_all(Statement& stmt, const std::array<std::string_view, N>& keys, std::string& out) {
+    out.push_back('[');
+    for (bool first = true;; first = false) {
+        auto more = stmt.step();
+        if (!more) return std::unexpected(std::move(more.error()));
+        if (!*more) break;
+        if (!first) out.push_back(',');
+        for (std::size_t column = 0; column < N; ++column) {
+            auto text = stmt.text(static_cast<int>(column));
+            if (!text) return std::unexpected(std::move(text.error()));
+            out += keys[column];
+            json_out::append_string(out, *text);
+        }
+        out.push_back('}');
+    }
+    out.push_back(']');
+    return {};
 }
 
 // Binds texts to ?1, ?2, ... in order.

@@ -57,24 +57,28 @@ Result<std::string_view> Statement::text(int column) {
             AppError::database(SQLITE_MISMATCH, "Invalid column type Null at index: " + std::to_string(column) +
                                                     ", name: " + sqlite3_column_name(stmt_, column)));
     if (type != SQLITE_TEXT)
-        return std::unexpected(AppError::database(
-            SQLITE_MISMATCH, "Invalid column type " +
-                                 std::string(type == SQLITE_INTEGER ? "Integer" : type == SQLITE_FLOAT ? "Real" : "Blob") +
-                                 " at index: " + std::to_string(column) + ", name: " + sqlite3_column_name(stmt_, column)));
+        return std::unexpected(
+            AppError::database(SQLITE_MISMATCH, "Invalid column type " +
+                                                    std::string(type == SQLITE_INTEGER ? "Integer"
+                                                                : type == SQLITE_FLOAT ? "Real"
+                                                                                       : "Blob") +
+                                                    " at index: " + std::to_string(column) +
+                                                    ", name: " + sqlite3_column_name(stmt_, column)));
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
     if (!p) return std::unexpected(sqlite_error(conn_, SQLITE_NOMEM));
     std::string_view s(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
     if (!is_valid_utf8(s))
-        return std::unexpected(AppError::database(SQLITE_MISMATCH, "invalid UTF-8 in column " + std::to_string(column)));
+        return std::unexpected(
+            AppError::database(SQLITE_MISMATCH, "invalid UTF-8 in column " + std::to_string(column)));
     return s;
 }
 
 Result<std::int64_t> Statement::int64(int column) {
     int type = sqlite3_column_type(stmt_, column);
     if (type != SQLITE_INTEGER)
-        return std::unexpected(AppError::database(
-            SQLITE_MISMATCH, "Invalid column type at index: " + std::to_string(column) + ", name: " +
-                                 sqlite3_column_name(stmt_, column)));
+        return std::unexpected(
+            AppError::database(SQLITE_MISMATCH, "Invalid column type at index: " + std::to_string(column) +
+                                                    ", name: " + sqlite3_column_name(stmt_, column)));
     return sqlite3_column_int64(stmt_, column);
 }
 
@@ -114,7 +118,8 @@ bool is_valid_utf8(std::string_view s) {
             if ((p[i] & 0xC0) != 0x80) return false;
             cp = (cp << 6) | (p[i] & 0x3F);
         }
-        if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
+        if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+            (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
             return false;
         p += len;
     }

@@ -1,0 +1,93 @@
+// The list commands stream their replies from the statements; the records
+// path (Database::get_*) stays for everyone else. Both must give the same
+// bytes, and fail with the same error on a row they cannot read.
+#include <gtest/gtest.h>
+
+#include "json_writer.hpp"
+#include "support/temp_store.hpp"
+
+namespace kinloom::testing {
+namespace {
+
+class ListJsonTest : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        unlock_directly();
+    }
+
+    // Rows written by other means, with every character the encoder must treat.
+    void fill() {
+        exec(
+            "INSERT INTO contacts VALUES ('c1', '张三 \"引号\" \\ 反斜杠', '', 'a/b@example.com', char(1,9,10,13,31), "
+            "'', '朋友,　同事', '第一行' || char(10) || '第二行 😀', '#007aff', '2024-01-01T00:00:00+00:00', "
+            "'2024-01-02T00:00:00.5+00:00')");
+        exec("INSERT INTO contacts VALUES ('c2', 'Bob', '1', '2', '3', '4', '5', '6', '7', '8', '9')");
+        exec("INSERT INTO relations VALUES ('r1', 'c1', 'c2', '同事', '\"', char(8,12), '2024-03-01')");
+        exec("INSERT INTO relations VALUES ('r2', 'c2', 'c1', '', '', '', '2024-03-02')");
+        exec(
+            "INSERT INTO interactions VALUES ('i1', 'c1', '见面', '聊了' || char(10) || '\"项目\"', '2024-05-06', "
+            "'x')");
+        exec("INSERT INTO interactions VALUES ('i2', 'c2', '', '', '', '')");
+        exec("INSERT INTO interactions VALUES ('i3', 'c1', '电话', '\\', '2024-05-07T08:00:00+00:00', 'y')");
+    }
+
+    // The reply the records path would give.
+    Reply from_records(const std::string& command, const std::optional<std::string>& contact_id = std::nullopt) {
+        auto encode = [](const auto& result) {
+            return result ? Reply{true, to_json(*result)} : Reply{false, json_out::quote(result.error().message())};
+        };
+        if (command == "get_contacts") return encode(db().get_contacts());
+        if (command == "get_relations") return encode(db().get_relations());
+        return encode(db().get_interactions(contact_id));
+    }
+
+    // Returns how many of the replies were errors.
+    int expect_same_replies() {
+        int failed = 0;
+        const std::vector<std::tuple<std::string, std::string, std::optional<std::string>>> cases = {
+            {"get_contacts", "{}", std::nullopt},
+            {"get_relations", "{}", std::nullopt},
+            {"get_interactions", "{}", std::nullopt},
+            {"get_interactions", R"({"contactId":"c1"})", "c1"},
+            {"get_interactions", R"({"contactId":""})", ""},
+        };
+        for (const auto& [command, args, contact_id] : cases) {
+            Reply streamed = call(command, args);
+            Reply records = from_records(command, contact_id);
+            EXPECT_EQ(streamed.ok, records.ok) << command << args;
+            EXPECT_EQ(streamed.json, records.json) << command << args;
+            failed += !streamed.ok;
+        }
+        return failed;
+    }
+};
+
+TEST_F(ListJsonTest, StreamedRepliesEqualTheRecordsEncodedByteForByte) {
+    EXPECT_EQ(expect_same_replies(), 0);  // empty lists
+    fill();
+    EXPECT_EQ(expect_same_replies(), 0);
+    EXPECT_EQ(ok("get_contacts").size(), 2u);
+    EXPECT_EQ(ok("get_interactions", R"({"contactId":"c1"})").size(), 2u);
+}
+
+TEST_F(ListJsonTest, AnUnreadableRowFailsBothPathsWithTheSameError) {
+    fill();
+    // (Numbers written to these TEXT columns are stored as text, so they are no damage.)
+    const char* damage[] = {
+        "UPDATE contacts SET phone = NULL WHERE id = 'c2'",
+        "UPDATE relations SET label = x'ff00' WHERE id = 'r2'",
+        "UPDATE relations SET notes = CAST(x'c328' AS TEXT) WHERE id = 'r2'",
+    };
+    for (const char* sql : damage) {
+        SCOPED_TRACE(sql);
+        exec("SAVEPOINT damage");
+        exec(sql);
+        EXPECT_GT(expect_same_replies(), 0);
+        exec("ROLLBACK TO damage");
+        exec("RELEASE damage");
+    }
+}
+
+}  // namespace
+}  // namespace kinloom::testing
