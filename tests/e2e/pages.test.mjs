@@ -265,7 +265,8 @@ describe('the working pages', () => {
     let saved;
     await waitFor(async () => {
       saved = (await app.invoke('get_settings', {})).value;
-      return JSON.stringify(saved) === JSON.stringify({ auto_lock_minutes: 30, default_relation_type: '同学' });
+      // WebDriver hands objects back with its own key order; compare the fields.
+      return saved?.auto_lock_minutes === 30 && saved?.default_relation_type === '同学';
     }, 'the saved settings').catch((e) => {
       e.message += `; stored ${JSON.stringify(saved)}`;
       throw e;

@@ -3,6 +3,8 @@
 // `appStore` is a vanilla zustand store (getState / setState / subscribe), so
 // actions and tests use it without rendering; `useAppStore(selector)` is the
 // hook components read it through. Screens never call `commandClient` directly.
+// A selector must return something stored in the state (a field, an action),
+// never a freshly built object, or every read counts as a change.
 //
 // "Capture" below: a failed command puts its text in `error` and the action
 // still resolves, so callers that await an action (dialogs closing after a
