@@ -1,0 +1,229 @@
+// The command bridge over arbitrary names and argument texts, on a real store.
+//
+// Input: one flags byte, then one request per line: the command name, a space,
+// and the arguments text (no space: empty arguments). Flags: bit 0 starts the
+// request unlocked, bit 1 starts it without a master password. In the
+// arguments, "@0" to "@9" stand for the id of the latest to tenth-latest record
+// created by this input, so relations, interactions and deletes can hit real
+// rows. The store is wiped before every input, so each input replays alike.
+//
+// Every request must get a reply: success with JSON, or an error JSON string;
+// a failed request must leave the counts of rows alone; a gated command never
+// succeeds while locked.
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "app_state.hpp"
+#include "bridge.hpp"
+
+namespace {
+
+using kinloom::AppState;
+using nlohmann::json;
+
+constexpr std::size_t kMaxRequests = 16;
+constexpr std::size_t kRecentIds = 10;
+
+// A verifier no password matches, with the cheapest parameters Argon2 takes,
+// so unlock runs its whole check without spending a run's time on hashing.
+constexpr std::string_view kCheapVerifier =
+    "$argon2id$v=19$m=8,t=1,p=1$c29tZXNhbHRzb21lc2FsdA$AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA";
+constexpr std::string_view kSalt = "c29tZXNhbHRzb21lc2FsdA==";
+constexpr std::string_view kWrappedKey =
+    "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8gISIjJCUmJygpKissLS4vMDEyMzQ1Njc4OTo7PD0+P0BBQkNERUZH";
+
+constexpr std::array<std::string_view, 13> kGated = {
+    "create_contact", "get_contacts",    "update_contact",     "delete_contact",   "create_relation",
+    "get_relations",  "delete_relation", "create_interaction", "get_interactions", "delete_interaction",
+    "get_dashboard",  "export_data",     "wipe_all_data",
+};
+
+void fail(std::string_view what, std::string_view name, std::string_view args, std::string_view reply) {
+    std::fprintf(stderr, "bridge fuzz: %.*s\n  command: %.*s\n  args: %.*s\n  reply: %.*s\n",
+                 static_cast<int>(what.size()), what.data(), static_cast<int>(name.size()), name.data(),
+                 static_cast<int>(args.size()), args.data(), static_cast<int>(reply.size()), reply.data());
+    std::abort();
+}
+
+bool valid_utf8(std::string_view s) {
+    try {
+        (void)json(std::string(s)).dump();  // strict: throws on malformed UTF-8
+        return true;
+    } catch (const json::type_error&) {
+        return false;
+    }
+}
+
+struct Store {
+    std::filesystem::path dir;
+    std::unique_ptr<AppState> state;
+
+    Store() {
+        // tmpfs when there is one: every write commits, and a disk's syncs
+        // would set the pace of the whole run.
+        std::filesystem::path base = "/dev/shm";
+        std::error_code ec;
+        if (!std::filesystem::is_directory(base, ec) || access(base.c_str(), W_OK) != 0)
+            base = std::filesystem::temp_directory_path();
+        dir = base / ("kinloom-fuzz-bridge-" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir);
+        auto db = kinloom::Database::open((dir / "kinloom.db").string());
+        if (!db) {
+            std::fprintf(stderr, "bridge fuzz: cannot open the store: %s\n", db.error().diagnostic().c_str());
+            std::abort();
+        }
+        state = std::make_unique<AppState>(std::move(*db));
+    }
+
+    ~Store() {
+        state.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+
+    // Row counts of every table, as one text.
+    std::string counts() {
+        return state->db.with_connection([](sqlite3* conn) {
+            std::string out;
+            sqlite3_stmt* stmt = nullptr;
+            sqlite3_prepare_v2(conn,
+                               "SELECT (SELECT COUNT(*) FROM contacts), (SELECT COUNT(*) FROM relations), "
+                               "(SELECT COUNT(*) FROM interactions), (SELECT COUNT(*) FROM settings), "
+                               "(SELECT COUNT(*) FROM master_key)",
+                               -1, &stmt, nullptr);
+            if (stmt && sqlite3_step(stmt) == SQLITE_ROW)
+                for (int i = 0; i < 5; ++i) out += std::to_string(sqlite3_column_int64(stmt, i)) + ",";
+            sqlite3_finalize(stmt);
+            return out;
+        });
+    }
+
+    void reset(bool unlocked, bool with_master_key) {
+        if (!state->db.wipe_all()) std::abort();
+        if (with_master_key && !state->db.save_master_key(kSalt, kCheapVerifier, kWrappedKey)) std::abort();
+        if (unlocked) {
+            std::array<std::uint8_t, 32> key{};
+            key.fill(7);
+            state->set_data_key(kinloom::DataKey(key));
+        } else {
+            state->lock();
+        }
+    }
+};
+
+Store& store() {
+    static Store s;
+    return s;
+}
+
+std::string with_ids(std::string_view args, const std::deque<std::string>& recent) {
+    std::string out;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == '@' && i + 1 < args.size() && args[i + 1] >= '0' && args[i + 1] <= '9') {
+            const std::size_t k = static_cast<std::size_t>(args[i + 1] - '0');
+            if (k < recent.size()) {
+                out += recent[k];
+                ++i;
+                continue;
+            }
+        }
+        out += args[i];
+    }
+    return out;
+}
+
+// The success value's shape, where the command fixes it.
+void check_success(std::string_view name, const std::string& args, const std::string& text, const json& value) {
+    const auto must = [&](bool ok, std::string_view what) {
+        if (!ok) fail(what, name, args, text);
+    };
+    if (name == "check_has_master_password" || name == "is_unlocked") {
+        must(value.is_boolean(), "not a boolean");
+    } else if (name == "get_contacts" || name == "get_relations" || name == "get_interactions") {
+        must(value.is_array(), "not an array");
+    } else if (name == "get_dashboard" || name == "get_settings") {
+        must(value.is_object(), "not an object");
+    } else if (name == "export_data") {
+        must(value.is_string(), "export is not a string");
+        must(!json::parse(value.get<std::string>(), nullptr, false).is_discarded(), "export content is not JSON");
+    } else if (name == "create_contact" || name == "create_relation" || name == "create_interaction") {
+        must(value.is_object() && value.contains("id"), "not a record with an id");
+        // Text is stored exactly as received.
+        const json request = json::parse(args, nullptr, false);
+        const json& req = request.at("req");
+        for (const auto& [key, field] : req.items())
+            if (field.is_string() && value.contains(key)) must(value[key] == field, "text not stored as received");
+    } else {
+        must(value.is_null(), "not null");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return -1;
+    Store& s = store();
+    bool unlocked = data[0] & 1;
+    s.reset(unlocked, !(data[0] & 2));
+
+    std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
+    std::deque<std::string> recent;
+    for (std::size_t n = 0; n < kMaxRequests && !rest.empty(); ++n) {
+        const std::size_t end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+
+        const std::size_t space = line.find(' ');
+        const std::string_view name = line.substr(0, space);
+        const std::string args =
+            space == std::string_view::npos ? std::string{} : with_ids(line.substr(space + 1), recent);
+
+        // Setting up a password runs Argon2 twice at full cost unless it is
+        // refused at once: let only the refusals through.
+        if (name == "setup_master_password" && (unlocked || !s.state->db.has_master_key().value_or(false))) continue;
+
+        const std::string before = s.counts();
+        const kinloom::Reply reply = kinloom::invoke(*s.state, name, std::string_view(args));
+        const std::string& text = reply.json;
+        if (text.empty()) fail("empty reply", name, args, text);
+
+        if (!reply.ok) {
+            // The name is echoed as received; only well-formed text can come back as a JSON string.
+            if (valid_utf8(name)) {
+                const json value = json::parse(text, nullptr, false);
+                if (!value.is_string() || value.get<std::string>().empty())
+                    fail("error is not a text", name, args, text);
+            } else if (!text.starts_with("\"Command ") || !text.ends_with(" not found\"")) {
+                fail("unexpected error for a malformed name", name, args, text);
+            }
+            if (s.counts() != before) fail("a failed request changed the store", name, args, text);
+            continue;
+        }
+
+        const json value = json::parse(text, nullptr, false);
+        if (value.is_discarded()) fail("success is not JSON", name, args, text);
+        if (!unlocked && std::ranges::find(kGated, name) != kGated.end())
+            fail("gated command succeeded while locked", name, args, text);
+        if (name == "is_unlocked" && value != json(unlocked)) fail("lock state", name, args, text);
+        check_success(name, args, text, value);
+
+        if (name == "lock") unlocked = false;
+        if (name == "unlock") unlocked = true;
+        if (value.is_object() && value.contains("id") && value["id"].is_string()) {
+            recent.push_front(value["id"].get<std::string>());
+            if (recent.size() > kRecentIds) recent.pop_back();
+        }
+    }
+    return 0;
+}

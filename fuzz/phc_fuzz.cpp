@@ -1,0 +1,69 @@
+// The verifier parser and verify_password. Input: the verifier text, then
+// optionally a line break and the password. Verifiers that would ask Argon2
+// for more than a few MiB-passes are parsed but not verified, or a run would
+// spend its time hashing.
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+
+#include "vault/crypto.hpp"
+#include "vault/phc.hpp"
+
+namespace {
+
+constexpr std::uint64_t kMaxMemoryKiB = 4096;
+constexpr std::uint64_t kMaxPasses = 4;
+constexpr std::uint64_t kMaxWorkKiB = 4096;  // memory × passes
+
+void check(bool condition, const char* what) {
+    if (condition) return;
+    std::fprintf(stderr, "phc fuzz: %s\n", what);
+    std::abort();
+}
+
+// The value as Argon2 would get it, or nullopt when it is no plain 32-bit
+// decimal (the verifier then refuses it before any hashing).
+std::optional<std::uint64_t> decimal(std::string_view text) {
+    std::uint32_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+bool too_costly(const kinloom::vault::phc::PhcString& phc) {
+    const std::uint64_t m = phc.param("m").and_then(decimal).value_or(0);
+    const std::uint64_t t = phc.param("t").and_then(decimal).value_or(0);
+    return m > kMaxMemoryKiB || t > kMaxPasses || m * t > kMaxWorkKiB;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::size_t line_break = input.find('\n');
+    const std::string_view verifier = input.substr(0, line_break);
+    const std::string_view password =
+        line_break == std::string_view::npos ? std::string_view{} : input.substr(line_break + 1);
+
+    const auto parsed = kinloom::vault::phc::parse(verifier);
+    if (parsed) {
+        check(!parsed->algorithm.empty(), "parsed without an algorithm");
+        if (too_costly(*parsed)) return -1;  // not added to the corpus
+    } else {
+        check(!parsed.error().empty(), "parse error without description");
+    }
+
+    const auto verdict = kinloom::crypto::verify_password(password, verifier);
+    // Only a grammatical fault is an error; anything that parses is true or false.
+    check(verdict.has_value() == parsed.has_value(), "error exactly when the text does not parse");
+    if (!verdict) {
+        check(verdict.error().kind() == kinloom::AppError::Kind::Crypto, "error kind");
+        check(verdict.error().payload().starts_with("哈希解析失败: "), "error prefix");
+    } else if (*verdict) {
+        check(parsed->salt && parsed->hash, "true without salt and hash");
+    }
+    return 0;
+}
