@@ -160,6 +160,19 @@ std::expected<T, DecodeError> decode_struct(const json& value, std::string_view 
     return out;
 }
 
+// The fields a contact request shares between create and update, in order.
+template <class Request>
+void read_contact_fields(FieldReader& r, Request& q) {
+    r.required("name", q.name);
+    r.optional("phone", q.phone);
+    r.optional("email", q.email);
+    r.optional("company", q.company);
+    r.optional("position", q.position);
+    r.optional("tags", q.tags);
+    r.optional("notes", q.notes);
+    r.optional("avatar_color", q.avatar_color);
+}
+
 }  // namespace
 
 template <>
@@ -170,30 +183,15 @@ std::expected<std::string, DecodeError> decode<std::string>(const json& value) {
 
 template <>
 std::expected<CreateContactRequest, DecodeError> decode<CreateContactRequest>(const json& value) {
-    return decode_struct<CreateContactRequest>(value, "CreateContactRequest", [](FieldReader& r, auto& q) {
-        r.required("name", q.name);
-        r.optional("phone", q.phone);
-        r.optional("email", q.email);
-        r.optional("company", q.company);
-        r.optional("position", q.position);
-        r.optional("tags", q.tags);
-        r.optional("notes", q.notes);
-        r.optional("avatar_color", q.avatar_color);
-    });
+    return decode_struct<CreateContactRequest>(value, "CreateContactRequest",
+                                               [](FieldReader& r, auto& q) { read_contact_fields(r, q); });
 }
 
 template <>
 std::expected<UpdateContactRequest, DecodeError> decode<UpdateContactRequest>(const json& value) {
     return decode_struct<UpdateContactRequest>(value, "UpdateContactRequest", [](FieldReader& r, auto& q) {
         r.required("id", q.id);
-        r.required("name", q.name);
-        r.optional("phone", q.phone);
-        r.optional("email", q.email);
-        r.optional("company", q.company);
-        r.optional("position", q.position);
-        r.optional("tags", q.tags);
-        r.optional("notes", q.notes);
-        r.optional("avatar_color", q.avatar_color);
+        read_contact_fields(r, q);
     });
 }
 

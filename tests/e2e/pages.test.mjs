@@ -6,19 +6,9 @@ import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { By, Key, until } from 'selenium-webdriver';
-import { startSession } from './lib/session.mjs';
+import { startSession, waitFor } from './lib/session.mjs';
 
 const PASSWORD = 'correct-horse-battery-1';
-
-async function waitFor(check, what, timeout = 10_000) {
-  const deadline = Date.now() + timeout;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((r) => setTimeout(r, 100));
-  }
-}
 
 // Texts of every element matching `css`, as the page shows them.
 const texts = (driver, css) =>
