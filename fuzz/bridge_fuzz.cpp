@@ -9,7 +9,8 @@
 //
 // Every request must get a reply: success with JSON, or an error JSON string;
 // a failed request must leave the counts of rows alone; a gated command never
-// succeeds while locked.
+// succeeds while locked; a created record holds its texts as sent and reads
+// back from its list byte for byte.
 #include <unistd.h>
 
 #include <algorithm>
@@ -144,7 +145,8 @@ std::string with_ids(std::string_view args, const std::deque<std::string>& recen
 }
 
 // The success value's shape, where the command fixes it.
-void check_success(std::string_view name, const std::string& args, const std::string& text, const json& value) {
+void check_success(AppState& state, std::string_view name, const std::string& args, const std::string& text,
+                   const json& value) {
     const auto must = [&](bool ok, std::string_view what) {
         if (!ok) fail(what, name, args, text);
     };
@@ -159,11 +161,20 @@ void check_success(std::string_view name, const std::string& args, const std::st
         must(!json::parse(value.get<std::string>(), nullptr, false).is_discarded(), "export content is not JSON");
     } else if (name == "create_contact" || name == "create_relation" || name == "create_interaction") {
         must(value.is_object() && value.contains("id"), "not a record with an id");
-        // Text is stored exactly as received.
+        // Text is stored exactly as received; keys the request does not have (the
+        // record's own id and times) are ignored.
         const json request = json::parse(args, nullptr, false);
-        const json& req = request.at("req");
-        for (const auto& [key, field] : req.items())
+        for (const auto& [key, field] : request.at("req").items()) {
+            if (key == "id" || key == "created_at" || key == "updated_at") continue;
             if (field.is_string() && value.contains(key)) must(value[key] == field, "text not stored as received");
+        }
+        // The list streams rows through its own encoder: the new record must
+        // read back byte for byte.
+        const std::string_view list = name == "create_contact"    ? "get_contacts"
+                                      : name == "create_relation" ? "get_relations"
+                                                                  : "get_interactions";
+        const kinloom::Reply listed = kinloom::invoke(state, list, std::string_view("{}"));
+        must(listed.ok && listed.json.find(text) != std::string::npos, "created record does not read back alike");
     } else {
         must(value.is_null(), "not null");
     }
@@ -216,9 +227,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!unlocked && std::ranges::find(kGated, name) != kGated.end())
             fail("gated command succeeded while locked", name, args, text);
         if (name == "is_unlocked" && value != json(unlocked)) fail("lock state", name, args, text);
-        check_success(name, args, text, value);
+        check_success(*s.state, name, args, text, value);
 
-        if (name == "lock") unlocked = false;
+        if (name == "lock" || name == "wipe_all_data") unlocked = false;  // a wipe locks the vault first
         if (name == "unlock") unlocked = true;
         if (value.is_object() && value.contains("id") && value["id"].is_string()) {
             recent.push_front(value["id"].get<std::string>());
