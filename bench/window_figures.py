@@ -1,0 +1,175 @@
+"""The window's figures for bench/run: the whole process at start-up, and the
+contacts page at scale. Both run on a private Xvfb display with a private
+session bus, started once for all of them.
+
+Whole process. build/kinloom (the shipped program, untouched) and
+bench/bare_window (the floor: GTK window, web view, empty page) each start
+with a throw-away HOME and XDG folders, so the program opens on its setup
+screen. bench/paint_probe watches each from outside, identically: it grabs the
+screen every 4 ms and takes as first paint the moment the screen first showed
+the picture it then kept (a blinking caret aside) for 1.5 s, counted from just
+before exec. For the program that picture is the setup card as the document
+renders it, not the bare HTML; for the floor it is the empty page replacing
+the window's grey. Memory is the peak of the summed PSS of the process and all
+it started (WebKit's web and network processes), sampled every 20 ms: PSS
+splits shared pages among their users, where summed RSS would count the
+WebKit library once in each process. Runs alternate between the two programs
+after one discarded warm-up of each; the figure is the median.
+
+UI at scale. bench/ui_scale.mjs drives build/kinloom-e2e through
+WebKitWebDriver on a copy of the 10,000-contact notebook and reads the page's
+own measures. These have no floor program: the floor column holds the budget
+(50 ms per render, 16 ms per keystroke) and the target ratio is 1.00."""
+
+import contextlib
+import json
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+E2E_DIR = os.path.join(ROOT, "tests", "e2e")
+SCREEN = "1024x768x24"
+RENDER_BUDGET_MS = 50.0
+KEYSTROKE_BUDGET_MS = 16.0
+START_TARGET = 1.15
+
+
+def log(msg):
+    print(msg, file=sys.stderr, flush=True)
+
+
+def missing_tools():
+    return [t for t in ("Xvfb", "dbus-daemon", "WebKitWebDriver", "node") if not shutil.which(t)]
+
+
+def build(build_dir):
+    """Turns the window and the document on in the build directory and builds
+    the programs these figures start."""
+    subprocess.run(["cmake", "-S", ROOT, "-B", build_dir, "-DKINLOOM_BUILD_HOST=ON", "-DKINLOOM_BUILD_UI=ON"],
+                   check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", build_dir, "--target", "kinloom", "kinloom-e2e", "bare_window", "paint_probe"],
+                   check=True, stdout=subprocess.DEVNULL)
+    if not os.path.exists(os.path.join(E2E_DIR, "node_modules", "selenium-webdriver", "package.json")):
+        subprocess.run(["npm", "ci", "--no-audit", "--no-fund", "--loglevel=error"], cwd=E2E_DIR, check=True,
+                       stdout=subprocess.DEVNULL)
+
+
+@contextlib.contextmanager
+def display():
+    """A private X display and session bus; yields the environment to run in."""
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", SCREEN, "-nolisten", "tcp"],
+                            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    bus = None
+    try:
+        with os.fdopen(read_fd) as f:
+            number = f.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE,
+                               stderr=subprocess.DEVNULL, text=True)
+        address = bus.stdout.readline().strip()
+        env = {k: v for k, v in os.environ.items() if not k.startswith("XDG_") and k != "WAYLAND_DISPLAY"}
+        env.update(DISPLAY=":" + number, DBUS_SESSION_BUS_ADDRESS=address)
+        yield env
+    finally:
+        for proc in (bus, xvfb):
+            if proc:
+                proc.terminate()
+                try:
+                    proc.wait(5)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+
+
+@contextlib.contextmanager
+def throwaway_home(env):
+    """The same folders the end-to-end helper makes: nothing of anyone's is read or written."""
+    root = tempfile.mkdtemp(prefix="kinloom-bench-")
+    home = os.path.join(root, "home")
+    dirs = dict(XDG_DATA_HOME=".local/share", XDG_CONFIG_HOME=".config", XDG_CACHE_HOME=".cache")
+    run_env = dict(env, HOME=home, NO_AT_BRIDGE="1", LIBGL_ALWAYS_SOFTWARE="1", LANG="C.UTF-8")
+    for key, rel in dirs.items():
+        run_env[key] = os.path.join(home, rel)
+        os.makedirs(run_env[key], mode=0o700)
+    run_env["XDG_RUNTIME_DIR"] = os.path.join(root, "runtime")
+    os.makedirs(run_env["XDG_RUNTIME_DIR"], mode=0o700)
+    try:
+        yield run_env
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+
+
+def probe(build_dir, env, program):
+    with throwaway_home(env) as run_env:
+        out = subprocess.run([os.path.join(build_dir, "bench", "paint_probe"), "--", program], env=run_env,
+                             capture_output=True, text=True, timeout=90)
+    if out.returncode != 0:
+        raise RuntimeError("paint_probe %s: %s" % (os.path.basename(program), out.stderr.strip()[-2000:]))
+    fields = dict(item.split("=") for item in out.stdout.split())
+    return float(fields["first_paint_ms"]), float(fields["peak_pss_kib"]) / 1024.0
+
+
+def startup_figures(build_dir, env, quick, raw_dir):
+    reps = 3 if quick else 9
+    app = os.path.join(build_dir, "kinloom")
+    bare = os.path.join(build_dir, "bench", "bare_window")
+    runs = {app: [], bare: []}
+    probe(build_dir, env, app)  # warm-ups: caches, fonts, the accessibility bus
+    probe(build_dir, env, bare)
+    for rep in range(reps):
+        for program in (app, bare) if rep % 2 == 0 else (bare, app):
+            runs[program].append(probe(build_dir, env, program))
+    if raw_dir:
+        with open(os.path.join(raw_dir, "startup.json"), "w") as f:
+            json.dump({"kinloom": runs[app], "bare_window": runs[bare]}, f)
+    median = lambda xs: statistics.median(xs)
+    return [
+        ("start-up to first paint (setup screen)", median([r[0] for r in runs[app]]), "ms",
+         median([r[0] for r in runs[bare]]), START_TARGET),
+        ("peak memory, process tree PSS", median([r[1] for r in runs[app]]), "MiB",
+         median([r[1] for r in runs[bare]]), START_TARGET),
+    ]
+
+
+def ui_scale_figures(build_dir, env, store, quick, raw_dir):
+    run_env = dict(env, KINLOOM_E2E_BINARY=os.path.join(build_dir, "kinloom-e2e"))
+    argv = ["node", os.path.join(ROOT, "bench", "ui_scale.mjs"), "--store", store, "--visits", "4" if quick else "8"]
+    out = subprocess.run(argv, env=run_env, capture_output=True, text=True, timeout=300)
+    if out.returncode != 0:
+        raise RuntimeError("ui_scale.mjs: %s" % out.stderr.strip()[-3000:])
+    result = json.loads(out.stdout.strip().splitlines()[-1])
+    if raw_dir:
+        with open(os.path.join(raw_dir, "ui_scale.json"), "w") as f:
+            json.dump(result, f)
+    renders, keystrokes = result["renders"], result["keystrokes"]
+    return [
+        # The first visit pays once for what the page meets for the first time
+        # (its fonts and styles, code not yet compiled); later visits show the
+        # page's own cost.
+        ("contacts page render, first visit", renders[0], "ms", RENDER_BUDGET_MS, 1.0),
+        ("contacts page render, later visits (median of %d)" % (len(renders) - 1), statistics.median(renders[1:]),
+         "ms", RENDER_BUDGET_MS, 1.0),
+        ("contacts search keystroke (median of %d)" % len(keystrokes), statistics.median(keystrokes), "ms",
+         KEYSTROKE_BUDGET_MS, 1.0),
+        ("contacts search keystroke, slowest", max(keystrokes), "ms", KEYSTROKE_BUDGET_MS, 1.0),
+    ]
+
+
+def figures(build_dir, ui_store, quick, raw_dir):
+    """Both groups, or none (with a note) where the display tools are missing."""
+    missing = missing_tools()
+    if missing:
+        log("window figures skipped: %s not found (scripts/install-deps.sh)" % ", ".join(missing))
+        return []
+    with display() as env:
+        log("measuring start-up and memory of the window ...")
+        result = startup_figures(build_dir, env, quick, raw_dir)
+        log("measuring the contacts page on 10,000 contacts ...")
+        result += ui_scale_figures(build_dir, env, ui_store, quick, raw_dir)
+    return result
