@@ -10,30 +10,42 @@ interface ContactCardProps {
   onDelete: (id: string) => void;
 }
 
-// Memoised: scrolling and searching re-render the list, not unchanged cards.
-export const ContactCard = memo(function ContactCard({ contact, onEdit, onDelete }: ContactCardProps) {
-  return (
-    <ListCard>
-      <Avatar name={contact.name} color={contact.avatar_color} size={40} fontSize={16} />
-      <div class="contact-text">
-        <div class="contact-name">{contact.name}</div>
-        <div class="contact-line">{companyLine(contact)}</div>
-        {contact.tags !== '' && (
-          <div class="chip-row contact-chips">
-            {splitTags(contact.tags).map((tag, i) => (
-              <Chip size="sm" key={i}>
-                {tag}
-              </Chip>
-            ))}
-          </div>
-        )}
-      </div>
-      <div class="contact-actions">
-        <span class="contact-edit" onClick={() => onEdit(contact)}>
-          <Glyph name="pencil" size={16} />
-        </span>
-        <DeleteGlyph onConfirm={() => onDelete(contact.id)} />
-      </div>
-    </ListCard>
-  );
-});
+// Every field, not only the shown ones: the pencil hands the whole record to the editor.
+function sameContact(a: Contact, b: Contact): boolean {
+  if (a === b) return true;
+  const keys = Object.keys(a) as (keyof Contact)[];
+  if (keys.length !== Object.keys(b).length) return false;
+  return keys.every((key) => a[key] === b[key]);
+}
+
+// Memoised by content: scrolling re-renders the list, and each reload of the
+// list brings new objects for the same records; unchanged cards stay as they are.
+export const ContactCard = memo(
+  function ContactCard({ contact, onEdit, onDelete }: ContactCardProps) {
+    return (
+      <ListCard>
+        <Avatar name={contact.name} color={contact.avatar_color} size={40} fontSize={16} />
+        <div class="contact-text">
+          <div class="contact-name">{contact.name}</div>
+          <div class="contact-line">{companyLine(contact)}</div>
+          {contact.tags !== '' && (
+            <div class="chip-row contact-chips">
+              {splitTags(contact.tags).map((tag, i) => (
+                <Chip size="sm" key={i}>
+                  {tag}
+                </Chip>
+              ))}
+            </div>
+          )}
+        </div>
+        <div class="contact-actions">
+          <span class="contact-edit" onClick={() => onEdit(contact)}>
+            <Glyph name="pencil" size={16} />
+          </span>
+          <DeleteGlyph onConfirm={() => onDelete(contact.id)} />
+        </div>
+      </ListCard>
+    );
+  },
+  (prev, next) => prev.onEdit === next.onEdit && prev.onDelete === next.onDelete && sameContact(prev.contact, next.contact),
+);

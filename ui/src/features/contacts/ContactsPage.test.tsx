@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Contact } from '../../api/types';
 import { appStore, resetAppStore } from '../../app/appStore';
 import { fail, installFakeCore, type FakeCore } from '../../test/fakeInvoke';
-import { click, mount, type, unmount } from '../../test/render';
+import { click, mount, settle, type, unmount } from '../../test/render';
 import { ContactsPage } from './ContactsPage';
 
 let core: FakeCore;
@@ -101,6 +101,38 @@ describe('ContactsPage list', () => {
     expect(cardNames(root)).toEqual(['联系人09999']);
     expect(performance.getEntriesByName('contacts-render', 'measure').length).toBeGreaterThan(0);
     expect(performance.getEntriesByName('contacts-search', 'measure').length).toBeGreaterThan(0);
+  });
+
+  it('keeps the cards of a reload that changed nothing, and shows what a reload changed', async () => {
+    const root = await show();
+    const aliceCard = root.querySelector('.list-card');
+    // Equal records in new objects, as every reload brings them.
+    core.handlers.get_contacts = () => PEOPLE.map((c) => ({ ...c }));
+    await appStore.getState().loadContacts();
+    await settle();
+    expect(root.querySelector('.list-card')).toBe(aliceCard);
+
+    core.handlers.get_contacts = () => [{ ...PEOPLE[0], notes: '新的备注' }, PEOPLE[1], { ...PEOPLE[2], name: '张三丰' }];
+    await appStore.getState().loadContacts();
+    await settle();
+    expect(cardNames(root)).toEqual(['Alice', 'Bob', '张三丰']);
+    // A field the card does not show still reaches the editor from the fresh record.
+    await click(root.querySelector('.contact-edit'));
+    expect(field('notes')?.value).toBe('新的备注');
+  });
+
+  it('updates the rows in place as the search changes, each showing its own record', async () => {
+    const root = await show();
+    await type(search(root), 'B');
+    const cards = Array.from(root.querySelectorAll('.list-card')).map((card) => ({
+      name: card.querySelector('.contact-name')?.textContent,
+      line: card.querySelector('.contact-line')?.textContent,
+      chips: card.querySelectorAll('.chip').length,
+      initial: card.querySelector('.avatar')?.textContent,
+    }));
+    expect(cards).toEqual([{ name: 'Bob', line: '顾问', chips: 0, initial: 'B' }]);
+    await click(root.querySelector('.contact-edit'));
+    expect(field('name')?.value).toBe('Bob');
   });
 });
 

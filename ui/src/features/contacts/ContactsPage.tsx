@@ -5,7 +5,7 @@ import type { Contact } from '../../api/types';
 import { AddButton, EmptyText, Glyph, ListRegion, PageFrame } from '../../components';
 import { ContactCard } from './ContactCard';
 import { ContactEditor } from './ContactEditor';
-import { filterContacts } from './search';
+import { narrowingFilter } from './search';
 import { markStart, measureSince } from './timing';
 import { WindowedList } from './WindowedList';
 import './contacts.css';
@@ -41,7 +41,8 @@ export function ContactsPage() {
   // "contacts-search": a keystroke in the search field until the list shows its result.
   useLayoutEffect(() => measureSince('contacts-search'), [search]);
 
-  const shown = useMemo(() => filterContacts(contacts, search), [contacts, search]);
+  const filter = useMemo(() => narrowingFilter(contacts), [contacts]);
+  const shown = useMemo(() => filter(search), [filter, search]);
 
   const onSearch = (e: JSX.TargetedEvent<HTMLInputElement>) => {
     markStart('contacts-search');

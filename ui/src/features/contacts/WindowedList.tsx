@@ -1,5 +1,5 @@
 import type { ComponentChildren } from 'preact';
-import { useCallback, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { rowOffsets, spacers, visibleRange } from './windowing';
 
 interface WindowedListProps<T> {
@@ -18,46 +18,78 @@ interface WindowedListProps<T> {
 const OVERSCAN_PX = 600;
 // Before the first layout (or where nothing lays out) assume a window-sized viewport.
 const FALLBACK_VIEWPORT_PX = 800;
+// The last viewport height seen: a list shown again starts with the right window.
+let lastViewport = 0;
+
+interface Layout {
+  heights: Float64Array;
+  offsets: Float64Array;
+}
 
 // Renders only the rows near the viewport, in list order, between two spacers
 // that stand for the rows above and below; rows keep their own look.
+//
+// Rows are keyed by position, not by item: when the list changes (a search
+// keystroke) or scrolls, the rows already on screen are updated in place
+// instead of being torn down and built again.
 export function WindowedList<T>({ items, keyOf, estimateHeight, gap, renderItem, resetKey, class: className }: WindowedListProps<T>) {
   const containerRef = useRef<HTMLDivElement>(null);
-  const heights = useRef(new Map<string, number>());
+  // Measured heights by item key, so a row keeps its height when the list is filtered.
+  const measuredHeights = useRef(new Map<string, number>());
   const scrollTop = useRef(0);
-  const viewport = useRef(0);
-  const [measured, setMeasured] = useState(0);
+  const viewport = useRef(lastViewport);
+  const [widthEpoch, setWidthEpoch] = useState(0);
   const [, setTick] = useState(0);
+  // The first render shows only the rows in view; the rows beyond its edges
+  // follow once that has been painted (effects run after paint).
+  const [overscan, setOverscan] = useState(0);
+  const overscanRef = useRef(overscan);
+  overscanRef.current = overscan;
+  useEffect(() => setOverscan(OVERSCAN_PX), []);
 
-  const offsets = useMemo(
-    () =>
-      rowOffsets(items.length, (i) => heights.current.get(keyOf(items[i])) ?? estimateHeight(items[i]), gap),
-    // `measured` changes whenever a stored height does.
-    [items, keyOf, estimateHeight, gap, measured],
-  );
+  // A new reset key shows the top at once, in this very render.
+  const lastResetKey = useRef(resetKey);
+  if (lastResetKey.current !== resetKey) {
+    lastResetKey.current = resetKey;
+    scrollTop.current = 0;
+  }
 
-  const range = visibleRange(offsets, scrollTop.current, viewport.current || FALLBACK_VIEWPORT_PX, OVERSCAN_PX);
+  // One pass over the items per new list; measurements then patch it in place.
+  const layout = useMemo<Layout>(() => {
+    const heights = new Float64Array(items.length);
+    const known = measuredHeights.current;
+    if (known.size === 0) for (let i = 0; i < items.length; i++) heights[i] = estimateHeight(items[i]);
+    else for (let i = 0; i < items.length; i++) heights[i] = known.get(keyOf(items[i])) ?? estimateHeight(items[i]);
+    return { heights, offsets: rowOffsets(items.length, (i) => heights[i], gap) };
+    // `widthEpoch` changes when the measured heights are dropped.
+  }, [items, keyOf, estimateHeight, gap, widthEpoch]);
+  const layoutRef = useRef(layout);
+  layoutRef.current = layout;
+
+  const range = visibleRange(layout.offsets, scrollTop.current, viewport.current || FALLBACK_VIEWPORT_PX, overscan);
   const rendered = useRef(range);
   rendered.current = range;
-  const { before, after } = spacers(offsets, gap, range.start, range.end);
-  const offsetsRef = useRef(offsets);
-  offsetsRef.current = offsets;
+  const { before, after } = spacers(layout.offsets, gap, range.start, range.end);
 
   const refresh = useCallback(() => {
     const el = containerRef.current;
     if (!el) return;
     scrollTop.current = el.scrollTop;
     viewport.current = el.clientHeight;
-    const next = visibleRange(offsetsRef.current, scrollTop.current, viewport.current || FALLBACK_VIEWPORT_PX, OVERSCAN_PX);
+    if (viewport.current > 0) lastViewport = viewport.current;
+    const next = visibleRange(
+      layoutRef.current.offsets,
+      scrollTop.current,
+      viewport.current || FALLBACK_VIEWPORT_PX,
+      overscanRef.current,
+    );
     if (next.start !== rendered.current.start || next.end !== rendered.current.end) setTick((t) => t + 1);
   }, []);
 
   useLayoutEffect(() => {
     const el = containerRef.current;
-    if (el) el.scrollTop = 0;
-    scrollTop.current = 0;
-    refresh();
-  }, [resetKey, refresh]);
+    if (el && el.scrollTop !== 0) el.scrollTop = 0;
+  }, [resetKey]);
 
   useLayoutEffect(() => {
     const el = containerRef.current;
@@ -67,8 +99,8 @@ export function WindowedList<T>({ items, keyOf, estimateHeight, gap, renderItem,
       // A new width rewraps tag chips: heights measured at the old width are stale.
       if (el.clientWidth !== width) {
         width = el.clientWidth;
-        heights.current.clear();
-        setMeasured((m) => m + 1);
+        measuredHeights.current.clear();
+        setWidthEpoch((e) => e + 1);
       }
       refresh();
     });
@@ -80,30 +112,34 @@ export function WindowedList<T>({ items, keyOf, estimateHeight, gap, renderItem,
   useLayoutEffect(() => {
     const el = containerRef.current;
     if (!el) return;
+    const { heights } = layout;
     let changed = false;
     for (const row of Array.from(el.children) as HTMLElement[]) {
-      const key = row.dataset.key;
-      if (key === undefined) continue;
+      const index = row.dataset.index;
+      if (index === undefined) continue;
+      const i = Number(index);
       const h = row.getBoundingClientRect().height;
-      if (h <= 0) continue; // not laid out (hidden, or no layout engine)
-      const old = heights.current.get(key);
-      if (old === undefined || Math.abs(old - h) > 0.5) {
-        heights.current.set(key, h);
+      if (h <= 0 || i >= items.length) continue; // not laid out (hidden, or no layout engine)
+      measuredHeights.current.set(keyOf(items[i]), h);
+      if (Math.abs(heights[i] - h) > 0.5) {
+        heights[i] = h;
         changed = true;
       }
     }
-    if (changed) setMeasured((m) => m + 1);
-    else refresh();
+    if (changed) {
+      layout.offsets = rowOffsets(items.length, (i) => heights[i], gap);
+      setTick((t) => t + 1);
+    } else {
+      refresh();
+    }
   });
 
   const last = items.length - 1;
   const rows: ComponentChildren[] = [];
   for (let i = range.start; i < range.end; i++) {
-    const item = items[i];
-    const key = keyOf(item);
     rows.push(
-      <div key={key} data-key={key} style={i < last ? { marginBottom: `${gap}px` } : undefined}>
-        {renderItem(item)}
+      <div key={i} data-index={i} style={i < last ? { marginBottom: `${gap}px` } : undefined}>
+        {renderItem(items[i])}
       </div>,
     );
   }

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { filterContacts, matchesSearch } from './search';
+import { filterContacts, matchesSearch, narrowingFilter } from './search';
 
 const person = (name: string, company = '', tags = '', extra: Record<string, string> = {}) => ({
   name,
@@ -36,5 +36,33 @@ describe('contact search', () => {
     const list = [person('Bob', 'Acme'), person('Amy'), person('Cid', 'acme'), person('Dan', '', 'Acme')];
     expect(filterContacts(list, '')).toBe(list);
     expect(filterContacts(list, 'Acme').map((c) => c.name)).toEqual(['Bob', 'Dan']);
+  });
+});
+
+describe('narrowing filter', () => {
+  const list = [
+    person('Maria', 'Acme'),
+    person('Mart', '', 'a,b'),
+    person('Martin'),
+    person('王伟', '腾讯', '客户'),
+    person('王芳', '', '客户, VIP'),
+    person('amy', 'Mars'),
+  ];
+
+  // Narrowing, widening, jumping to an unrelated text and back, and a text
+  // that spans the tags' comma: every answer is the whole-list answer.
+  it.each([
+    ['typing on and deleting back', ['M', 'Ma', 'Mar', 'Mart', 'Marti', 'Mart', 'Mar', 'Ma', 'M', '']],
+    ['replacing the text', ['Mar', '王', '王伟', 'Acme', 'a', 'a,', 'a,b', 'x', '']],
+    ['a text containing the previous one elsewhere than at its end', ['a', 'Ma', 'aMa', '户', '客户', ' 客户']],
+  ])('%s', (_case, texts) => {
+    const filter = narrowingFilter(list);
+    for (const text of texts) expect(filter(text)).toEqual(filterContacts(list, text));
+  });
+
+  it('returns the list itself for an empty text', () => {
+    const filter = narrowingFilter(list);
+    filter('Mar');
+    expect(filter('')).toBe(list);
   });
 });

@@ -14,3 +14,17 @@ export function filterContacts<T extends Searchable>(contacts: readonly T[], tex
   if (text === '') return contacts;
   return contacts.filter((c) => matchesSearch(c, text));
 }
+
+// A filter for one list that remembers its last answer. Typing on narrows:
+// a text containing the previous one can only match contacts the previous one
+// matched, so only those are searched again. Any other text searches the
+// whole list. Each answer equals filterContacts(contacts, text).
+export function narrowingFilter<T extends Searchable>(contacts: readonly T[]): (text: string) => readonly T[] {
+  let lastText = '';
+  let lastResult: readonly T[] = contacts;
+  return (text) => {
+    lastResult = filterContacts(text.includes(lastText) ? lastResult : contacts, text);
+    lastText = text;
+    return lastResult;
+  };
+}
