@@ -15,7 +15,11 @@
 // shared libraries mapped into several of them count once, split between
 // them, where a sum of RSS would count them in each.
 //
-// Prints one line:  first_paint_ms=F peak_pss_kib=P peak_rss_kib=R processes=N
+// PSS is shared with any other process on the machine mapping the same
+// libraries (another WebKit program), so its absolute value moves with the
+// neighbours; peak summed RSS and USS (private pages only) are printed too.
+//
+// Prints one line:  first_paint_ms=F peak_pss_kib=P peak_rss_kib=R peak_uss_kib=U processes=N
 // and exits 0; exits 1 when the program ends or the timeout passes first.
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
@@ -92,7 +96,7 @@ static int process_tree(int root, int* out, int max) {
     return count;
 }
 
-static void memory_of(int pid, long* pss_kib, long* rss_kib) {
+static void memory_of(int pid, long* pss_kib, long* rss_kib, long* uss_kib) {
     char path[64], line[256];
     snprintf(path, sizeof path, "/proc/%d/smaps_rollup", pid);
     FILE* f = fopen(path, "r");
@@ -101,6 +105,8 @@ static void memory_of(int pid, long* pss_kib, long* rss_kib) {
     while (fgets(line, sizeof line, f)) {
         if (sscanf(line, "Pss: %ld kB", &value) == 1) *pss_kib += value;
         else if (sscanf(line, "Rss: %ld kB", &value) == 1) *rss_kib += value;
+        else if (sscanf(line, "Private_Clean: %ld kB", &value) == 1) *uss_kib += value;
+        else if (sscanf(line, "Private_Dirty: %ld kB", &value) == 1) *uss_kib += value;
     }
     fclose(f);
 }
@@ -184,7 +190,7 @@ int main(int argc, char** argv) {
         _exit(127);
     }
 
-    long peak_pss = 0, peak_rss = 0;
+    long peak_pss = 0, peak_rss = 0, peak_uss = 0;
     int peak_procs = 0;
     int tree[MAX_PROCS];
     int status = 0, ended = 0;
@@ -201,10 +207,11 @@ int main(int argc, char** argv) {
         int settled = changes > 0 && at - held_at >= settle_ms;
         if (tick % MEMORY_EVERY == 0 || settled) {
             int n = process_tree(child, tree, MAX_PROCS);
-            long pss = 0, rss = 0;
-            for (int k = 0; k < n; k++) memory_of(tree[k], &pss, &rss);
+            long pss = 0, rss = 0, uss = 0;
+            for (int k = 0; k < n; k++) memory_of(tree[k], &pss, &rss, &uss);
             if (pss > peak_pss) peak_pss = pss;
             if (rss > peak_rss) peak_rss = rss;
+            if (uss > peak_uss) peak_uss = uss;
             if (n > peak_procs) peak_procs = n;
         }
         if (waitpid(child, &status, WNOHANG) == child) {
@@ -238,7 +245,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "paint_probe: %s\n", ended ? "the program ended before it settled" : "no settled picture in time");
         return 1;
     }
-    printf("first_paint_ms=%.1f peak_pss_kib=%ld peak_rss_kib=%ld processes=%d\n", held_at, peak_pss, peak_rss,
-           peak_procs);
+    printf("first_paint_ms=%.1f peak_pss_kib=%ld peak_rss_kib=%ld peak_uss_kib=%ld processes=%d\n", held_at, peak_pss,
+           peak_rss, peak_uss, peak_procs);
     return 0;
 }

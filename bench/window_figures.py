@@ -13,8 +13,11 @@ renders it, not the bare HTML; for the floor it is the empty page replacing
 the window's grey. Memory is the peak of the summed PSS of the process and all
 it started (WebKit's web and network processes), sampled every 20 ms: PSS
 splits shared pages among their users, where summed RSS would count the
-WebKit library once in each process. Runs alternate between the two programs
-after one discarded warm-up of each; the figure is the median.
+WebKit library once in each process. Other programs on the machine mapping
+the same libraries take their share too, so the absolute PSS moves with them;
+the two programs alternate run by run, so their ratio holds (--raw keeps
+summed RSS and USS beside it). One discarded warm-up of each; the figures are
+medians.
 
 UI at scale. bench/ui_scale.mjs drives build/kinloom-e2e through
 WebKitWebDriver on a copy of the 10,000-contact notebook and reads the page's
@@ -112,7 +115,8 @@ def probe(build_dir, env, program):
     if out.returncode != 0:
         raise RuntimeError("paint_probe %s: %s" % (os.path.basename(program), out.stderr.strip()[-2000:]))
     fields = dict(item.split("=") for item in out.stdout.split())
-    return float(fields["first_paint_ms"]), float(fields["peak_pss_kib"]) / 1024.0
+    mib = lambda key: float(fields[key]) / 1024.0
+    return float(fields["first_paint_ms"]), mib("peak_pss_kib"), mib("peak_rss_kib"), mib("peak_uss_kib")
 
 
 def startup_figures(build_dir, env, quick, raw_dir):
@@ -127,7 +131,8 @@ def startup_figures(build_dir, env, quick, raw_dir):
             runs[program].append(probe(build_dir, env, program))
     if raw_dir:
         with open(os.path.join(raw_dir, "startup.json"), "w") as f:
-            json.dump({"kinloom": runs[app], "bare_window": runs[bare]}, f)
+            json.dump({"columns": ["first_paint_ms", "peak_pss_mib", "peak_rss_mib", "peak_uss_mib"],
+                       "kinloom": runs[app], "bare_window": runs[bare]}, f)
     median = lambda xs: statistics.median(xs)
     return [
         ("start-up to first paint (setup screen)", median([r[0] for r in runs[app]]), "ms",
