@@ -1,6 +1,7 @@
 // The strict Base64 decoder: any text either decodes to bytes that encode back
 // to the same text, or is refused with a description; any bytes survive a
 // round trip through both forms.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

@@ -2,11 +2,14 @@
 // optionally a line break and the password. Verifiers that would ask Argon2
 // for more than a few MiB-passes are parsed but not verified, or a run would
 // spend its time hashing.
+#include <argon2.h>
+
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "vault/crypto.hpp"
@@ -39,6 +42,13 @@ bool too_costly(const kinloom::vault::phc::PhcString& phc) {
     return m > kMaxMemoryKiB || t > kMaxPasses || m * t > kMaxWorkKiB;
 }
 
+std::optional<argon2_type> argon2_type_of(std::string_view algorithm) {
+    if (algorithm == "argon2d") return Argon2_d;
+    if (algorithm == "argon2i") return Argon2_i;
+    if (algorithm == "argon2id") return Argon2_id;
+    return std::nullopt;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -64,6 +74,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(verdict.error().payload().starts_with("哈希解析失败: "), "error prefix");
     } else if (*verdict) {
         check(parsed->salt && parsed->hash, "true without salt and hash");
+    }
+
+    // libargon2 reads its own canonical form; wherever it reaches a verdict,
+    // ours must agree. Without a version field it assumes 16 where we assume
+    // 19, so those strings are left out.
+    if (verdict && parsed->version && verifier.find('\0') == std::string_view::npos) {
+        const auto type = argon2_type_of(parsed->algorithm);
+        if (!type) return 0;
+        const std::string encoded(verifier);
+        const int rc = argon2_verify(encoded.c_str(), password.data(), password.size(), *type);
+        if (rc == ARGON2_OK) check(*verdict, "libargon2 accepts a password we refuse");
+        if (rc == ARGON2_VERIFY_MISMATCH) check(!*verdict, "libargon2 refuses a password we accept");
     }
     return 0;
 }
