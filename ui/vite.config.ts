@@ -19,5 +19,7 @@ export default defineConfig({
     environment: 'happy-dom',
     include: ['src/**/*.test.{ts,tsx}'],
     restoreMocks: true,
+    // The theme test reads the stylesheet's text; other CSS stays stubbed out.
+    css: { include: [/theme\.css/] },
   },
 });

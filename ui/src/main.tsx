@@ -1,7 +1,9 @@
-import { render } from 'preact';
-import { App } from './app/App';
+// The shared styles come first so that a page's own rules, bundled after
+// them, win over the shared element looks they refine.
 import './styles/theme.css';
 import './styles/elements.css';
 import './app/layout.css';
+import { render } from 'preact';
+import { App } from './app/App';
 
 render(<App />, document.getElementById('root')!);

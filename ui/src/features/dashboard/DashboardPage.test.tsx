@@ -47,6 +47,7 @@ describe('dashboard view helpers', () => {
     ['2024-05-01', '2024-05-01'],
     ['2024-05-01T10:20:30.123456+00:00', '2024-05-01'],
     ['', ''],
+    ['𠀀𠀁𠀂𠀃𠀄𠀅𠀆𠀇𠀈𠀉𠀊', '𠀀𠀁𠀂𠀃𠀄𠀅𠀆𠀇𠀈𠀉'],
   ])('shortDate(%j) is %j', (date, shown) => {
     expect(shortDate(date)).toBe(shown);
   });

@@ -8,7 +8,8 @@ export function contactName(contacts: readonly Contact[], id: string): string {
   return contacts.find((c) => c.id === id)?.name ?? UNKNOWN_NAME;
 }
 
-// Dates may carry a time part; only the calendar date is shown.
+// Dates may carry a time part; only the calendar date is shown. Counted in
+// characters, as on the interactions page, so nothing is cut in half.
 export function shortDate(date: string): string {
-  return date.slice(0, 10);
+  return Array.from(date).slice(0, 10).join('');
 }
