@@ -11,10 +11,12 @@
 // a failed request must leave the counts of rows alone; a gated command never
 // succeeds while locked; a created record holds its texts as sent and reads
 // back from its list byte for byte.
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -77,7 +79,14 @@ struct Store {
         std::error_code ec;
         if (!std::filesystem::is_directory(base, ec) || access(base.c_str(), W_OK) != 0)
             base = std::filesystem::temp_directory_path();
-        dir = base / ("kinloom-fuzz-bridge-" + std::to_string(getpid()));
+        // A run that crashed never removed its store: clear those of dead runs.
+        constexpr std::string_view kPrefix = "kinloom-fuzz-bridge-";
+        for (const auto& entry : std::filesystem::directory_iterator(base, ec)) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with(kPrefix) && kill(std::atoi(name.c_str() + kPrefix.size()), 0) != 0 && errno == ESRCH)
+                std::filesystem::remove_all(entry.path(), ec);
+        }
+        dir = base / (std::string(kPrefix) + std::to_string(getpid()));
         std::filesystem::create_directories(dir);
         auto db = kinloom::Database::open((dir / "kinloom.db").string());
         if (!db) {
