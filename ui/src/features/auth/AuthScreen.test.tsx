@@ -32,6 +32,9 @@ describe('canSetupPassword', () => {
     ['abcd', 'abce', false],
     ['', '', false],
     ['密码很长', '密码很长', true],
+    ['😀😀', '😀😀', false],
+    ['😀😀😀', '😀😀😀', false],
+    ['😀😀😀😀', '😀😀😀😀', true],
   ])('%j / %j -> %s', (password, confirmation, ok) => {
     expect(canSetupPassword(password, confirmation)).toBe(ok);
   });
