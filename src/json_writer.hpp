@@ -12,6 +12,11 @@ namespace kinloom::json_out {
 // characters escaped, everything else (non-ASCII and "/" included) as is.
 void append_string(std::string& out, std::string_view s);
 
+// append_string that also checks, on the same pass, that `s` is well-formed
+// UTF-8, as the store's text reader does before anything is encoded. False,
+// with `out` partly written, when it is not.
+bool append_checked_string(std::string& out, std::string_view s);
+
 void append_int(std::string& out, std::int64_t value);
 
 inline void append_bool(std::string& out, bool value) { out += value ? "true" : "false"; }

@@ -9,10 +9,6 @@ namespace kinloom {
 
 namespace {
 
-constexpr std::string_view kSelectContacts =
-    "SELECT id, name, phone, email, company, position, tags, notes, avatar_color, created_at, updated_at "
-    "FROM contacts ORDER BY name";
-
 const std::array<std::string, 7> kAvatarColors = {"#007aff", "#34c759", "#ff9500", "#ff3b30",
                                                   "#af52de", "#5856d6", "#ff2d55"};
 
@@ -30,20 +26,16 @@ const std::string& random_avatar_color() {
 
 }  // namespace
 
-Result<std::vector<Contact>> Database::read_contacts() {
-    auto stmt = db::Statement::prepare(conn_.get(), kSelectContacts);
+Result<std::vector<Contact>> Database::get_contacts() {
+    auto guard = hold();
+    auto stmt = db::Statement::prepare(conn_.get(), db::kSelectContacts);
     if (!stmt) return std::unexpected(std::move(stmt.error()));
     return db::read_all<Contact>(*stmt);
 }
 
-Result<std::vector<Contact>> Database::get_contacts() {
-    auto guard = hold();
-    return read_contacts();
-}
-
 Status Database::append_contacts_json(std::string& out) {
     auto guard = hold();
-    auto stmt = db::Statement::prepare(conn_.get(), kSelectContacts);
+    auto stmt = db::Statement::prepare(conn_.get(), db::kSelectContacts);
     if (!stmt) return std::unexpected(std::move(stmt.error()));
     return db::write_all(*stmt, kContactJsonKeys, out);
 }

@@ -1,13 +1,13 @@
 #pragma once
 
+#include <sqlite3.h>
+
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <sqlite3.h>
 
 #include "../error.hpp"
 #include "../records.hpp"
@@ -85,11 +85,6 @@ private:
     explicit Database(Connection conn) : conn_(std::move(conn)), mutex_(std::make_unique<std::mutex>()) {}
 
     std::unique_lock<std::mutex> hold() { return std::unique_lock(*mutex_); }
-
-    // Reads that the export shares with the commands, lock already held.
-    Result<std::vector<Contact>> read_contacts();
-    Result<std::vector<Relation>> read_relations();
-    Result<std::vector<Interaction>> read_interactions(const std::optional<std::string>& contact_id);
 
     Connection conn_;
     std::unique_ptr<std::mutex> mutex_;

@@ -1,5 +1,6 @@
 #include "../json_writer.hpp"
 #include "database.hpp"
+#include "rows.hpp"
 
 namespace kinloom {
 
@@ -7,90 +8,105 @@ namespace {
 
 // Pretty layout of the export: two-space indent, members in byte order of
 // their keys, "[]" for an empty array, no line break after the last brace.
-using Member = std::pair<std::string_view, const std::string*>;
+// Each member: the text before its value, and the SELECT column it comes from.
+struct Member {
+    std::string_view before;
+    int column;
+};
 
-void write_object(std::string& out, std::initializer_list<Member> members) {
-    out += "    {\n";
-    bool first = true;
-    for (const auto& [key, value] : members) {
-        if (!first) out += ",\n";
-        first = false;
-        out += "      \"";
-        out += key;
-        out += "\": ";
-        json_out::append_string(out, *value);
+// Columns as the list statements select them (rows.hpp maps them the same way).
+constexpr std::array<Member, 11> kContactMembers{{
+    {"    {\n      \"avatar_color\": ", 8},
+    {",\n      \"company\": ", 4},
+    {",\n      \"created_at\": ", 9},
+    {",\n      \"email\": ", 3},
+    {",\n      \"id\": ", 0},
+    {",\n      \"name\": ", 1},
+    {",\n      \"notes\": ", 7},
+    {",\n      \"phone\": ", 2},
+    {",\n      \"position\": ", 5},
+    {",\n      \"tags\": ", 6},
+    {",\n      \"updated_at\": ", 10},
+}};
+
+constexpr std::array<Member, 6> kInteractionMembers{{
+    {"    {\n      \"contact_id\": ", 1},
+    {",\n      \"content\": ", 3},
+    {",\n      \"created_at\": ", 5},
+    {",\n      \"date\": ", 4},
+    {",\n      \"id\": ", 0},
+    {",\n      \"interaction_type\": ", 2},
+}};
+
+constexpr std::array<Member, 7> kRelationMembers{{
+    {"    {\n      \"created_at\": ", 6},
+    {",\n      \"from_contact_id\": ", 1},
+    {",\n      \"id\": ", 0},
+    {",\n      \"label\": ", 4},
+    {",\n      \"notes\": ", 5},
+    {",\n      \"relation_type\": ", 3},
+    {",\n      \"to_contact_id\": ", 2},
+}};
+
+// What the records path meets on a row whose column `failed` cannot be
+// read: the first unreadable column in SELECT order.
+AppError first_error(db::Statement& stmt, int failed) {
+    for (int column = 0; column < failed; ++column) {
+        if (auto read = stmt.text(column); !read) return std::move(read.error());
     }
-    out += "\n    }";
+    return stmt.text_error(failed);
 }
 
-void write_fields(std::string& out, const Contact& c) {
-    write_object(out, {{"avatar_color", &c.avatar_color},
-                       {"company", &c.company},
-                       {"created_at", &c.created_at},
-                       {"email", &c.email},
-                       {"id", &c.id},
-                       {"name", &c.name},
-                       {"notes", &c.notes},
-                       {"phone", &c.phone},
-                       {"position", &c.position},
-                       {"tags", &c.tags},
-                       {"updated_at", &c.updated_at}});
-}
-
-void write_fields(std::string& out, const Interaction& i) {
-    write_object(out, {{"contact_id", &i.contact_id},
-                       {"content", &i.content},
-                       {"created_at", &i.created_at},
-                       {"date", &i.date},
-                       {"id", &i.id},
-                       {"interaction_type", &i.interaction_type}});
-}
-
-void write_fields(std::string& out, const Relation& r) {
-    write_object(out, {{"created_at", &r.created_at},
-                       {"from_contact_id", &r.from_contact_id},
-                       {"id", &r.id},
-                       {"label", &r.label},
-                       {"notes", &r.notes},
-                       {"relation_type", &r.relation_type},
-                       {"to_contact_id", &r.to_contact_id}});
-}
-
-template <class T>
-void write_array(std::string& out, std::string_view key, const std::vector<T>& items) {
+// Writes `"key": [...]` straight from the statement's rows, each column read
+// as text exactly as the records path reads it.
+template <std::size_t N>
+Status write_array(db::Statement& stmt, std::string_view key, const std::array<Member, N>& members, std::string& out) {
     out += "  \"";
     out += key;
-    out += "\": ";
-    if (items.empty()) {
-        out += "[]";
-        return;
+    out += "\": [";
+    for (bool first = true;; first = false) {
+        auto more = stmt.step();
+        if (!more) return std::unexpected(std::move(more.error()));
+        if (!*more) {
+            out += first ? "]" : "\n  ]";
+            return {};
+        }
+        out += first ? "\n" : ",\n";
+        for (const Member& member : members) {
+            auto text = stmt.unchecked_text(member.column);
+            out += member.before;
+            if (!text || !json_out::append_checked_string(out, *text))
+                return std::unexpected(first_error(stmt, member.column));
+        }
+        out += "\n    }";
     }
-    out += "[\n";
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i) out += ",\n";
-        write_fields(out, items[i]);
-    }
-    out += "\n  ]";
 }
 
 }  // namespace
 
+// The document is written from the three list statements directly, with no
+// records in between: the same text, without building every record first.
+// Each list takes the lock by itself; commands run one at a time, so the
+// three lists still describe one moment. The lists are read in the order
+// contacts, relations, interactions, and the first that fails gives the error.
 Result<std::string> Database::export_data() {
-    // Each list takes the lock by itself; commands run one at a time, so the
-    // three lists still describe one moment.
-    auto contacts = get_contacts();
-    if (!contacts) return std::unexpected(std::move(contacts.error()));
-    auto relations = get_relations();
-    if (!relations) return std::unexpected(std::move(relations.error()));
-    auto interactions = get_interactions(std::nullopt);
-    if (!interactions) return std::unexpected(std::move(interactions.error()));
-
     std::string out = "{\n";
-    write_array(out, "contacts", *contacts);
+    auto write = [&](std::string_view sql, std::string_view key, const auto& members) -> Status {
+        auto guard = hold();
+        auto stmt = db::Statement::prepare(conn_.get(), sql);
+        if (!stmt) return std::unexpected(std::move(stmt.error()));
+        return write_array(*stmt, key, members, out);
+    };
+    if (auto ok = write(db::kSelectContacts, "contacts", kContactMembers); !ok)
+        return std::unexpected(std::move(ok.error()));
     out += ",\n";
-    write_array(out, "interactions", *interactions);
+    // The interactions come before the relations in the text but after them
+    // in reading: a failing relations read wins over a failing interactions one.
+    auto interactions = write(db::kSelectLatestInteractions, "interactions", kInteractionMembers);
     out += ",\n";
-    write_array(out, "relations", *relations);
+    if (auto ok = write(db::kSelectRelations, "relations", kRelationMembers); !ok)
+        return std::unexpected(std::move(ok.error()));
+    if (!interactions) return std::unexpected(std::move(interactions.error()));
     out += "\n}";
     return out;
 }

@@ -8,13 +8,8 @@ namespace {
 
 // The statement of the list, with or without a contact, bound and ready to step.
 Result<db::Statement> select_interactions(sqlite3* conn, const std::optional<std::string>& contact_id) {
-    if (!contact_id)
-        return db::Statement::prepare(conn,
-                                      "SELECT id, contact_id, interaction_type, content, date, created_at FROM "
-                                      "interactions ORDER BY date DESC LIMIT 50");
-    auto stmt = db::Statement::prepare(conn,
-                                       "SELECT id, contact_id, interaction_type, content, date, created_at FROM "
-                                       "interactions WHERE contact_id=?1 ORDER BY date DESC");
+    if (!contact_id) return db::Statement::prepare(conn, db::kSelectLatestInteractions);
+    auto stmt = db::Statement::prepare(conn, db::kSelectInteractionsOfContact);
     if (!stmt) return stmt;
     if (auto ok = stmt->bind(1, *contact_id); !ok) return std::unexpected(std::move(ok.error()));
     return stmt;
@@ -22,15 +17,11 @@ Result<db::Statement> select_interactions(sqlite3* conn, const std::optional<std
 
 }  // namespace
 
-Result<std::vector<Interaction>> Database::read_interactions(const std::optional<std::string>& contact_id) {
+Result<std::vector<Interaction>> Database::get_interactions(const std::optional<std::string>& contact_id) {
+    auto guard = hold();
     auto stmt = select_interactions(conn_.get(), contact_id);
     if (!stmt) return std::unexpected(std::move(stmt.error()));
     return db::read_all<Interaction>(*stmt);
-}
-
-Result<std::vector<Interaction>> Database::get_interactions(const std::optional<std::string>& contact_id) {
-    auto guard = hold();
-    return read_interactions(contact_id);
 }
 
 Status Database::append_interactions_json(const std::optional<std::string>& contact_id, std::string& out) {

@@ -4,28 +4,16 @@
 
 namespace kinloom {
 
-namespace {
-
-constexpr std::string_view kSelectRelations =
-    "SELECT id, from_contact_id, to_contact_id, relation_type, label, notes, created_at FROM relations ORDER BY "
-    "created_at DESC";
-
-}  // namespace
-
-Result<std::vector<Relation>> Database::read_relations() {
-    auto stmt = db::Statement::prepare(conn_.get(), kSelectRelations);
+Result<std::vector<Relation>> Database::get_relations() {
+    auto guard = hold();
+    auto stmt = db::Statement::prepare(conn_.get(), db::kSelectRelations);
     if (!stmt) return std::unexpected(std::move(stmt.error()));
     return db::read_all<Relation>(*stmt);
 }
 
-Result<std::vector<Relation>> Database::get_relations() {
-    auto guard = hold();
-    return read_relations();
-}
-
 Status Database::append_relations_json(std::string& out) {
     auto guard = hold();
-    auto stmt = db::Statement::prepare(conn_.get(), kSelectRelations);
+    auto stmt = db::Statement::prepare(conn_.get(), db::kSelectRelations);
     if (!stmt) return std::unexpected(std::move(stmt.error()));
     return db::write_all(*stmt, kRelationJsonKeys, out);
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "../json_writer.hpp"
 #include "../records.hpp"
@@ -10,6 +11,20 @@
 
 // Maps selected rows to records, column by column, in SELECT order.
 namespace kinloom::db {
+
+// The list statements, shared by the list commands, their records and the export.
+inline constexpr std::string_view kSelectContacts =
+    "SELECT id, name, phone, email, company, position, tags, notes, avatar_color, created_at, updated_at "
+    "FROM contacts ORDER BY name";
+inline constexpr std::string_view kSelectRelations =
+    "SELECT id, from_contact_id, to_contact_id, relation_type, label, notes, created_at FROM relations ORDER BY "
+    "created_at DESC";
+inline constexpr std::string_view kSelectLatestInteractions =
+    "SELECT id, contact_id, interaction_type, content, date, created_at FROM interactions ORDER BY date DESC "
+    "LIMIT 50";
+inline constexpr std::string_view kSelectInteractionsOfContact =
+    "SELECT id, contact_id, interaction_type, content, date, created_at FROM interactions WHERE contact_id=?1 "
+    "ORDER BY date DESC";
 
 inline Status read_texts(Statement& stmt, std::initializer_list<std::string*> fields) {
     int column = 0;
@@ -51,7 +66,8 @@ Result<std::vector<T>> read_all(Statement& stmt) {
 // Steps `stmt` to the end, writing its rows as a compact JSON array of
 // objects with `keys` (records.hpp), every column read as text exactly as
 // read_row reads it: the bytes append_json gives for what read_all would map,
-// failing with the same error, but without building the records.
+// failing with the same error, but without building the records. The UTF-8
+// check rides on the encoder's pass, so each byte is read once.
 template <std::size_t N>
 Status write_all(Statement& stmt, const std::array<std::string_view, N>& keys, std::string& out) {
     out.push_back('[');
@@ -61,10 +77,10 @@ Status write_all(Statement& stmt, const std::array<std::string_view, N>& keys, s
         if (!*more) break;
         if (!first) out.push_back(',');
         for (std::size_t column = 0; column < N; ++column) {
-            auto text = stmt.text(static_cast<int>(column));
-            if (!text) return std::unexpected(std::move(text.error()));
+            auto text = stmt.unchecked_text(static_cast<int>(column));
             out += keys[column];
-            json_out::append_string(out, *text);
+            if (!text || !json_out::append_checked_string(out, *text))
+                return std::unexpected(stmt.text_error(static_cast<int>(column)));
         }
         out.push_back('}');
     }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <sqlite3.h>
+
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
-
-#include <sqlite3.h>
 
 #include "../error.hpp"
 
@@ -37,6 +38,17 @@ public:
     // Column readers; text must be valid UTF-8 and not null.
     Result<std::string_view> text(int column);
     Result<std::int64_t> int64(int column);
+
+    // The text of a TEXT column without the UTF-8 check, for writers that
+    // make the check on their own pass over the bytes; nothing when the
+    // column is not text. text_error gives what text() fails with.
+    std::optional<std::string_view> unchecked_text(int column) {
+        if (sqlite3_column_type(stmt_, column) != SQLITE_TEXT) return std::nullopt;
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+        if (!p) return std::nullopt;
+        return std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
+    }
+    AppError text_error(int column);
 
     sqlite3_stmt* handle() const { return stmt_; }
 

@@ -1,8 +1,9 @@
-// Error texts, JSON string escaping, identifiers and timestamps.
-#include <regex>
-
+// Error texts, JSON string escaping and UTF-8 checks, identifiers and timestamps.
 #include <gtest/gtest.h>
 
+#include <regex>
+
+#include "db/statement.hpp"
 #include "error.hpp"
 #include "ids.hpp"
 #include "json_writer.hpp"
@@ -41,6 +42,40 @@ TEST(JsonWriterTest, EscapesOnlyWhatJsonRequires) {
         {"\x7f", "\"\x7f\""},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(json_out::quote(in), out);
+}
+
+// The store's list streams escape and check UTF-8 in one pass; they must
+// agree with the plain writer on good text and with the reader's check on bad.
+TEST(JsonWriterTest, CheckedWriterRefusesExactlyWhatTheReaderRefuses) {
+    const std::pair<std::string, bool> cases[] = {
+        {"", true},
+        {"plain \"quoted\" \\ \n", true},
+        {"é 中文 😀 \u007f\u0080\u07ff\u0800\uffff\U00010000\U0010ffff", true},
+        {"\xed\x9f\xbf", true},  // U+D7FF, last before the surrogates
+        {"\xee\x80\x80", true},  // U+E000, first after them
+        {"\x80", false},         // stray continuation byte
+        {"a\xbf", false},
+        {"\xc0\x80", false},  // overlong NUL
+        {"\xc1\xbf", false},
+        {"\xe0\x9f\xbf", false},      // overlong three-byte form
+        {"\xed\xa0\x80", false},      // surrogate U+D800
+        {"\xf0\x8f\xbf\xbf", false},  // overlong four-byte form
+        {"\xf4\x90\x80\x80", false},  // beyond U+10FFFF
+        {"\xf5\x80\x80\x80", false},
+        {"\xff", false},
+        {"中\xe6\x96", false},  // cut short at the end
+        {"\xe4\xb8x", false},   // cut short in the middle
+        {"\xc3(", false},
+    };
+    for (const auto& [in, valid] : cases) {
+        SCOPED_TRACE(in);
+        EXPECT_EQ(db::is_valid_utf8(in), valid);
+        std::string out;
+        EXPECT_EQ(json_out::append_checked_string(out, in), valid);
+        if (valid) {
+            EXPECT_EQ(out, json_out::quote(in));
+        }
+    }
 }
 
 TEST(IdsTest, IdentifiersAreCanonicalVersion4) {

@@ -17,8 +17,9 @@ protected:
 
 TEST_F(ExportWipeTest, LayoutIsExactOnASmallFixture) {
     // Rows written directly so every value, including the ids, is known.
-    exec("INSERT INTO contacts VALUES ('c1','王五','1','e@x/y','公司','经理','a,b','第一行\n\"二\"\\\t\x01',"
-         "'#34c759','2024-01-01T00:00:00+00:00','2024-01-02T00:00:00+00:00')");
+    exec(
+        "INSERT INTO contacts VALUES ('c1','王五','1','e@x/y','公司','经理','a,b','第一行\n\"二\"\\\t\x01',"
+        "'#34c759','2024-01-01T00:00:00+00:00','2024-01-02T00:00:00+00:00')");
     exec("INSERT INTO interactions VALUES ('i1','c1','电话','','2024-03-01','2024-03-01T10:00:00.5+00:00')");
     exec("INSERT INTO relations VALUES ('r1','c1','c1','同事','','n','2024-02-01T00:00:00+00:00')");
     std::string expected =
@@ -65,6 +66,56 @@ TEST_F(ExportWipeTest, LayoutIsExactOnASmallFixture) {
     EXPECT_EQ(*text, expected);
     // Agrees with a general JSON library's pretty printer (keys sorted, 2 spaces).
     EXPECT_EQ(json::parse(*text).dump(2), *text);
+}
+
+// The export is written straight from the statements; a general JSON
+// library, given the three list replies, must print the same document.
+TEST_F(ExportWipeTest, ExportIsThePrettyPrintOfTheThreeLists) {
+    auto expected = [&] {
+        json doc = {{"contacts", ok("get_contacts")},
+                    {"interactions", ok("get_interactions")},
+                    {"relations", ok("get_relations")}};
+        return doc.dump(2);
+    };
+    EXPECT_EQ(*db().export_data(), expected());
+    EXPECT_EQ(*db().export_data(), "{\n  \"contacts\": [],\n  \"interactions\": [],\n  \"relations\": []\n}");
+    exec(
+        "INSERT INTO contacts VALUES ('c1', '张三 \"引号\" \\ 反斜杠', '', 'a/b@example.com', char(1,9,10,13,31,127), "
+        "'', '朋友,　同事', '第一行' || char(10) || '第二行 😀', '#007aff', '2024-01-01T00:00:00+00:00', "
+        "'2024-01-02T00:00:00.5+00:00')");
+    exec("INSERT INTO contacts VALUES ('c2', 'Bob', '1', '2', '3', '4', '5', '6', '7', '8', '9')");
+    exec("INSERT INTO contacts VALUES ('c3', '', '', '', '', '', '', '', '', '', '')");
+    exec("INSERT INTO relations VALUES ('r1', 'c1', 'c2', '同事', '\"', char(8,12), '2024-03-01')");
+    exec("INSERT INTO relations VALUES ('r2', 'c2', 'c1', '', '', '', '2024-03-02')");
+    exec("INSERT INTO interactions VALUES ('i1', 'c1', '见面', '聊了' || char(10) || '\"项目\"', '2024-05-06', 'x')");
+    exec("INSERT INTO interactions VALUES ('i2', 'c2', '', '', '', '')");
+    EXPECT_EQ(*db().export_data(), expected());
+}
+
+// The lists are read contacts, relations, interactions, and within a row
+// column by column in SELECT order: the first unreadable value gives the error.
+TEST_F(ExportWipeTest, AnUnreadableRowFailsTheExportWithTheFirstErrorInReadingOrder) {
+    exec("INSERT INTO contacts VALUES ('c1','a','','','','','','','','t','t')");
+    exec("INSERT INTO relations VALUES ('r1','c1','c1','','','','t')");
+    exec("INSERT INTO interactions VALUES ('i1','c1','','','d','t')");
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"UPDATE contacts SET notes = NULL, avatar_color = x'ff'"},
+         "数据库错误: Invalid column type Null at index: 7, name: notes"},
+        {{"UPDATE contacts SET phone = CAST(x'ff' AS TEXT), email = NULL"}, "数据库错误: invalid UTF-8 in column 2"},
+        {{"UPDATE interactions SET content = NULL", "UPDATE relations SET label = x'00'"},
+         "数据库错误: Invalid column type Blob at index: 4, name: label"},
+        {{"UPDATE interactions SET id = NULL, created_at = x'01'"},
+         "数据库错误: Invalid column type Null at index: 0, name: id"},
+    };
+    for (const auto& [damage, error] : cases) {
+        SCOPED_TRACE(damage[0]);
+        exec("SAVEPOINT damage");
+        for (const auto& sql : damage) exec(sql);
+        EXPECT_EQ(err("export_data"), error);
+        exec("ROLLBACK TO damage");
+        exec("RELEASE damage");
+    }
+    EXPECT_TRUE(db().export_data());
 }
 
 TEST_F(ExportWipeTest, ExportHoldsOnlyTheFiftyLatestInteractions) {

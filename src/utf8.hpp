@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+
+namespace kinloom {
+
+// Length of the well-formed UTF-8 character that starts at p[0], a byte of
+// 0x80 or above, with `left` bytes available; 0 when it is not well formed
+// (a stray continuation byte, an overlong form, a surrogate, beyond U+10FFFF,
+// or cut short).
+inline std::size_t utf8_char_length(const unsigned char* p, std::size_t left) {
+    const unsigned c = p[0];
+    auto continuation = [&](std::size_t k) { return (p[k] & 0xC0) == 0x80; };
+    // Three-byte characters first: Chinese text is made of them.
+    if ((c & 0xF0) == 0xE0) {
+        if (left < 3 || ((p[1] ^ 0x80) | (p[2] ^ 0x80)) >= 0x40) return 0;
+        if (c == 0xE0 ? p[1] < 0xA0 : c == 0xED && p[1] >= 0xA0) return 0;
+        return 3;
+    }
+    if (c >= 0xC2 && c <= 0xDF) return left >= 2 && continuation(1) ? 2 : 0;
+    if (c >= 0xF0 && c <= 0xF4) {
+        if (left < 4 || !continuation(1) || !continuation(2) || !continuation(3)) return 0;
+        if ((c == 0xF0 && p[1] < 0x90) || (c == 0xF4 && p[1] >= 0x90)) return 0;
+        return 4;
+    }
+    return 0;
+}
+
+}  // namespace kinloom
