@@ -29,6 +29,19 @@ std::size_t white_space_at(std::string_view s, std::size_t i) {
     return 0;
 }
 
+// Cheap first looks that settle most ends without decoding. White_Space
+// characters start with an ASCII one or 0xC2 (U+0085, U+00A0), 0xE1 (U+1680),
+// 0xE2 (U+2000 to U+205F) or 0xE3 (U+3000); their last byte is an ASCII one
+// or one of 0x80-0x8A, 0x9F, 0xA0, 0xA8, 0xA9, 0xAF.
+bool may_start_white_space(unsigned char c) {
+    return c == 0x20 || (c >= 0x09 && c <= 0x0D) || c == 0xC2 || (c >= 0xE1 && c <= 0xE3);
+}
+
+bool may_end_white_space(unsigned char c) {
+    if (c < 0x80) return c == 0x20 || (c >= 0x09 && c <= 0x0D);
+    return c <= 0x8A || c == 0x9F || c == 0xA0 || c == 0xA8 || c == 0xA9 || c == 0xAF;
+}
+
 // Start of the UTF-8 character that ends just before `end`.
 std::size_t previous_start(std::string_view s, std::size_t end) {
     std::size_t i = end - 1;
@@ -40,13 +53,13 @@ std::size_t previous_start(std::string_view s, std::size_t end) {
 
 std::string_view trim_white_space(std::string_view text) {
     std::size_t begin = 0;
-    while (begin < text.size()) {
+    while (begin < text.size() && may_start_white_space(static_cast<unsigned char>(text[begin]))) {
         std::size_t n = white_space_at(text, begin);
         if (n == 0) break;
         begin += n;
     }
     std::size_t end = text.size();
-    while (end > begin) {
+    while (end > begin && may_end_white_space(static_cast<unsigned char>(text[end - 1]))) {
         std::size_t start = previous_start(text, end);
         if (start < begin || white_space_at(text, start) != end - start) break;
         end = start;
@@ -54,10 +67,9 @@ std::string_view trim_white_space(std::string_view text) {
     return text.substr(begin, end - begin);
 }
 
-std::vector<TagStat> count_tags(const std::vector<std::string>& tag_texts) {
+std::vector<TagStat> count_tags(const std::vector<std::string_view>& tag_texts) {
     std::unordered_map<std::string_view, std::int64_t> counts;
-    for (const std::string& text : tag_texts) {
-        std::string_view rest = text;
+    for (std::string_view rest : tag_texts) {
         for (;;) {
             std::size_t comma = rest.find(',');
             std::string_view piece = trim_white_space(rest.substr(0, comma));

@@ -41,14 +41,26 @@ Result<DashboardStats> Database::get_dashboard() {
 
     auto tags = db::Statement::prepare(conn_.get(), "SELECT tags FROM contacts WHERE tags != ''");
     if (!tags) return std::unexpected(std::move(tags.error()));
-    std::vector<std::string> tag_texts;
+    // The list of tag texts, packed end to end in one buffer: one allocation
+    // instead of one per contact.
+    std::string tag_bytes;
+    std::vector<std::size_t> tag_ends;
     for (;;) {
         auto more = tags->step();
         if (!more) return std::unexpected(std::move(more.error()));
         if (!*more) break;
-        auto text = tags->text(0);
-        if (!text) return std::unexpected(std::move(text.error()));
-        tag_texts.emplace_back(*text);
+        // text(0) without building a result per row.
+        auto text = tags->unchecked_text(0);
+        if (!text || !db::is_valid_utf8(*text)) return std::unexpected(tags->text_error(0));
+        tag_bytes += *text;
+        tag_ends.push_back(tag_bytes.size());
+    }
+    std::vector<std::string_view> tag_texts;
+    tag_texts.reserve(tag_ends.size());
+    std::size_t begin = 0;
+    for (std::size_t end : tag_ends) {
+        tag_texts.emplace_back(tag_bytes.data() + begin, end - begin);
+        begin = end;
     }
     stats.tag_stats = count_tags(tag_texts);
     return stats;
