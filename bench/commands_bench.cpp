@@ -7,8 +7,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -77,26 +79,36 @@ std::string call(std::string_view name, std::string_view args = "{}") {
 // ---------------------------------------------------------------------------
 // The floor: a minimal hand-written appender over raw statement columns.
 
+// One table look-up per byte: no slower than any encoder the product could
+// use, so the product's ratio shows its own overhead (type and UTF-8 checks,
+// the bridge), not a difference in escaping loops.
+constexpr std::array<bool, 256> kEscaped = [] {
+    std::array<bool, 256> escaped{};
+    for (int c = 0; c < 0x20; ++c) escaped[c] = true;
+    escaped['"'] = escaped['\\'] = true;
+    return escaped;
+}();
+
 void put_string(std::string& out, const char* s, std::size_t n) {
     out.push_back('"');
     std::size_t run = 0;
     for (std::size_t i = 0; i < n; ++i) {
         auto c = static_cast<unsigned char>(s[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        if (!kEscaped[c]) continue;
         out.append(s + run, i - run);
         run = i + 1;
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
+            case '"': out.append("\\\"", 2); break;
+            case '\\': out.append("\\\\", 2); break;
+            case '\n': out.append("\\n", 2); break;
+            case '\r': out.append("\\r", 2); break;
+            case '\t': out.append("\\t", 2); break;
+            case '\b': out.append("\\b", 2); break;
+            case '\f': out.append("\\f", 2); break;
             default: {
                 char buf[8];
                 std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
+                out.append(buf, 6);
             }
         }
     }
@@ -312,18 +324,34 @@ void run(benchmark::State& st, Fn fn) {
     st.counters["reply_bytes"] = static_cast<double>(bytes);
 }
 
-#define READ_PAIR(name, command_expr, floor_expr)                       \
-    void BM_##name(benchmark::State& st) {                              \
-        auto command = [&] { return command_expr; };                    \
-        auto floor = [&] { return floor_expr; };                        \
-        check_same(#name, command, floor);                              \
-        run(st, command);                                               \
-    }                                                                   \
-    void BM_##name##_floor(benchmark::State& st) {                      \
-        auto floor = [&] { return floor_expr; };                        \
-        run(st, floor);                                                 \
-    }                                                                   \
-    BENCHMARK(BM_##name)->Unit(benchmark::kMillisecond)->UseRealTime(); \
+// Every read pair by name, for the paired runs and --profile (see main).
+struct ReadPair {
+    const char* name;
+    std::string (*command)();
+    std::string (*floor)();
+    void (*check)();  // dies unless command and floor give the same reply
+};
+
+std::vector<ReadPair>& read_pairs() {
+    static std::vector<ReadPair> all;
+    return all;
+}
+
+struct Register {
+    Register(const ReadPair& pair) { read_pairs().push_back(pair); }
+};
+
+#define READ_PAIR(name, command_expr, floor_expr)                                          \
+    std::string name##_command() { return command_expr; }                                  \
+    std::string name##_floor() { return floor_expr; }                                      \
+    void name##_check() { check_same(#name, name##_command, name##_floor); }               \
+    const Register name##_registered{{#name, name##_command, name##_floor, name##_check}}; \
+    void BM_##name(benchmark::State& st) {                                                 \
+        name##_check();                                                                    \
+        run(st, name##_command);                                                           \
+    }                                                                                      \
+    void BM_##name##_floor(benchmark::State& st) { run(st, name##_floor); }                \
+    BENCHMARK(BM_##name)->Unit(benchmark::kMillisecond)->UseRealTime();                    \
     BENCHMARK(BM_##name##_floor)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 READ_PAIR(get_contacts, call("get_contacts"), floor_list(kContactsSql));
@@ -339,21 +367,67 @@ READ_PAIR(export_data, call("export_data"), json_text(floor_export()));
 
 // The dashboard's tag order among equal counts is not fixed, so its check
 // compares everything but the order of the tag list.
-void BM_get_dashboard(benchmark::State& st) {
+std::string get_dashboard_command() { return call("get_dashboard"); }
+
+void get_dashboard_check() {
     static bool checked = false;
-    if (!checked) {
-        checked = true;
-        auto a = nlohmann::json::parse(call("get_dashboard")), b = nlohmann::json::parse(floor_dashboard());
-        auto by_tag = [](const auto& x, const auto& y) { return x["tag"] < y["tag"]; };
-        std::sort(a["tag_stats"].begin(), a["tag_stats"].end(), by_tag);
-        std::sort(b["tag_stats"].begin(), b["tag_stats"].end(), by_tag);
-        if (a != b) die("get_dashboard: floor and command disagree");
-    }
-    run(st, [] { return call("get_dashboard"); });
+    if (checked) return;
+    checked = true;
+    auto a = nlohmann::json::parse(call("get_dashboard")), b = nlohmann::json::parse(floor_dashboard());
+    auto by_tag = [](const auto& x, const auto& y) { return x["tag"] < y["tag"]; };
+    std::sort(a["tag_stats"].begin(), a["tag_stats"].end(), by_tag);
+    std::sort(b["tag_stats"].begin(), b["tag_stats"].end(), by_tag);
+    if (a != b) die("get_dashboard: floor and command disagree");
+}
+
+const Register get_dashboard_registered{{"get_dashboard", get_dashboard_command, floor_dashboard, get_dashboard_check}};
+
+void BM_get_dashboard(benchmark::State& st) {
+    get_dashboard_check();
+    run(st, get_dashboard_command);
 }
 void BM_get_dashboard_floor(benchmark::State& st) { run(st, floor_dashboard); }
 BENCHMARK(BM_get_dashboard)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_get_dashboard_floor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Command and floor in alternating blocks of about a millisecond each (the
+// side that goes first alternates too, within and across repetitions), so whatever else the machine does in
+// that time falls on both alike. BM_pair/<name>, registered in main; its
+// counters are each side's CPU time per call, in milliseconds.
+double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+void run_paired(benchmark::State& st, const ReadPair& pair) {
+    pair.check();
+    const double start = thread_cpu_ms();
+    benchmark::DoNotOptimize(pair.command().data());
+    const double once = std::max(thread_cpu_ms() - start, 1e-6);
+    const int block = std::clamp(static_cast<int>(1.0 / once), 1, 1000);
+    double command_ms = 0, floor_ms = 0;
+    std::int64_t calls = 0;
+    static std::unordered_map<const ReadPair*, bool> floor_went_first;
+    bool command_first = floor_went_first[&pair];  // and so from one repetition to the next
+    floor_went_first[&pair] = !command_first;
+    for (auto _ : st) {
+        for (int side = 0; side < 2; ++side) {
+            const bool command = (side == 0) == command_first;
+            auto fn = command ? pair.command : pair.floor;
+            const double t0 = thread_cpu_ms();
+            for (int i = 0; i < block; ++i) {
+                std::string out = fn();
+                benchmark::DoNotOptimize(out.data());
+            }
+            (command ? command_ms : floor_ms) += thread_cpu_ms() - t0;
+        }
+        command_first = !command_first;
+        calls += block;
+    }
+    st.counters["command_ms"] = command_ms / static_cast<double>(calls);
+    st.counters["floor_ms"] = floor_ms / static_cast<double>(calls);
+}
 
 // ---------------------------------------------------------------------------
 // Writes. The floor runs the same INSERT or DELETE through a raw statement.
@@ -495,3 +569,48 @@ BENCHMARK(BM_delete_contact)->ArgName("heavy")->Arg(0)->Arg(1)->Unit(benchmark::
 BENCHMARK(BM_delete_contact_floor)->ArgName("heavy")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+// Instruction counts, free of the machine's noise: one read, command or
+// floor, run a few times inside profile_loop after the check (which also
+// warms up both sides), so
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='profile_loop(*'
+//       bench/commands_bench --profile=get_contacts --side=floor --iterations=3
+// (one command line, KINLOOM_BENCH_STORE set) counts exactly those runs. Without --profile this is Google Benchmark's
+// main.
+[[gnu::noinline]] void profile_loop(std::string (*fn)(), int iterations) {
+    for (int i = 0; i < iterations; ++i) {
+        std::string out = fn();
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
+int main(int argc, char** argv) {
+    std::string_view name, side = "command";
+    int iterations = 3;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg.starts_with("--profile=")) name = arg.substr(10);
+        if (arg.starts_with("--side=")) side = arg.substr(7);
+        if (arg.starts_with("--iterations=")) iterations = std::atoi(argv[i] + 13);
+    }
+    if (!name.empty()) {
+        for (const ReadPair& pair : read_pairs()) {
+            if (pair.name != name) continue;
+            pair.check();
+            auto fn = side == "floor" ? pair.floor : pair.command;
+            profile_loop(fn, iterations);
+            return 0;
+        }
+        die("no read named " + std::string(name));
+    }
+    for (const ReadPair& pair : read_pairs())
+        benchmark::RegisterBenchmark(("BM_pair/" + std::string(pair.name)).c_str(),
+                                     [&pair](benchmark::State& st) { run_paired(st, pair); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
