@@ -89,30 +89,35 @@ constexpr std::array<bool, 256> kEscaped = [] {
     return escaped;
 }();
 
-void put_string(std::string& out, const char* s, std::size_t n) {
-    out.push_back('"');
-    std::size_t run = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        auto c = static_cast<unsigned char>(s[i]);
-        if (!kEscaped[c]) continue;
-        out.append(s + run, i - run);
-        run = i + 1;
-        switch (c) {
-            case '"': out.append("\\\"", 2); break;
-            case '\\': out.append("\\\\", 2); break;
-            case '\n': out.append("\\n", 2); break;
-            case '\r': out.append("\\r", 2); break;
-            case '\t': out.append("\\t", 2); break;
-            case '\b': out.append("\\b", 2); break;
-            case '\f': out.append("\\f", 2); break;
-            default: {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out.append(buf, 6);
-            }
+void put_escape(std::string& out, unsigned char c) {
+    switch (c) {
+        case '"': out.append("\\\"", 2); break;
+        case '\\': out.append("\\\\", 2); break;
+        case '\n': out.append("\\n", 2); break;
+        case '\r': out.append("\\r", 2); break;
+        case '\t': out.append("\\t", 2); break;
+        case '\b': out.append("\\b", 2); break;
+        case '\f': out.append("\\f", 2); break;
+        default: {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out.append(buf, 6);
         }
     }
-    out.append(s + run, n - run);
+}
+
+void put_string(std::string& out, const char* s, std::size_t n) {
+    out.push_back('"');
+    const char* run = s;
+    const char* end = s + n;
+    for (const char* p = s; p != end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (!kEscaped[c]) continue;
+        out.append(run, static_cast<std::size_t>(p - run));
+        put_escape(out, c);
+        run = p + 1;
+    }
+    out.append(run, static_cast<std::size_t>(end - run));
     out.push_back('"');
 }
 
