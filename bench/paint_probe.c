@@ -103,10 +103,14 @@ static void memory_of(int pid, long* pss_kib, long* rss_kib, long* uss_kib) {
     if (!f) return;
     long value;
     while (fgets(line, sizeof line, f)) {
-        if (sscanf(line, "Pss: %ld kB", &value) == 1) *pss_kib += value;
-        else if (sscanf(line, "Rss: %ld kB", &value) == 1) *rss_kib += value;
-        else if (sscanf(line, "Private_Clean: %ld kB", &value) == 1) *uss_kib += value;
-        else if (sscanf(line, "Private_Dirty: %ld kB", &value) == 1) *uss_kib += value;
+        if (sscanf(line, "Pss: %ld kB", &value) == 1)
+            *pss_kib += value;
+        else if (sscanf(line, "Rss: %ld kB", &value) == 1)
+            *rss_kib += value;
+        else if (sscanf(line, "Private_Clean: %ld kB", &value) == 1)
+            *uss_kib += value;
+        else if (sscanf(line, "Private_Dirty: %ld kB", &value) == 1)
+            *uss_kib += value;
     }
     fclose(f);
 }
@@ -128,7 +132,8 @@ static void dump(const char* dir, int index, double at, const XImage* image) {
 }
 
 static void usage(void) {
-    fprintf(stderr, "usage: paint_probe [--settle MS] [--timeout MS] [--tolerance PX] [--dump DIR] -- PROGRAM [ARGS...]\n");
+    fprintf(stderr,
+            "usage: paint_probe [--settle MS] [--timeout MS] [--tolerance PX] [--dump DIR] -- PROGRAM [ARGS...]\n");
     exit(2);
 }
 
@@ -143,11 +148,16 @@ int main(int argc, char** argv) {
             break;
         }
         if (i + 1 >= argc) usage();
-        if (strcmp(argv[i], "--settle") == 0) settle_ms = atof(argv[++i]);
-        else if (strcmp(argv[i], "--timeout") == 0) timeout_ms = atof(argv[++i]);
-        else if (strcmp(argv[i], "--tolerance") == 0) tolerance = atol(argv[++i]);
-        else if (strcmp(argv[i], "--dump") == 0) dump_dir = argv[++i];
-        else usage();
+        if (strcmp(argv[i], "--settle") == 0)
+            settle_ms = atof(argv[++i]);
+        else if (strcmp(argv[i], "--timeout") == 0)
+            timeout_ms = atof(argv[++i]);
+        else if (strcmp(argv[i], "--tolerance") == 0)
+            tolerance = atol(argv[++i]);
+        else if (strcmp(argv[i], "--dump") == 0)
+            dump_dir = argv[++i];
+        else
+            usage();
     }
     if (i >= argc) usage();
 
@@ -242,7 +252,8 @@ int main(int argc, char** argv) {
     shmdt(shm.shmaddr);
     XCloseDisplay(display);
     if (!ok) {
-        fprintf(stderr, "paint_probe: %s\n", ended ? "the program ended before it settled" : "no settled picture in time");
+        fprintf(stderr, "paint_probe: %s\n",
+                ended ? "the program ended before it settled" : "no settled picture in time");
         return 1;
     }
     printf("first_paint_ms=%.1f peak_pss_kib=%ld peak_rss_kib=%ld peak_uss_kib=%ld processes=%d\n", held_at, peak_pss,
