@@ -111,10 +111,10 @@ try {
 
   // Each visit starts from the dashboard once it shows its counts and has had
   // a moment to finish its loads, as a user would come from it. The page then
-  // mounts on the list the store already holds and shows the list again as
-  // each of its loads answers; the visit's figure is its slowest render.
+  // opens on the 10,000 contacts the store already holds (the visit's first
+  // render) and shows the list again as each of its loads answers.
+  const opens = [];
   const renders = [];
-  const allRenders = [];
   let shownCount = '';
   for (let v = 0; v < visits; v++) {
     await openPage(driver, '仪表盘');
@@ -132,8 +132,8 @@ try {
     await driver.wait(until.elementLocated(css('.list-card')), 20_000, 'no contact card shown');
     await settle(async () => (await measures(driver, 'contacts-render')).length, 1, 700, 'the contact list');
     const durations = await measures(driver, 'contacts-render');
-    allRenders.push(durations);
-    renders.push(Math.max(...durations));
+    opens.push(durations[0]);
+    renders.push(durations);
   }
 
   const field = await driver.findElement(css('.contact-search input'));
@@ -149,7 +149,7 @@ try {
   const finalText = await field.getAttribute('value');
 
   process.stdout.write(
-    JSON.stringify({ contacts: shownCount, renders, allRenders, keystrokes, finalSearch: finalText }) + '\n',
+    JSON.stringify({ contacts: shownCount, opens, renders, keystrokes, finalSearch: finalText }) + '\n',
   );
 } finally {
   await app.close();

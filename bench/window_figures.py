@@ -152,14 +152,19 @@ def ui_scale_figures(build_dir, env, store, quick, raw_dir):
     if raw_dir:
         with open(os.path.join(raw_dir, "ui_scale.json"), "w") as f:
             json.dump(result, f)
-    renders, keystrokes = result["renders"], result["keystrokes"]
+    if result["contacts"] != "10000":
+        raise RuntimeError("ui_scale.mjs saw %s contacts, not 10000" % result["contacts"])
+    opens, keystrokes = result["opens"], result["keystrokes"]
+    later = [r for visit in result["renders"][1:] for r in visit]
     return [
-        # The first visit pays once for what the page meets for the first time
-        # (its fonts and styles, code not yet compiled); later visits show the
-        # page's own cost.
-        ("contacts page render, first visit", renders[0], "ms", RENDER_BUDGET_MS, 1.0),
-        ("contacts page render, later visits (median of %d)" % (len(renders) - 1), statistics.median(renders[1:]),
-         "ms", RENDER_BUDGET_MS, 1.0),
+        # Opening the page: the render that puts it on screen with the 10,000
+        # contacts the store holds. The first visit pays once for what the page
+        # meets for the first time (fonts and styles, code not yet compiled).
+        ("contacts page render, first visit", opens[0], "ms", RENDER_BUDGET_MS, 1.0),
+        ("contacts page render, later visits (median of %d)" % (len(opens) - 1), statistics.median(opens[1:]), "ms",
+         RENDER_BUDGET_MS, 1.0),
+        # Every render of those visits, the list shown again as each load answers included.
+        ("contacts list render, slowest of later visits", max(later), "ms", RENDER_BUDGET_MS, 1.0),
         ("contacts search keystroke (median of %d)" % len(keystrokes), statistics.median(keystrokes), "ms",
          KEYSTROKE_BUDGET_MS, 1.0),
         ("contacts search keystroke, slowest", max(keystrokes), "ms", KEYSTROKE_BUDGET_MS, 1.0),
