@@ -138,7 +138,7 @@ static void usage(void) {
 }
 
 int main(int argc, char** argv) {
-    double settle_ms = 1500, timeout_ms = 30000;
+    double settle_ms = 2000, timeout_ms = 30000;
     long tolerance = 100;
     const char* dump_dir = NULL;
     int i = 1;

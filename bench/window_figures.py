@@ -7,7 +7,7 @@ bench/bare_window (the floor: GTK window, web view, empty page) each start
 with a throw-away HOME and XDG folders, so the program opens on its setup
 screen. bench/paint_probe watches each from outside, identically: it grabs the
 screen every 4 ms and takes as first paint the moment the screen first showed
-the picture it then kept (a blinking caret aside) for 1.5 s, counted from just
+the picture it then kept (a blinking caret aside) for 2 s, counted from just
 before exec. For the program that picture is the setup card as the document
 renders it, not the bare HTML; for the floor it is the empty page replacing
 the window's grey. Memory is the peak of the summed PSS of the process and all
