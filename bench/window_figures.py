@@ -115,8 +115,8 @@ def probe(build_dir, env, program):
     if out.returncode != 0:
         raise RuntimeError("paint_probe %s: %s" % (os.path.basename(program), out.stderr.strip()[-2000:]))
     fields = dict(item.split("=") for item in out.stdout.split())
-    mib = lambda key: float(fields[key]) / 1024.0
-    return float(fields["first_paint_ms"]), mib("peak_pss_kib"), mib("peak_rss_kib"), mib("peak_uss_kib")
+    pss, rss, uss = (float(fields[key]) / 1024.0 for key in ("peak_pss_kib", "peak_rss_kib", "peak_uss_kib"))
+    return float(fields["first_paint_ms"]), pss, rss, uss
 
 
 def startup_figures(build_dir, env, quick, raw_dir):
@@ -133,7 +133,7 @@ def startup_figures(build_dir, env, quick, raw_dir):
         with open(os.path.join(raw_dir, "startup.json"), "w") as f:
             json.dump({"columns": ["first_paint_ms", "peak_pss_mib", "peak_rss_mib", "peak_uss_mib"],
                        "kinloom": runs[app], "bare_window": runs[bare]}, f)
-    median = lambda xs: statistics.median(xs)
+    median = statistics.median
     return [
         ("start-up to first paint (setup screen)", median([r[0] for r in runs[app]]), "ms",
          median([r[0] for r in runs[bare]]), START_TARGET),
