@@ -83,7 +83,7 @@ void set_window_icons(GtkWindow* window) {
     g_list_free_full(icons, g_object_unref);
 }
 
-void create_window(Host& host) {
+void create_view(Host& host) {
     WebKitWebContext* context = webkit_web_context_new_ephemeral();
     // One small page: no page cache, a small memory cache.
     webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
@@ -110,6 +110,12 @@ void create_window(Host& host) {
     // true only for OK, and the very dialog WebDriver accepts or dismisses in
     // the end-to-end suites, so what ships is what is tested.
 
+    // Loading starts before the rest of the window is built: the web process
+    // then starts up while this one makes the menu and shows the window.
+    webkit_web_view_load_uri(host.view, kStartUri.data());
+}
+
+void create_window(Host& host) {
     host.window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     gtk_window_set_title(host.window, kProductName.data());
     gtk_window_set_position(host.window, GTK_WIN_POS_CENTER);
@@ -137,7 +143,6 @@ void create_window(Host& host) {
     gtk_widget_get_preferred_height(menu_bar, nullptr, &menu_height);
     gtk_window_set_default_size(host.window, kWindowWidth, kWindowHeight + menu_height);
 
-    webkit_web_view_load_uri(host.view, kStartUri.data());
     gtk_widget_show(GTK_WIDGET(host.window));
     gtk_widget_grab_focus(view);
 }
@@ -161,10 +166,13 @@ void run() {
     }
     kinloom_packed_register_resource();
     gtk_window_set_default_icon_name(kAppId.data());
-    follow_desktop_color_scheme();
 
     static Host host;
+    create_view(host);
     create_window(host);
+    // Reading the desktop's setting costs a session-bus connection; done while
+    // the web process starts, and still before anything is drawn.
+    follow_desktop_color_scheme();
     // Runs to completion before the loop hands any request to the bridge.
     setup(host);
     gtk_main();

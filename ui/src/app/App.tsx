@@ -1,4 +1,4 @@
-import { useEffect } from 'preact/hooks';
+import { useLayoutEffect } from 'preact/hooks';
 import { AuthScreen } from '../features/auth/AuthScreen';
 import { useAppStore } from './appStore';
 import { MainView } from './MainView';
@@ -8,7 +8,9 @@ export function App() {
   const view = useAppStore((s) => s.view);
   const init = useAppStore((s) => s.init);
 
-  useEffect(() => {
+  // Before the first paint rather than after it: the first request then goes
+  // out a frame sooner, and a quick answer replaces "加载中..." before it is drawn.
+  useLayoutEffect(() => {
     void init();
   }, [init]);
 
