@@ -110,9 +110,16 @@ std::expected<PhcString, std::string> parse(std::string_view text) {
 
 std::string write_argon2(std::string_view algorithm, std::uint32_t version, std::uint32_t m_cost, std::uint32_t t_cost,
                          std::uint32_t lanes, std::span<const std::uint8_t> salt, std::span<const std::uint8_t> hash) {
-    return "$" + std::string(algorithm) + "$v=" + std::to_string(version) + "$m=" + std::to_string(m_cost) +
-           ",t=" + std::to_string(t_cost) + ",p=" + std::to_string(lanes) + "$" + base64::encode_unpadded(salt) + "$" +
-           base64::encode_unpadded(hash);
+    // Appended piece by piece: a chain of operator+ trips a false -Wrestrict in GCC 12 at -O3.
+    std::string out = "$";
+    out.append(algorithm);
+    out.append("$v=").append(std::to_string(version));
+    out.append("$m=").append(std::to_string(m_cost));
+    out.append(",t=").append(std::to_string(t_cost));
+    out.append(",p=").append(std::to_string(lanes));
+    out.append("$").append(base64::encode_unpadded(salt));
+    out.append("$").append(base64::encode_unpadded(hash));
+    return out;
 }
 
 }  // namespace kinloom::vault::phc
