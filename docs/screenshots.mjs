@@ -17,7 +17,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
-import { startSession, waitFor } from '../tests/e2e/lib/session.mjs';
+import { desktopColorScheme, startSession, waitFor } from '../tests/e2e/lib/session.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const args = process.argv.slice(2);
@@ -187,15 +187,7 @@ async function save(app, file) {
 }
 
 async function shoot(scheme, suffix, mainPage) {
-  const app = await startSession({
-    prepare: (dirs, env) => {
-      // GNOME's colour-scheme key, read through GLib's keyfile settings backend.
-      const settings = path.join(dirs.config, 'glib-2.0', 'settings');
-      mkdirSync(settings, { recursive: true });
-      writeFileSync(path.join(settings, 'keyfile'), `[org/gnome/desktop/interface]\ncolor-scheme='${scheme}'\n`);
-      env.GSETTINGS_BACKEND = 'keyfile';
-    },
-  });
+  const app = await startSession({ prepare: desktopColorScheme(scheme) });
   console.log(`${scheme}: window open`);
   try {
     if (all) await save(app, `setup-${suffix}.png`);

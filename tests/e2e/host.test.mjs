@@ -6,7 +6,7 @@ import http from 'node:http';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { until } from 'selenium-webdriver';
-import { ORIGIN, startSession, waitFor } from './lib/session.mjs';
+import { desktopColorScheme, ORIGIN, startSession, waitFor } from './lib/session.mjs';
 
 const POLICY = "default-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' asset:; script-src 'self'";
 const PASSWORD = 'correct-horse-battery-1';
@@ -262,20 +262,12 @@ describe('downloads', () => {
 });
 
 describe('appearance', () => {
-  // GNOME's colour-scheme key, read through GLib's keyfile settings backend.
   for (const [scheme, dark] of [
     ['prefer-dark', true],
     ['default', false],
   ]) {
     test(`the document's prefers-color-scheme follows the desktop's ${scheme}`, async () => {
-      const app = await startSession({
-        prepare: (dirs, env) => {
-          const settings = path.join(dirs.config, 'glib-2.0', 'settings');
-          mkdirSync(settings, { recursive: true });
-          writeFileSync(path.join(settings, 'keyfile'), `[org/gnome/desktop/interface]\ncolor-scheme='${scheme}'\n`);
-          env.GSETTINGS_BACKEND = 'keyfile';
-        },
-      });
+      const app = await startSession({ prepare: desktopColorScheme(scheme) });
       try {
         const matches = await app.driver.executeScript("return matchMedia('(prefers-color-scheme: dark)').matches");
         assert.equal(matches, dark);

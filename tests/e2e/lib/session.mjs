@@ -209,3 +209,16 @@ export async function waitFor(check, what, timeout = 10_000) {
     await new Promise((r) => setTimeout(r, 100));
   }
 }
+
+/**
+ * A `prepare` for startSession that sets GNOME's colour-scheme key
+ * ('prefer-dark' or 'default'), read through GLib's keyfile settings backend.
+ */
+export function desktopColorScheme(scheme) {
+  return (dirs, env) => {
+    const settings = path.join(dirs.config, 'glib-2.0', 'settings');
+    mkdirSync(settings, { recursive: true });
+    writeFileSync(path.join(settings, 'keyfile'), `[org/gnome/desktop/interface]\ncolor-scheme='${scheme}'\n`);
+    env.GSETTINGS_BACKEND = 'keyfile';
+  };
+}
