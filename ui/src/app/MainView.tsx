@@ -1,5 +1,6 @@
 import type { FunctionComponent } from 'preact';
 import { ContactsPage } from '../features/contacts/ContactsPage';
+import { useWarmCardFonts } from '../features/contacts/warmCardFonts';
 import { DashboardPage } from '../features/dashboard/DashboardPage';
 import { InteractionsPage } from '../features/interactions/InteractionsPage';
 import { RelationsPage } from '../features/relations/RelationsPage';
@@ -26,6 +27,8 @@ export function MainView() {
   const page = useAppStore((s) => s.page);
   const shown = pageKeyShown(page);
   const Page = PAGES[shown];
+  // Once per unlock, while the user looks at the first page.
+  useWarmCardFonts();
   return (
     <div class="main-view">
       <Sidebar />
