@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import type { AppSettings, Contact } from '../api/types';
+import type { AppSettings } from '../api/types';
 import {
   deferred,
   fail,
@@ -8,6 +8,7 @@ import {
   type FakeCore,
 } from '../test/fakeInvoke';
 import { appStore, initialAppData, resetAppStore, type AppState } from './appStore';
+import { contact } from '../test/records';
 
 let core: FakeCore;
 beforeEach(() => {
@@ -17,18 +18,6 @@ beforeEach(() => {
 afterEach(() => core.uninstall());
 
 const state = () => appStore.getState();
-
-const contact = (id: string, name: string): Contact => ({
-  id,
-  name,
-  phone: '',
-  email: '',
-  company: '',
-  position: '',
-  tags: '',
-  notes: '',
-  avatar_color: '#007aff',
-});
 
 describe('initial state', () => {
   it('starts loading on the setup view and the dashboard page with default settings', () => {

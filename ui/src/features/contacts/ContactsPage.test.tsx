@@ -4,6 +4,7 @@ import { appStore, resetAppStore } from '../../app/appStore';
 import { fail, installFakeCore, type FakeCore } from '../../test/fakeInvoke';
 import { click, mount, settle, type, unmount } from '../../test/render';
 import { ContactsPage } from './ContactsPage';
+import { contact } from '../../test/records';
 
 let core: FakeCore;
 beforeEach(() => {
@@ -15,19 +16,6 @@ afterEach(() => {
   unmount();
   core.uninstall();
   vi.unstubAllGlobals();
-});
-
-const contact = (id: string, name: string, over: Partial<Contact> = {}): Contact => ({
-  id,
-  name,
-  phone: '',
-  email: '',
-  company: '',
-  position: '',
-  tags: '',
-  notes: '',
-  avatar_color: '#34c759',
-  ...over,
 });
 
 const PEOPLE = [

@@ -1,21 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { Contact } from '../../api/types';
 import { appStore, resetAppStore } from '../../app/appStore';
 import { mount, unmount } from '../../test/render';
 import { CARD_FONTS, firstCardsText, useWarmCardFonts, warmCardFonts } from './warmCardFonts';
-
-const contact = (id: string, name: string, over: Partial<Contact> = {}): Contact => ({
-  id,
-  name,
-  phone: '',
-  email: '',
-  company: '',
-  position: '',
-  tags: '',
-  notes: '',
-  avatar_color: '#34c759',
-  ...over,
-});
+import { contact } from '../../test/records';
 
 // Records what the warm-up box held at the moment its layout was forced.
 function watchLayouts() {

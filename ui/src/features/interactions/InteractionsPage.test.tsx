@@ -1,10 +1,11 @@
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { Contact, Interaction } from '../../api/types';
+import type { Interaction } from '../../api/types';
 import { appStore, resetAppStore } from '../../app/appStore';
 import { fail, installFakeCore, type FakeCore } from '../../test/fakeInvoke';
 import { click, mount, type, unmount } from '../../test/render';
 import { InteractionsPage } from './InteractionsPage';
+import { contact } from '../../test/records';
 
 let core: FakeCore;
 beforeEach(() => {
@@ -19,17 +20,6 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
-const contact = (id: string, name: string): Contact => ({
-  id,
-  name,
-  phone: '',
-  email: '',
-  company: '',
-  position: '',
-  tags: '',
-  notes: '',
-  avatar_color: '#007aff',
-});
 const interaction = (id: string, contact_id: string, content: string, date: string): Interaction => ({
   id,
   contact_id,

@@ -5,6 +5,7 @@ import { appStore, resetAppStore } from '../../app/appStore';
 import { fail, installFakeCore, type FakeCore } from '../../test/fakeInvoke';
 import { click, mount, type, unmount } from '../../test/render';
 import { RelationsPage } from './RelationsPage';
+import { contact } from '../../test/records';
 
 let core: FakeCore;
 beforeEach(() => {
@@ -18,17 +19,6 @@ afterEach(() => {
   vi.unstubAllGlobals();
 });
 
-const contact = (id: string, name: string, avatar_color = '#34c759'): Contact => ({
-  id,
-  name,
-  phone: '',
-  email: '',
-  company: '',
-  position: '',
-  tags: '',
-  notes: '',
-  avatar_color,
-});
 const relation = (id: string, from: string, to: string, relation_type: string, notes = ''): Relation => ({
   id,
   from_contact_id: from,
@@ -38,7 +28,7 @@ const relation = (id: string, from: string, to: string, relation_type: string, n
   notes,
 });
 
-const CONTACTS = [contact('a', 'Alice', '#ff9500'), contact('b', 'Bob'), contact('c', '张三')];
+const CONTACTS = [contact('a', 'Alice', { avatar_color: '#ff9500' }), contact('b', 'Bob'), contact('c', '张三')];
 
 async function show(relations: Relation[] = [], contacts: Contact[] = CONTACTS) {
   core.handlers.get_relations = () => relations;
