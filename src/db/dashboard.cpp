@@ -49,9 +49,8 @@ Result<DashboardStats> Database::get_dashboard() {
         auto more = tags->step();
         if (!more) return std::unexpected(std::move(more.error()));
         if (!*more) break;
-        // text(0) without building a result per row.
-        auto text = tags->unchecked_text(0);
-        if (!text || !db::is_valid_utf8(*text)) return std::unexpected(tags->text_error(0));
+        auto text = tags->text(0);
+        if (!text) return std::unexpected(std::move(text.error()));
         tag_bytes += *text;
         tag_ends.push_back(tag_bytes.size());
     }
