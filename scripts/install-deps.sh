@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libsqlite3-dev libargon2-dev libssl-dev nlohmann-json3-dev uuid-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libgtk-3-dev libwebkit2gtk-4.1-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev libfontconfig-dev
   webkit2gtk-driver xvfb xauth dbus-x11 fonts-noto-cjk
   argon2 sqlite3 python3 clang-16 libclang-rt-16-dev
 )

@@ -30,6 +30,9 @@ void install_downloads(WebKitWebContext* context, Host& host);
 void install_automation(WebKitWebContext* context, Host& host);
 GtkWidget* build_menu_bar(Host& host, GtkAccelGroup* accelerators);
 void follow_desktop_color_scheme();
+// Before GTK starts (no other thread yet): points the web process's fontconfig
+// at the document's font names mapped to this desktop's faces.
+void install_font_aliases();
 
 // Ends the program at start-up: "<message>: <diagnostic>" on stderr, status 101.
 [[noreturn]] void fail_startup(const char* message, const std::string& diagnostic);

@@ -1,0 +1,56 @@
+#include <fontconfig/fontconfig.h>
+#include <glib/gstdio.h>
+
+#include <string>
+
+#include "app_config.hpp"
+#include "font_aliases.hpp"
+#include "host.hpp"
+
+namespace kinloom::host {
+
+namespace {
+
+std::string default_config_file() {
+    // The file fontconfig would read now: the user's FONTCONFIG_FILE if set.
+    FcChar8* file = FcConfigFilename(nullptr);
+    if (file == nullptr) return {};
+    std::string path(reinterpret_cast<const char*>(file));
+    FcStrFree(file);
+    return path;
+}
+
+// Rewritten only when the text changes, atomically, so a second copy of the
+// program starting at the same moment never reads half a file.
+bool write_if_changed(const std::string& path, const std::string& text) {
+    gchar* current = nullptr;
+    gsize length = 0;
+    if (g_file_get_contents(path.c_str(), &current, &length, nullptr)) {
+        bool same = std::string_view(current, length) == text;
+        g_free(current);
+        if (same) return true;
+    }
+    return g_file_set_contents_full(path.c_str(), text.data(), static_cast<gssize>(text.size()),
+                                    G_FILE_SET_CONTENTS_CONSISTENT, 0600, nullptr);
+}
+
+}  // namespace
+
+void install_font_aliases() {
+    std::string base = default_config_file();
+    if (base.empty() || !g_file_test(base.c_str(), G_FILE_TEST_IS_REGULAR)) return;
+    auto roles = resolve_font_roles();
+    if (!roles) return;
+
+    gchar* dir = g_build_filename(g_get_user_runtime_dir(), kAppId.data(), nullptr);
+    gchar* file = g_build_filename(dir, "fonts.conf", nullptr);
+    std::string path(file);
+    g_free(file);
+    bool ready = g_mkdir_with_parents(dir, 0700) == 0 && write_if_changed(path, font_aliases_config(base, *roles));
+    g_free(dir);
+    // The web process inherits the environment; without the file the page
+    // keeps fontconfig's own choices, only slower to reach.
+    if (ready) g_setenv("FONTCONFIG_FILE", path.c_str(), TRUE);
+}
+
+}  // namespace kinloom::host
