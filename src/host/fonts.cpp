@@ -1,6 +1,7 @@
 #include <fontconfig/fontconfig.h>
 #include <glib/gstdio.h>
 
+#include <optional>
 #include <string>
 
 #include "app_config.hpp"
@@ -10,6 +11,10 @@
 namespace kinloom::host {
 
 namespace {
+
+// The user's own value, for the programs this one starts.
+std::optional<std::string> user_fontconfig_file;
+bool aliases_installed = false;
 
 std::string default_config_file() {
     // The file fontconfig would read now: the user's FONTCONFIG_FILE if set.
@@ -50,7 +55,18 @@ void install_font_aliases() {
     g_free(dir);
     // The web process inherits the environment; without the file the page
     // keeps fontconfig's own choices, only slower to reach.
-    if (ready) g_setenv("FONTCONFIG_FILE", path.c_str(), TRUE);
+    if (!ready) return;
+    if (const char* own = g_getenv("FONTCONFIG_FILE")) user_fontconfig_file = own;
+    g_setenv("FONTCONFIG_FILE", path.c_str(), TRUE);
+    aliases_installed = true;
+}
+
+void restore_user_environment(GAppLaunchContext* context) {
+    if (!aliases_installed) return;
+    if (user_fontconfig_file)
+        g_app_launch_context_setenv(context, "FONTCONFIG_FILE", user_fontconfig_file->c_str());
+    else
+        g_app_launch_context_unsetenv(context, "FONTCONFIG_FILE");
 }
 
 }  // namespace kinloom::host

@@ -33,6 +33,8 @@ void follow_desktop_color_scheme();
 // Before GTK starts (no other thread yet): points the web process's fontconfig
 // at the document's font names mapped to this desktop's faces.
 void install_font_aliases();
+// Undoes that for programs the window starts (the link handler).
+void restore_user_environment(GAppLaunchContext* context);
 
 // Ends the program at start-up: "<message>: <diagnostic>" on stderr, status 101.
 [[noreturn]] void fail_startup(const char* message, const std::string& diagnostic);

@@ -25,8 +25,13 @@ LinkClick click_of(WebKitNavigationAction* action, bool new_window) {
 }
 
 void open_with_system(Host& host, const char* uri) {
+    GdkAppLaunchContext* context = gdk_display_get_app_launch_context(gtk_widget_get_display(GTK_WIDGET(host.window)));
+    gdk_app_launch_context_set_timestamp(context, GDK_CURRENT_TIME);
+    // The handler is the user's program, not part of this window.
+    restore_user_environment(G_APP_LAUNCH_CONTEXT(context));
     GError* error = nullptr;
-    if (!gtk_show_uri_on_window(host.window, uri, GDK_CURRENT_TIME, &error)) g_clear_error(&error);
+    if (!g_app_info_launch_default_for_uri(uri, G_APP_LAUNCH_CONTEXT(context), &error)) g_clear_error(&error);
+    g_object_unref(context);
 }
 
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,

@@ -281,14 +281,22 @@ describe('appearance', () => {
 describe('links', () => {
   let app;
   let opened;
+  let fontSetups;
   before(async () => {
     // A stand-in default handler for web, mail and phone addresses that
-    // writes down every address it is asked to open.
+    // writes down every address it is asked to open, and the fontconfig
+    // file it was started with.
     app = await startSession({
       prepare: (dirs) => {
         opened = path.join(dirs.root, 'opened.txt');
+        fontSetups = path.join(dirs.root, 'fontconfig.txt');
         const recorder = path.join(dirs.root, 'recorder.sh');
-        writeFileSync(recorder, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${opened}'\n`, { mode: 0o755 });
+        writeFileSync(
+          recorder,
+          `#!/bin/sh\nprintf '%s\\n' "\${FONTCONFIG_FILE-none}" >> '${fontSetups}'\n` +
+            `printf '%s\\n' "$1" >> '${opened}'\n`,
+          { mode: 0o755 },
+        );
         const apps = path.join(dirs.data, 'applications');
         mkdirSync(apps, { recursive: true });
         const kinds = ['http', 'https', 'mailto', 'tel', 'file'].map((k) => `x-scheme-handler/${k}`);
@@ -340,6 +348,9 @@ describe('links', () => {
     }
     assert.equal(await app.driver.getCurrentUrl(), `${ORIGIN}/`);
     assert.equal((await app.driver.getAllWindowHandles()).length, 1);
+    // The window's own font setup stays with the window.
+    const setups = readFileSync(fontSetups, 'utf8').split('\n').filter(Boolean);
+    assert.deepEqual(setups, cases.map(() => 'none'));
   });
 
   test('plain clicks and other schemes open nothing and leave the document in place', async () => {
