@@ -348,9 +348,9 @@ describe('links', () => {
     }
     assert.equal(await app.driver.getCurrentUrl(), `${ORIGIN}/`);
     assert.equal((await app.driver.getAllWindowHandles()).length, 1);
-    // The window's own font setup stays with the window.
+    // The window's own font setup stays with the window: the handler gets the user's.
     const setups = readFileSync(fontSetups, 'utf8').split('\n').filter(Boolean);
-    assert.deepEqual(setups, cases.map(() => 'none'));
+    assert.deepEqual(setups, cases.map(() => process.env.FONTCONFIG_FILE ?? 'none'));
   });
 
   test('plain clicks and other schemes open nothing and leave the document in place', async () => {
