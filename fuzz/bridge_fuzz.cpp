@@ -46,11 +46,11 @@ constexpr std::string_view kSalt = "c29tZXNhbHRzb21lc2FsdA==";
 constexpr std::string_view kWrappedKey =
     "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8gISIjJCUmJygpKissLS4vMDEyMzQ1Njc4OTo7PD0+P0BBQkNERUZH";
 
-constexpr std::array<std::string_view, 13> kGated = {
-    "create_contact", "get_contacts",    "update_contact",     "delete_contact",   "create_relation",
-    "get_relations",  "delete_relation", "create_interaction", "get_interactions", "delete_interaction",
-    "get_dashboard",  "export_data",     "wipe_all_data",
-};
+bool is_gated(std::string_view name) {
+    for (const auto& row : kinloom::command_table())
+        if (row.name == name) return row.gate == kinloom::Gate::Unlocked;
+    return false;
+}
 
 void fail(std::string_view what, std::string_view name, std::string_view args, std::string_view reply) {
     std::fprintf(stderr, "bridge fuzz: %.*s\n  command: %.*s\n  args: %.*s\n  reply: %.*s\n",
@@ -233,7 +233,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         const json value = json::parse(text, nullptr, false);
         if (value.is_discarded()) fail("success is not JSON", name, args, text);
-        if (!unlocked && std::ranges::find(kGated, name) != kGated.end())
+        if (!unlocked && is_gated(name))
             fail("gated command succeeded while locked", name, args, text);
         if (name == "is_unlocked" && value != json(unlocked)) fail("lock state", name, args, text);
         check_success(*s.state, name, args, text, value);

@@ -1,6 +1,8 @@
 // The command bridge: name lookup, argument decoding, the gate, encoding.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "support/temp_store.hpp"
 
 namespace kinloom::testing {
@@ -53,23 +55,36 @@ TEST_F(BridgeTest, ArgumentProblemsAreRejectedBeforeTheGate) {
     EXPECT_EQ(count("settings"), 0);
 }
 
-TEST_F(BridgeTest, GatedCommandsAnswerLockedWhileLocked) {
-    const std::pair<std::string, std::string> gated[] = {
-        {"create_contact", R"({"req":{"name":"a"}})"},
-        {"get_contacts", "{}"},
-        {"update_contact", R"({"req":{"id":"x","name":"a"}})"},
-        {"delete_contact", R"({"id":"x"})"},
-        {"create_relation", R"({"req":{"from_contact_id":"a","to_contact_id":"b"}})"},
-        {"get_relations", "{}"},
-        {"delete_relation", R"({"id":"x"})"},
-        {"create_interaction", R"({"req":{"contact_id":"a"}})"},
-        {"get_interactions", "{}"},
-        {"delete_interaction", R"({"id":"x"})"},
-        {"get_dashboard", "{}"},
-        {"export_data", "{}"},
-        {"wipe_all_data", "{}"},
-    };
-    for (const auto& [name, args] : gated) EXPECT_EQ(call(name, args).json, "\"应用已锁定\"") << name;
+// Arguments that decode, for the commands that take any; the gate is applied
+// only after decoding.
+const std::map<std::string, std::string, std::less<>> kDecodableArgs = {
+    {"setup_master_password", R"({"password":"pw"})"},
+    {"unlock", R"({"password":"pw"})"},
+    {"create_contact", R"({"req":{"name":"a"}})"},
+    {"update_contact", R"({"req":{"id":"x","name":"a"}})"},
+    {"delete_contact", R"({"id":"x"})"},
+    {"create_relation", R"({"req":{"from_contact_id":"a","to_contact_id":"b"}})"},
+    {"delete_relation", R"({"id":"x"})"},
+    {"create_interaction", R"({"req":{"contact_id":"a"}})"},
+    {"delete_interaction", R"({"id":"x"})"},
+    {"save_settings", R"({"settings":{"auto_lock_minutes":1,"default_relation_type":"x"}})"},
+};
+
+TEST_F(BridgeTest, TheGateColumnDecidesWhichCommandsAnswerLockedWhileLocked) {
+    for (const auto& row : command_table()) {
+        auto args = kDecodableArgs.find(row.name);
+        Reply reply = call(std::string(row.name), args == kDecodableArgs.end() ? "{}" : args->second);
+        state->lock();
+        ASSERT_FALSE(reply.json.starts_with("\"invalid args")) << row.name << ": add decodable arguments above";
+        if (row.gate == Gate::Unlocked) {
+            EXPECT_EQ(reply.json, "\"应用已锁定\"") << row.name;
+        } else {
+            EXPECT_NE(reply.json, "\"应用已锁定\"") << row.name;
+        }
+    }
+}
+
+TEST_F(BridgeTest, OpenCommandsAnswerWhileLocked) {
     EXPECT_EQ(call("get_settings").json, R"({"auto_lock_minutes":5,"default_relation_type":"朋友"})");
     EXPECT_EQ(call("save_settings", R"({"settings":{"auto_lock_minutes":1,"default_relation_type":"x"}})").json,
               "null");

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <set>
 
 #include "support/temp_store.hpp"
 
@@ -153,6 +156,45 @@ TEST_F(ExportWipeTest, AWipeThatFailsHalfWayKeepsWhatRanAndStaysLocked) {
     EXPECT_EQ(count("contacts"), 1);
     EXPECT_EQ(count("master_key"), 1);
     EXPECT_EQ(ok("is_unlocked"), false);
+}
+
+// Another process writes between the export's reads: a contact and a relation
+// naming it. The export must show the store before or after that write,
+// never its relation without its contact.
+TEST_F(ExportWipeTest, ReadsOneMomentWhileAnotherConnectionWrites) {
+    exec("INSERT INTO contacts VALUES ('c1','甲','','','','','','','#007aff','t','t')");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.file("kinloom.db").c_str(), &other), SQLITE_OK);
+    struct Writer {
+        sqlite3* conn;
+        bool done = false;
+    } writer{other};
+    auto on_statement = [](unsigned, void* context, void* stmt, void*) -> int {
+        auto* w = static_cast<Writer*>(context);
+        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
+        if (!w->done && std::string_view(sql).find("FROM interactions") != std::string_view::npos) {
+            w->done = true;
+            EXPECT_EQ(sqlite3_exec(w->conn,
+                                   "INSERT INTO contacts VALUES ('c2','乙','','','','','','','#007aff','t','t');"
+                                   "INSERT INTO relations VALUES ('r1','c2','c1','朋友','','','t')",
+                                   nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+        }
+        return 0;
+    };
+    db().with_connection([&](sqlite3* conn) { sqlite3_trace_v2(conn, SQLITE_TRACE_STMT, on_statement, &writer); });
+    auto exported = db().export_data();
+    db().with_connection([](sqlite3* conn) { sqlite3_trace_v2(conn, 0, nullptr, nullptr); });
+    sqlite3_close(other);
+    ASSERT_TRUE(exported);
+    ASSERT_TRUE(writer.done);
+    auto doc = json::parse(*exported);
+    std::set<std::string> ids;
+    for (const auto& c : doc["contacts"]) ids.insert(c["id"].get<std::string>());
+    for (const auto& r : doc["relations"]) {
+        EXPECT_TRUE(ids.contains(r["from_contact_id"].get<std::string>())) << r.dump();
+        EXPECT_TRUE(ids.contains(r["to_contact_id"].get<std::string>())) << r.dump();
+    }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
 // An implementation of the vault's formats that shares nothing with
-// src/vault: libargon2 and OpenSSL called directly, OpenSSL's own Base64.
+// core/vault: libargon2 and OpenSSL called directly, OpenSSL's own Base64.
 // Tests use it to write rows and texts "by other software".
 
 #include <argon2.h>

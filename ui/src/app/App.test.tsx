@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { deferred, installFakeCore, type FakeCore } from '../test/fakeInvoke';
 import { click, mount, settle, unmount } from '../test/render';
 import { App } from './App';
-import { appStore, resetAppStore } from './appStore';
+import { appStore, resetAppStore } from '../store/appStore';
 import { NAV_ITEMS } from './navItems';
 
 let core: FakeCore;

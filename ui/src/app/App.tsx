@@ -1,6 +1,6 @@
 import { useLayoutEffect } from 'preact/hooks';
 import { AuthScreen } from '../features/auth/AuthScreen';
-import { useAppStore } from './appStore';
+import { useAppStore } from '../store/appStore';
 import { MainView } from './MainView';
 
 export function App() {

@@ -6,7 +6,7 @@ import { InteractionsPage } from '../features/interactions/InteractionsPage';
 import { RelationsPage } from '../features/relations/RelationsPage';
 import { AutoLock } from '../features/settings/AutoLock';
 import { SettingsPage } from '../features/settings/SettingsPage';
-import { useAppStore, type PageKey } from './appStore';
+import { useAppStore, type PageKey } from '../store/appStore';
 import { ErrorBanner } from './ErrorBanner';
 import { Sidebar } from './Sidebar';
 

@@ -1,5 +1,5 @@
 import { Glyph } from '../components/icons';
-import { appStore, errorText, useAppStore } from './appStore';
+import { appStore, errorText, useAppStore } from '../store/appStore';
 import { NAV_ITEMS } from './navItems';
 
 // Rows are plain elements, not buttons: they answer clicks and take no focus.

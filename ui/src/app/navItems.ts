@@ -1,5 +1,5 @@
 import type { GlyphName } from '../components/icons';
-import type { PageKey } from './appStore';
+import type { PageKey } from '../store/appStore';
 
 export interface NavItem {
   id: PageKey;

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { appStore, resetAppStore } from '../../app/appStore';
+import { appStore, resetAppStore } from '../../store/appStore';
 import { fail, installFakeCore, type FakeCore } from '../../test/fakeInvoke';
 import { click, mount, pressEnter, type, unmount } from '../../test/render';
 import { AuthScreen } from './AuthScreen';

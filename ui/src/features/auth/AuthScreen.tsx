@@ -1,6 +1,6 @@
 import { useState } from 'preact/hooks';
 import { Glyph } from '../../components/icons';
-import { useAppStore } from '../../app/appStore';
+import { useAppStore } from '../../store/appStore';
 import { canSetupPassword } from './authRules';
 import './auth.css';
 

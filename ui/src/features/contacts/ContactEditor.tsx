@@ -1,6 +1,6 @@
 import type { JSX } from 'preact';
 import { useState } from 'preact/hooks';
-import { useAppStore } from '../../app/appStore';
+import { useAppStore } from '../../store/appStore';
 import type { Contact } from '../../api/types';
 import { Dialog, Field, FieldRow } from '../../components';
 import { canSaveContact, createRequest, initialContactForm, updateRequest, type ContactForm } from './contactForm';

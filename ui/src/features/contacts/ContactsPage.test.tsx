@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Contact } from '../../api/types';
-import { appStore, resetAppStore } from '../../app/appStore';
+import { appStore, resetAppStore } from '../../store/appStore';
 import { fail, installFakeCore, type FakeCore } from '../../test/fakeInvoke';
 import { click, mount, settle, type, unmount } from '../../test/render';
 import { ContactsPage } from './ContactsPage';

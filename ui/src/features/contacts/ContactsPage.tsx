@@ -1,13 +1,13 @@
 import type { JSX } from 'preact';
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
-import { useAppStore } from '../../app/appStore';
+import { useAppStore } from '../../store/appStore';
 import type { Contact } from '../../api/types';
 import { AddButton, EmptyText, Glyph, ListRegion, PageFrame } from '../../components';
 import { ContactCard } from './ContactCard';
 import { ContactEditor } from './ContactEditor';
 import { narrowingFilter } from './search';
 import { markStart, measureSince } from './timing';
-import { WindowedList } from './WindowedList';
+import { WindowedList } from '../../components/WindowedList';
 import './contacts.css';
 
 const CARD_GAP = 8;

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { appStore, resetAppStore } from '../../app/appStore';
+import { appStore, resetAppStore } from '../../store/appStore';
 import { mount, unmount } from '../../test/render';
 import { CARD_FONTS, firstCardsText, useWarmCardFonts, warmCardFonts } from './warmCardFonts';
 import { contact } from '../../test/records';

@@ -1,6 +1,6 @@
 import { useEffect } from 'preact/hooks';
 import type { Contact } from '../../api/types';
-import { appStore } from '../../app/appStore';
+import { appStore } from '../../store/appStore';
 import { companyLine } from './contactForm';
 
 // The first layout of a text size and weight under the body's long font stack

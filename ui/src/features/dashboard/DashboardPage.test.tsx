@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import type { DashboardStats, Interaction } from '../../api/types';
-import { appStore, resetAppStore } from '../../app/appStore';
+import { appStore, resetAppStore } from '../../store/appStore';
 import { installFakeCore, type FakeCore } from '../../test/fakeInvoke';
 import { mount, unmount } from '../../test/render';
 import { DashboardPage } from './DashboardPage';

@@ -1,6 +1,6 @@
 import { useEffect } from 'preact/hooks';
 import { Chip, Glyph, PageFrame, type GlyphName } from '../../components';
-import { useAppStore } from '../../app/appStore';
+import { useAppStore } from '../../store/appStore';
 import type { DashboardStats } from '../../api/types';
 import { contactName, shortDate } from './dashboardView';
 import './dashboard.css';

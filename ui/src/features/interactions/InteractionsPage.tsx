@@ -1,5 +1,5 @@
 import { useEffect, useMemo, useState } from 'preact/hooks';
-import { useAppStore } from '../../app/appStore';
+import { useAppStore } from '../../store/appStore';
 import type { Interaction } from '../../api/types';
 import { AddButton, DeleteGlyph, EmptyText, ListCard, ListRegion, PageFrame } from '../../components';
 import { InteractionDialog } from './InteractionDialog';

@@ -1,6 +1,6 @@
 import type { JSX } from 'preact';
 import { useMemo, useState } from 'preact/hooks';
-import { useAppStore } from '../../app/appStore';
+import { useAppStore } from '../../store/appStore';
 import { Dialog, Field } from '../../components';
 import { RELATION_TYPES, canSaveRelation, initialRelationForm, relationRequest, toChoices, type RelationForm } from './relationForm';
 

@@ -1,7 +1,7 @@
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Contact, Relation } from '../../api/types';
-import { appStore, resetAppStore } from '../../app/appStore';
+import { appStore, resetAppStore } from '../../store/appStore';
 import { fail, installFakeCore, type FakeCore } from '../../test/fakeInvoke';
 import { click, mount, type, unmount } from '../../test/render';
 import { RelationsPage } from './RelationsPage';

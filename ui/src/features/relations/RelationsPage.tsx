@@ -1,5 +1,5 @@
 import { useEffect, useMemo, useState } from 'preact/hooks';
-import { useAppStore } from '../../app/appStore';
+import { useAppStore } from '../../store/appStore';
 import type { Relation } from '../../api/types';
 import { AddButton, Avatar, DeleteGlyph, EmptyText, ListCard, ListRegion, PageFrame } from '../../components';
 import { indexContacts, shownContact, type ContactIndex } from './contactLookup';

@@ -1,7 +1,7 @@
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { appStore, resetAppStore } from '../../app/appStore';
+import { appStore, resetAppStore } from '../../store/appStore';
 import { installFakeCore, type FakeCore } from '../../test/fakeInvoke';
 import { AutoLock } from './AutoLock';
 

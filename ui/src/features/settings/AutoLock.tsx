@@ -1,5 +1,5 @@
 import { useEffect } from 'preact/hooks';
-import { appStore, errorText, useAppStore } from '../../app/appStore';
+import { appStore, errorText, useAppStore } from '../../store/appStore';
 import { idleDelayMs, startIdleWatch } from './idleWatch';
 
 // Keyboard and pointer activity anywhere in the window counts; capture phase,

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { appStore, resetAppStore } from '../../app/appStore';
+import { appStore, resetAppStore } from '../../store/appStore';
 import { deferred, fail, installFakeCore, type FakeCore } from '../../test/fakeInvoke';
 import { click, mount, settle, type, unmount } from '../../test/render';
 import { SettingsPage } from './SettingsPage';

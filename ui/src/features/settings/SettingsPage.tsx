@@ -1,5 +1,5 @@
 import { useEffect, useState } from 'preact/hooks';
-import { appStore, errorText, useAppStore } from '../../app/appStore';
+import { appStore, errorText, useAppStore } from '../../store/appStore';
 import type { AppSettings } from '../../api/types';
 import { Glyph, PageFrame } from '../../components';
 import { AutoLockInput } from './AutoLockInput';

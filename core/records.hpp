@@ -3,11 +3,12 @@
 #include <array>
 #include <cstdint>
 #include <expected>
-#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "decode.hpp"
 
 namespace kinloom {
 
@@ -127,15 +128,6 @@ std::string to_json(const T& value) {
     return out;
 }
 
-// Decoding: the error is the decoder's description ("missing field `name`",
-// "invalid type: integer `5`, expected a string", ...).
-using DecodeError = std::string;
-
-template <class T>
-std::expected<T, DecodeError> decode(const nlohmann::json& value);
-
-template <>
-std::expected<std::string, DecodeError> decode<std::string>(const nlohmann::json& value);
 template <>
 std::expected<CreateContactRequest, DecodeError> decode<CreateContactRequest>(const nlohmann::json& value);
 template <>

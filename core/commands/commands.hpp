@@ -8,11 +8,11 @@
 #include "../json_writer.hpp"
 #include "../records.hpp"
 
-// The command handlers. Record commands pass the vault gate first; the
-// bridge has already decoded their argument.
+// The command handlers. The command table decodes their arguments and applies
+// the vault gate before calling them.
 namespace kinloom::commands {
 
-// Vault (src/vault/vault_commands.cpp)
+// Vault (vault_commands.cpp)
 Result<bool> check_has_master_password(AppState& state);
 Status setup_master_password(AppState& state, const std::string& password);
 Status unlock(AppState& state, const std::string& password);
@@ -38,7 +38,7 @@ Status delete_interaction(AppState& state, const std::string& id);
 
 Result<DashboardStats> get_dashboard(AppState& state);
 
-// Settings: not gated.
+// Settings
 Result<AppSettings> get_settings(AppState& state);
 Status save_settings(AppState& state, const AppSettings& settings);
 

@@ -1,67 +1,46 @@
 #include "commands.hpp"
 
-// Every record command passes the vault gate before it touches the store;
-// the held key is only proof of being unlocked and is dropped at once.
+// The record commands. The command table's gate has already checked that the
+// vault is unlocked.
 namespace kinloom::commands {
 
-namespace {
-
-Status gate(AppState& state) {
-    if (auto key = state.require_unlocked(); !key) return std::unexpected(std::move(key.error()));
-    return {};
-}
-
-}  // namespace
-
-#define KINLOOM_GATE(state) \
-    if (auto open = gate(state); !open) return std::unexpected(std::move(open.error()))
-
 Result<Contact> create_contact(AppState& state, const CreateContactRequest& req) {
-    KINLOOM_GATE(state);
     return state.db.create_contact(req);
 }
 
 Result<json_out::Encoded> get_contacts(AppState& state) {
-    KINLOOM_GATE(state);
     json_out::Encoded reply;
     if (auto ok = state.db.append_contacts_json(reply.text); !ok) return std::unexpected(std::move(ok.error()));
     return reply;
 }
 
 Status update_contact(AppState& state, const UpdateContactRequest& req) {
-    KINLOOM_GATE(state);
     return state.db.update_contact(req);
 }
 
 Status delete_contact(AppState& state, const std::string& id) {
-    KINLOOM_GATE(state);
     return state.db.delete_contact(id);
 }
 
 Result<Relation> create_relation(AppState& state, const CreateRelationRequest& req) {
-    KINLOOM_GATE(state);
     return state.db.create_relation(req);
 }
 
 Result<json_out::Encoded> get_relations(AppState& state) {
-    KINLOOM_GATE(state);
     json_out::Encoded reply;
     if (auto ok = state.db.append_relations_json(reply.text); !ok) return std::unexpected(std::move(ok.error()));
     return reply;
 }
 
 Status delete_relation(AppState& state, const std::string& id) {
-    KINLOOM_GATE(state);
     return state.db.delete_relation(id);
 }
 
 Result<Interaction> create_interaction(AppState& state, const CreateInteractionRequest& req) {
-    KINLOOM_GATE(state);
     return state.db.create_interaction(req);
 }
 
 Result<json_out::Encoded> get_interactions(AppState& state, const std::optional<std::string>& contact_id) {
-    KINLOOM_GATE(state);
     json_out::Encoded reply;
     if (auto ok = state.db.append_interactions_json(contact_id, reply.text); !ok)
         return std::unexpected(std::move(ok.error()));
@@ -69,12 +48,10 @@ Result<json_out::Encoded> get_interactions(AppState& state, const std::optional<
 }
 
 Status delete_interaction(AppState& state, const std::string& id) {
-    KINLOOM_GATE(state);
     return state.db.delete_interaction(id);
 }
 
 Result<DashboardStats> get_dashboard(AppState& state) {
-    KINLOOM_GATE(state);
     return state.db.get_dashboard();
 }
 
@@ -83,12 +60,10 @@ Result<AppSettings> get_settings(AppState& state) { return state.db.get_settings
 Status save_settings(AppState& state, const AppSettings& settings) { return state.db.save_settings(settings); }
 
 Result<std::string> export_data(AppState& state) {
-    KINLOOM_GATE(state);
     return state.db.export_data();
 }
 
 Status wipe_all_data(AppState& state) {
-    KINLOOM_GATE(state);
     // Lock first: even a wipe that fails half-way leaves the vault locked.
     state.lock();
     return state.db.wipe_all();

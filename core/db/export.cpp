@@ -1,6 +1,7 @@
 #include "../json_writer.hpp"
 #include "database.hpp"
 #include "rows.hpp"
+#include "transaction.hpp"
 
 namespace kinloom {
 
@@ -86,13 +87,15 @@ Status write_array(db::Statement& stmt, std::string_view key, const std::array<M
 
 // The document is written from the three list statements directly, with no
 // records in between: the same text, without building every record first.
-// Each list takes the lock by itself; commands run one at a time, so the
-// three lists still describe one moment. The lists are read in the order
+// The three lists are read in one read transaction, so they describe one
+// moment even while another process writes to the store. The lists are read in the order
 // contacts, relations, interactions, and the first that fails gives the error.
 Result<std::string> Database::export_data() {
+    auto guard = hold();
+    auto snapshot = db::Transaction::begin(conn_.get(), db::Transaction::Kind::Read);
+    if (!snapshot) return std::unexpected(std::move(snapshot.error()));
     std::string out = "{\n";
     auto write = [&](std::string_view sql, std::string_view key, const auto& members) -> Status {
-        auto guard = hold();
         auto stmt = db::Statement::prepare(conn_.get(), sql);
         if (!stmt) return std::unexpected(std::move(stmt.error()));
         return write_array(*stmt, key, members, out);
@@ -107,6 +110,7 @@ Result<std::string> Database::export_data() {
     if (auto ok = write(db::kSelectRelations, "relations", kRelationMembers); !ok)
         return std::unexpected(std::move(ok.error()));
     if (!interactions) return std::unexpected(std::move(interactions.error()));
+    if (auto ok = snapshot->commit(); !ok) return std::unexpected(std::move(ok.error()));
     out += "\n}";
     return out;
 }

@@ -1,8 +1,8 @@
 #include "records.hpp"
 
-#include <limits>
 #include <nlohmann/json.hpp>
 
+#include "field_reader.hpp"
 #include "json_writer.hpp"
 
 namespace kinloom {
@@ -71,95 +71,6 @@ namespace {
 
 using nlohmann::json;
 
-// How a value that has the wrong type is named in the decoder's message.
-std::string describe(const json& v) {
-    switch (v.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::boolean: return std::string("boolean `") + (v.get<bool>() ? "true" : "false") + "`";
-        case json::value_t::number_integer: return "integer `" + std::to_string(v.get<std::int64_t>()) + "`";
-        case json::value_t::number_unsigned: return "integer `" + std::to_string(v.get<std::uint64_t>()) + "`";
-        case json::value_t::number_float: return "floating point `" + v.dump() + "`";
-        case json::value_t::string: return "string " + v.dump();
-        case json::value_t::array: return "sequence";
-        case json::value_t::object: return "map";
-        default: return "value";
-    }
-}
-
-std::string invalid_type(const json& v, std::string_view expected) {
-    return "invalid type: " + describe(v) + ", expected " + std::string(expected);
-}
-
-// Reads the object's fields one by one; the first problem wins.
-class FieldReader {
-public:
-    FieldReader(const json& object) : object_(object) {}
-
-    void required(const char* key, std::string& out) {
-        if (error_) return;
-        auto it = object_.find(key);
-        if (it == object_.end()) {
-            error_ = std::string("missing field `") + key + "`";
-            return;
-        }
-        read_text(*it, out);
-    }
-
-    void optional(const char* key, OptionalText& out) {
-        if (error_) return;
-        auto it = object_.find(key);
-        if (it == object_.end() || it->is_null()) return;
-        read_text(*it, out.emplace());
-    }
-
-    void required_i32(const char* key, std::int32_t& out) {
-        if (error_) return;
-        auto it = object_.find(key);
-        if (it == object_.end()) {
-            error_ = std::string("missing field `") + key + "`";
-            return;
-        }
-        const json& v = *it;
-        if (v.is_number_integer()) {
-            constexpr auto lo = std::numeric_limits<std::int32_t>::min();
-            constexpr auto hi = std::numeric_limits<std::int32_t>::max();
-            bool fits = v.is_number_unsigned() ? v.get<std::uint64_t>() <= static_cast<std::uint64_t>(hi)
-                                               : (v.get<std::int64_t>() >= lo && v.get<std::int64_t>() <= hi);
-            if (fits) {
-                out = static_cast<std::int32_t>(v.get<std::int64_t>());
-                return;
-            }
-            error_ = "invalid value: " + describe(v) + ", expected i32";
-            return;
-        }
-        error_ = invalid_type(v, "i32");
-    }
-
-    const std::optional<std::string>& error() const { return error_; }
-
-private:
-    void read_text(const json& v, std::string& out) {
-        if (v.is_string()) {
-            out = v.get_ref<const std::string&>();
-        } else {
-            error_ = invalid_type(v, "a string");
-        }
-    }
-
-    const json& object_;
-    std::optional<std::string> error_;
-};
-
-template <class T, class Fill>
-std::expected<T, DecodeError> decode_struct(const json& value, std::string_view struct_name, Fill fill) {
-    if (!value.is_object()) return std::unexpected(invalid_type(value, "struct " + std::string(struct_name)));
-    T out{};
-    FieldReader reader(value);
-    fill(reader, out);
-    if (reader.error()) return std::unexpected(*reader.error());
-    return out;
-}
-
 // The fields a contact request shares between create and update, in order.
 template <class Request>
 void read_contact_fields(FieldReader& r, Request& q) {
@@ -174,12 +85,6 @@ void read_contact_fields(FieldReader& r, Request& q) {
 }
 
 }  // namespace
-
-template <>
-std::expected<std::string, DecodeError> decode<std::string>(const json& value) {
-    if (!value.is_string()) return std::unexpected(invalid_type(value, "a string"));
-    return value.get<std::string>();
-}
 
 template <>
 std::expected<CreateContactRequest, DecodeError> decode<CreateContactRequest>(const json& value) {

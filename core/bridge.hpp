@@ -1,9 +1,9 @@
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
+#include <span>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json_fwd.hpp>
 
 namespace kinloom {
 
@@ -15,6 +15,20 @@ struct Reply {
     bool ok = false;
     std::string json;
 };
+
+// Whether a command needs the vault unlocked.
+enum class Gate { Open, Unlocked };
+
+// One row of the command table: the name, the gate, and the function that
+// decodes the arguments, applies the gate and calls the handler.
+struct CommandRow {
+    std::string_view name;
+    Gate gate;
+    Reply (*run)(AppState&, const CommandRow&, const nlohmann::json&);
+};
+
+// Every command, in a fixed order (command_table.cpp).
+std::span<const CommandRow> command_table();
 
 // The core side of the command bridge: name lookup, argument decoding, the
 // vault gate, the handler and the encoding of its outcome.

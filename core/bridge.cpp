@@ -1,0 +1,56 @@
+#include "bridge.hpp"
+
+#include "command_row.hpp"
+
+namespace kinloom {
+
+namespace command_row {
+
+Reply reject(std::string_view text) { return {false, json_out::quote(text)}; }
+
+Reply bad_args(std::string_view key, std::string_view command, std::string_view detail) {
+    std::string text = "invalid args `";
+    text.append(key).append("` for command `").append(command).append("`: ").append(detail);
+    return reject(text);
+}
+
+std::optional<Reply> refuse_at_gate(AppState& state, const CommandRow& row) {
+    if (row.gate == Gate::Open) return std::nullopt;
+    if (auto key = state.require_unlocked(); !key) return reject(key.error().message());
+    return std::nullopt;
+}
+
+void encode(std::string& out, bool value) { json_out::append_bool(out, value); }
+void encode(std::string& out, const std::string& text) { json_out::append_string(out, text); }
+void encode(std::string& out, json_out::Encoded&& value) { out = std::move(value.text); }
+
+}  // namespace command_row
+
+namespace {
+
+const CommandRow* find_command(std::string_view name) {
+    for (const auto& row : command_table()) {
+        if (row.name == name) return &row;
+    }
+    return nullptr;
+}
+
+Reply not_found(std::string_view name) { return command_row::reject("Command " + std::string(name) + " not found"); }
+
+}  // namespace
+
+Reply invoke(AppState& state, std::string_view name, const nlohmann::json& args) {
+    const CommandRow* row = find_command(name);
+    if (!row) return not_found(name);
+    return row->run(state, *row, args);
+}
+
+Reply invoke(AppState& state, std::string_view name, std::string_view args_json) {
+    const CommandRow* row = find_command(name);
+    if (!row) return not_found(name);
+    auto args = nlohmann::json::parse(args_json, nullptr, false);
+    if (args.is_discarded()) return command_row::reject("invalid arguments: not a JSON object");
+    return row->run(state, *row, args);
+}
+
+}  // namespace kinloom

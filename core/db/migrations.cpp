@@ -1,0 +1,127 @@
+#include "migrations.hpp"
+
+#include <string>
+
+#include "statement.hpp"
+#include "transaction.hpp"
+
+namespace kinloom::db {
+
+namespace {
+
+// Every store made before versions existed holds these five tables; the
+// batch creates only what is missing, so such a store reads as before.
+constexpr const char* kBaseSchema =
+    "CREATE TABLE IF NOT EXISTS master_key ("
+    "id INTEGER PRIMARY KEY CHECK (id = 1), "
+    "salt TEXT NOT NULL, "
+    "verifier TEXT NOT NULL, "
+    "encrypted_data_key TEXT NOT NULL"
+    ");"
+    "CREATE TABLE IF NOT EXISTS contacts ("
+    "id TEXT PRIMARY KEY, "
+    "name TEXT NOT NULL, "
+    "phone TEXT DEFAULT '', "
+    "email TEXT DEFAULT '', "
+    "company TEXT DEFAULT '', "
+    "position TEXT DEFAULT '', "
+    "tags TEXT DEFAULT '', "
+    "notes TEXT DEFAULT '', "
+    "avatar_color TEXT DEFAULT '#007aff', "
+    "created_at TEXT NOT NULL, "
+    "updated_at TEXT NOT NULL"
+    ");"
+    "CREATE TABLE IF NOT EXISTS relations ("
+    "id TEXT PRIMARY KEY, "
+    "from_contact_id TEXT NOT NULL, "
+    "to_contact_id TEXT NOT NULL, "
+    "relation_type TEXT DEFAULT '朋友', "
+    "label TEXT DEFAULT '', "
+    "notes TEXT DEFAULT '', "
+    "created_at TEXT NOT NULL, "
+    "FOREIGN KEY (from_contact_id) REFERENCES contacts(id) ON DELETE CASCADE, "
+    "FOREIGN KEY (to_contact_id) REFERENCES contacts(id) ON DELETE CASCADE"
+    ");"
+    "CREATE TABLE IF NOT EXISTS interactions ("
+    "id TEXT PRIMARY KEY, "
+    "contact_id TEXT NOT NULL, "
+    "interaction_type TEXT DEFAULT '见面', "
+    "content TEXT DEFAULT '', "
+    "date TEXT NOT NULL, "
+    "created_at TEXT NOT NULL, "
+    "FOREIGN KEY (contact_id) REFERENCES contacts(id) ON DELETE CASCADE"
+    ");"
+    "CREATE TABLE IF NOT EXISTS settings ("
+    "id INTEGER PRIMARY KEY CHECK (id = 1), "
+    "auto_lock_minutes INTEGER DEFAULT 5, "
+    "default_relation_type TEXT DEFAULT '朋友'"
+    ");"
+    "CREATE INDEX IF NOT EXISTS idx_contacts_name ON contacts(name);"
+    "CREATE INDEX IF NOT EXISTS idx_relations_from ON relations(from_contact_id);"
+    "CREATE INDEX IF NOT EXISTS idx_relations_to ON relations(to_contact_id);"
+    "CREATE INDEX IF NOT EXISTS idx_interactions_contact ON interactions(contact_id);"
+    "CREATE INDEX IF NOT EXISTS idx_interactions_date ON interactions(date);";
+
+// New steps go at the end, numbered one past the last; a step, once
+// released, never changes.
+constexpr Migration kMigrations[] = {
+    {1, kBaseSchema},
+};
+
+Status exec(sqlite3* conn, const char* sql) {
+    if (sqlite3_exec(conn, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return std::unexpected(sqlite_error(conn, sqlite3_extended_errcode(conn)));
+    return {};
+}
+
+Result<int> read_version(sqlite3* conn) {
+    auto stmt = Statement::prepare(conn, "PRAGMA user_version");
+    if (!stmt) return std::unexpected(std::move(stmt.error()));
+    auto row = stmt->step();
+    if (!row) return std::unexpected(std::move(row.error()));
+    auto version = stmt->int64(0);
+    if (!version) return std::unexpected(std::move(version.error()));
+    return static_cast<int>(*version);
+}
+
+Status run_steps(sqlite3* conn) {
+    // Read again under the write lock: another copy may have migrated meanwhile.
+    auto version = check_schema_version(conn);
+    if (!version) return std::unexpected(std::move(version.error()));
+    for (const Migration& step : kMigrations) {
+        if (step.version <= *version) continue;
+        if (auto ok = exec(conn, step.sql); !ok) return ok;
+    }
+    const std::string set_version = "PRAGMA user_version = " + std::to_string(current_schema_version());
+    return exec(conn, set_version.c_str());
+}
+
+}  // namespace
+
+std::span<const Migration> migrations() { return kMigrations; }
+
+int current_schema_version() { return kMigrations[std::size(kMigrations) - 1].version; }
+
+Result<int> check_schema_version(sqlite3* conn) {
+    auto version = read_version(conn);
+    if (!version) return version;
+    if (*version > current_schema_version()) {
+        return std::unexpected(AppError::database(
+            SQLITE_ERROR, "数据文件的版本为 " + std::to_string(*version) + "，本程序只支持到版本 " +
+                              std::to_string(current_schema_version()) + "，请使用更新的 Kinloom"));
+    }
+    return version;
+}
+
+Status migrate(sqlite3* conn) {
+    auto version = check_schema_version(conn);
+    if (!version) return std::unexpected(std::move(version.error()));
+    if (*version == current_schema_version()) return {};
+
+    auto transaction = Transaction::begin(conn, Transaction::Kind::Write);
+    if (!transaction) return std::unexpected(std::move(transaction.error()));
+    if (auto ok = run_steps(conn); !ok) return ok;
+    return transaction->commit();
+}
+
+}  // namespace kinloom::db

@@ -1,0 +1,148 @@
+// Schema versions: stores of every earlier version open and migrate keeping
+// their rows; a store from a newer program is refused and left untouched.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "db/database.hpp"
+#include "db/migrations.hpp"
+#include "support/temp_store.hpp"
+
+namespace kinloom::testing {
+namespace {
+
+void run_sql(sqlite3* conn, const std::string& sql) {
+    char* message = nullptr;
+    ASSERT_EQ(sqlite3_exec(conn, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << message << "\n" << sql;
+}
+
+std::string query(sqlite3* conn, const std::string& sql) {
+    std::string out;
+    sqlite3_stmt* stmt = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(conn, sql.c_str(), -1, &stmt, nullptr), SQLITE_OK) << sql;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+            const auto* text = sqlite3_column_text(stmt, i);
+            out += text ? reinterpret_cast<const char*>(text) : "NULL";
+            out += '|';
+        }
+        out += '\n';
+    }
+    sqlite3_finalize(stmt);
+    return out;
+}
+
+// A store as a program at `version` left it (0: before versions existed),
+// with a row in every table of the first version.
+void make_store(const std::string& path, int version) {
+    sqlite3* conn = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &conn), SQLITE_OK);
+    run_sql(conn, "PRAGMA journal_mode=WAL");
+    for (const auto& step : db::migrations()) {
+        if (step.version > std::max(version, 1)) break;
+        run_sql(conn, step.sql);
+    }
+    run_sql(conn,
+            "INSERT INTO master_key VALUES (1,'salt','verifier','wrapped');"
+            "INSERT INTO contacts VALUES ('c1','张三','138','z@x.cn','公司','职位','朋友,同事','备注\n两行','#34c759',"
+            "'2026-01-01T00:00:00Z','2026-01-02T00:00:00Z');"
+            "INSERT INTO contacts VALUES ('c2','李四','','','','','','','#007aff','2026-01-01T00:00:01Z',"
+            "'2026-01-01T00:00:01Z');"
+            "INSERT INTO relations VALUES ('r1','c1','c2','同事','组长','','2026-01-03T00:00:00Z');"
+            "INSERT INTO interactions VALUES ('i1','c1','电话','聊了聊','2026-01-04','2026-01-04T08:00:00Z');"
+            "INSERT INTO settings VALUES (1, 9, '家人');");
+    run_sql(conn, "PRAGMA user_version = " + std::to_string(version));
+    sqlite3_close(conn);
+}
+
+std::string rows_of_first_tables(sqlite3* conn) {
+    return query(conn, "SELECT * FROM master_key") + query(conn, "SELECT * FROM contacts ORDER BY id") +
+           query(conn, "SELECT * FROM relations") + query(conn, "SELECT * FROM interactions") +
+           query(conn, "SELECT * FROM settings");
+}
+
+std::string read_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(MigrationsTest, StepsAreNumberedOneByOne) {
+    int expected = 1;
+    for (const auto& step : db::migrations()) EXPECT_EQ(step.version, expected++);
+    EXPECT_EQ(db::current_schema_version(), expected - 1);
+}
+
+// One case per step: a store of the version before it opens, reaches the
+// current version and keeps every row.
+class EachStep : public ::testing::TestWithParam<int> {};
+
+TEST_P(EachStep, AStoreOfThePreviousVersionMigratesKeepingEveryRow) {
+    TempDir dir;
+    const std::string path = dir.file("kinloom.db");
+    make_store(path, GetParam() - 1);
+    std::string before;
+    {
+        sqlite3* conn = nullptr;
+        sqlite3_open(path.c_str(), &conn);
+        before = rows_of_first_tables(conn);
+        sqlite3_close(conn);
+    }
+    auto opened = Database::open(path);
+    ASSERT_TRUE(opened) << opened.error().message();
+    opened->with_connection([&](sqlite3* conn) {
+        EXPECT_EQ(query(conn, "PRAGMA user_version"), std::to_string(db::current_schema_version()) + "|\n");
+        EXPECT_EQ(rows_of_first_tables(conn), before);
+        EXPECT_EQ(query(conn, "PRAGMA foreign_key_check"), "");
+        EXPECT_EQ(query(conn, "PRAGMA integrity_check"), "ok|\n");
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Migrations, EachStep, ::testing::Range(1, db::current_schema_version() + 1));
+
+TEST(MigrationsTest, ANewStoreStartsAtTheCurrentVersionAndReopeningChangesNothing) {
+    TempDir dir;
+    const std::string path = dir.file("kinloom.db");
+    std::string schema;
+    {
+        auto opened = Database::open(path);
+        ASSERT_TRUE(opened);
+        opened->with_connection([&](sqlite3* conn) {
+            EXPECT_EQ(query(conn, "PRAGMA user_version"), std::to_string(db::current_schema_version()) + "|\n");
+            schema = query(conn, "SELECT type, name, sql FROM sqlite_master ORDER BY name");
+        });
+    }
+    auto again = Database::open(path);
+    ASSERT_TRUE(again);
+    again->with_connection([&](sqlite3* conn) {
+        EXPECT_EQ(query(conn, "SELECT type, name, sql FROM sqlite_master ORDER BY name"), schema);
+    });
+    // No write at all on a store already current: its log stays empty.
+    EXPECT_EQ(std::filesystem::file_size(path + "-wal"), 0u);
+}
+
+TEST(MigrationsTest, AStoreFromANewerProgramIsRefusedAndLeftByteForByte) {
+    TempDir dir;
+    const std::string path = dir.file("kinloom.db");
+    make_store(path, db::current_schema_version() + 1);
+    {
+        // One file, no journal beside it, so its bytes are the whole store.
+        sqlite3* conn = nullptr;
+        sqlite3_open(path.c_str(), &conn);
+        run_sql(conn, "PRAGMA journal_mode=DELETE");
+        sqlite3_close(conn);
+    }
+    const std::string before = read_bytes(path);
+    auto opened = Database::open(path);
+    ASSERT_FALSE(opened);
+    const std::string newer = std::to_string(db::current_schema_version() + 1);
+    const std::string ours = std::to_string(db::current_schema_version());
+    EXPECT_NE(opened.error().diagnostic().find("版本为 " + newer), std::string::npos) << opened.error().diagnostic();
+    EXPECT_NE(opened.error().diagnostic().find("版本 " + ours), std::string::npos) << opened.error().diagnostic();
+    EXPECT_EQ(read_bytes(path), before);
+    EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
+}
+
+}  // namespace
+}  // namespace kinloom::testing
