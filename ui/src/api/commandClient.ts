@@ -1,53 +1,50 @@
 import { bridgeInvoke } from './bridge';
+import type { ArgsOf, CommandName, ReplyOf } from './commands';
 import type {
   AppSettings,
-  Contact,
   CreateContactRequest,
   CreateInteractionRequest,
   CreateRelationRequest,
-  DashboardStats,
-  Interaction,
-  Relation,
   UpdateContactRequest,
 } from './types';
 
-function call<T>(name: string, args: Record<string, unknown> = {}): Promise<T> {
-  return bridgeInvoke(name, args) as Promise<T>;
+// Calls a core command by name, typed from the list in commands.ts.
+export function call<K extends CommandName>(
+  name: K,
+  ...args: ArgsOf<K> extends Record<string, never> ? [] : [ArgsOf<K>]
+): Promise<ReplyOf<K>> {
+  return bridgeInvoke(name, (args[0] ?? {}) as Record<string, unknown>) as Promise<ReplyOf<K>>;
 }
 
-// One method per core command; argument keys are the core's, verbatim.
+// Named shortcuts for the commands the store uses; argument keys are the core's, verbatim.
 export const commandClient = {
-  checkHasMasterPassword: () => call<boolean>('check_has_master_password'),
-  setupMasterPassword: (password: string) => call<null>('setup_master_password', { password }),
-  unlock: (password: string) => call<null>('unlock', { password }),
-  lock: () => call<null>('lock'),
-  isUnlocked: () => call<boolean>('is_unlocked'),
+  call,
+  checkHasMasterPassword: () => call('check_has_master_password'),
+  setupMasterPassword: (password: string) => call('setup_master_password', { password }),
+  unlock: (password: string) => call('unlock', { password }),
+  lock: () => call('lock'),
+  isUnlocked: () => call('is_unlocked'),
 
-  createContact: (req: CreateContactRequest) => call<Contact>('create_contact', { req }),
-  getContacts: () => call<Contact[]>('get_contacts'),
-  updateContact: (req: UpdateContactRequest) => call<null>('update_contact', { req }),
-  deleteContact: (id: string) => call<null>('delete_contact', { id }),
+  createContact: (req: CreateContactRequest) => call('create_contact', { req }),
+  getContacts: () => call('get_contacts'),
+  updateContact: (req: UpdateContactRequest) => call('update_contact', { req }),
+  deleteContact: (id: string) => call('delete_contact', { id }),
 
-  createRelation: (req: CreateRelationRequest) => call<Relation>('create_relation', { req }),
-  getRelations: () => call<Relation[]>('get_relations'),
-  deleteRelation: (id: string) => call<null>('delete_relation', { id }),
+  createRelation: (req: CreateRelationRequest) => call('create_relation', { req }),
+  getRelations: () => call('get_relations'),
+  deleteRelation: (id: string) => call('delete_relation', { id }),
 
-  createInteraction: (req: CreateInteractionRequest) =>
-    call<Interaction>('create_interaction', { req }),
+  createInteraction: (req: CreateInteractionRequest) => call('create_interaction', { req }),
   // Without a contact the key is left out entirely rather than sent as null.
   getInteractions: (contactId?: string | null) =>
-    call<Interaction[]>(
-      'get_interactions',
-      contactId === undefined || contactId === null ? {} : { contactId },
-    ),
-  deleteInteraction: (id: string) => call<null>('delete_interaction', { id }),
+    call('get_interactions', contactId === undefined || contactId === null ? {} : { contactId }),
+  deleteInteraction: (id: string) => call('delete_interaction', { id }),
 
-  getDashboard: () => call<DashboardStats>('get_dashboard'),
-  getSettings: () => call<AppSettings>('get_settings'),
-  saveSettings: (settings: AppSettings) => call<null>('save_settings', { settings }),
-  // The reply is the export document's text; nothing parses it.
-  exportData: () => call<string>('export_data'),
-  wipeAllData: () => call<null>('wipe_all_data'),
+  getDashboard: () => call('get_dashboard'),
+  getSettings: () => call('get_settings'),
+  saveSettings: (settings: AppSettings) => call('save_settings', { settings }),
+  exportData: () => call('export_data'),
+  wipeAllData: () => call('wipe_all_data'),
 };
 
 export type CommandClient = typeof commandClient;

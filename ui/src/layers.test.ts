@@ -1,0 +1,51 @@
+// Imports run one way: app -> features -> store / components -> api.
+import { readdirSync, readFileSync, statSync } from 'node:fs';
+import { dirname, join, relative, resolve } from 'node:path';
+import { describe, expect, it } from 'vitest';
+
+const SRC = resolve(__dirname);
+
+// What each folder may import from, besides itself.
+const ALLOWED: Record<string, string[]> = {
+  app: ['features', 'store', 'components', 'api', 'styles'],
+  features: ['store', 'components', 'api', 'styles'],
+  store: ['api'],
+  components: ['api', 'styles'],
+  api: [],
+  styles: [],
+};
+
+function files(dir: string): string[] {
+  return readdirSync(dir).flatMap((name) => {
+    const path = join(dir, name);
+    if (statSync(path).isDirectory()) return files(path);
+    return /\.(ts|tsx)$/.test(name) && !/\.test\.tsx?$/.test(name) ? [path] : [];
+  });
+}
+
+function layerOf(path: string): string {
+  return relative(SRC, path).split('/')[0];
+}
+
+export function upwardImports(root: string): string[] {
+  const problems: string[] = [];
+  for (const file of files(root)) {
+    const from = layerOf(file);
+    const allowed = ALLOWED[from];
+    if (!allowed) continue;
+    const text = readFileSync(file, 'utf8');
+    for (const match of text.matchAll(/(?:import|export)[^'"]*?from\s+['"](\.[^'"]+)['"]/g)) {
+      const target = layerOf(resolve(dirname(file), match[1]));
+      if (target !== from && !allowed.includes(target)) {
+        problems.push(`${relative(SRC, file)} imports ${match[1]} (${from} -> ${target})`);
+      }
+    }
+  }
+  return problems;
+}
+
+describe('layers', () => {
+  it('imports never run upward', () => {
+    expect(upwardImports(SRC)).toEqual([]);
+  });
+});
