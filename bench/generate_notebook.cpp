@@ -45,55 +45,53 @@ private:
     std::uint64_t state_;
 };
 
-constexpr std::array<std::string_view, 40> kSurnames = {
-    "王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周", "徐", "孙", "马", "朱",
-    "胡", "郭", "何", "高", "林", "罗", "郑", "梁", "谢", "宋", "唐", "许", "韩", "冯",
-    "邓", "曹", "彭", "曾", "肖", "田", "董", "袁", "潘", "于", "蒋", "欧阳"};
+constexpr std::array<std::string_view, 40> kSurnames = {"王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周",
+                                                        "徐", "孙", "马", "朱", "胡", "郭", "何", "高", "林", "罗",
+                                                        "郑", "梁", "谢", "宋", "唐", "许", "韩", "冯", "邓", "曹",
+                                                        "彭", "曾", "肖", "田", "董", "袁", "潘", "于", "蒋", "欧阳"};
 constexpr std::array<std::string_view, 48> kGiven = {
     "伟", "芳", "娜", "敏", "静", "丽", "强", "磊", "军", "洋", "勇", "艳", "杰", "娟", "涛", "明",
     "超", "秀", "霞", "平", "刚", "桂", "英", "华", "玉", "兰", "建", "国", "文", "辉", "力", "婷",
     "雪", "琳", "晨", "宇", "浩", "然", "思", "雨", "欣", "怡", "子", "涵", "博", "轩", "梓", "萱"};
 constexpr std::array<std::string_view, 36> kFirst = {
-    "Alice",  "Bob",   "Carol", "David",  "Emma",   "Frank", "Grace",  "Henry",   "Isabel",
-    "Jack",   "Karen", "Liam",  "Maria",  "Noah",   "Olivia", "Peter", "Quinn",   "Rachel",
-    "Samuel", "Tina",  "Umar",  "Vera",   "William", "Xavier", "Yuki", "Zoe",     "amy",
-    "ben",    "Chloé", "Dmitri", "Élodie", "François", "Günter", "Håkon", "José", "Łukasz"};
+    "Alice",  "Bob",   "Carol",  "David",  "Emma",     "Frank",  "Grace", "Henry", "Isabel",
+    "Jack",   "Karen", "Liam",   "Maria",  "Noah",     "Olivia", "Peter", "Quinn", "Rachel",
+    "Samuel", "Tina",  "Umar",   "Vera",   "William",  "Xavier", "Yuki",  "Zoe",   "amy",
+    "ben",    "Chloé", "Dmitri", "Élodie", "François", "Günter", "Håkon", "José",  "Łukasz"};
 constexpr std::array<std::string_view, 30> kLast = {
-    "Smith",  "Johnson", "Williams", "Brown", "Jones",    "Garcia", "Miller", "Davis",   "Rodriguez", "Martinez",
-    "Wilson", "Anderson", "Taylor",  "Thomas", "Moore",   "Jackson", "Martin", "Lee",    "O'Brien",   "Müller",
-    "Schmidt", "Dubois", "Rossi",    "Novák", "Kowalski", "Nguyen", "Kim",    "Tanaka",  "van Dijk",  "da Silva"};
+    "Smith",   "Johnson",  "Williams", "Brown",  "Jones",    "Garcia",  "Miller", "Davis",  "Rodriguez", "Martinez",
+    "Wilson",  "Anderson", "Taylor",   "Thomas", "Moore",    "Jackson", "Martin", "Lee",    "O'Brien",   "Müller",
+    "Schmidt", "Dubois",   "Rossi",    "Novák",  "Kowalski", "Nguyen",  "Kim",    "Tanaka", "van Dijk",  "da Silva"};
 constexpr std::array<std::string_view, 30> kTags = {
-    "朋友", "同事", "VIP", "客户", "家人", "同学", "大学", "高中", "投资人", "供应商",
-    "北京", "上海", "深圳", "杭州", "技术", "设计", "产品", "市场", "法务", "医生",
-    "vip", "Partner", "mentor", "golf", "读书会", "跑步", "摄影", "校友", "邻居", "老乡"};
+    "朋友", "同事",    "VIP",    "客户", "家人",   "同学", "大学", "高中", "投资人", "供应商",
+    "北京", "上海",    "深圳",   "杭州", "技术",   "设计", "产品", "市场", "法务",   "医生",
+    "vip",  "Partner", "mentor", "golf", "读书会", "跑步", "摄影", "校友", "邻居",   "老乡"};
 // Separators as people type them: plain, spaced, ideographic space, tab.
 constexpr std::array<std::string_view, 8> kTagJoins = {",", ", ", " ,", " , ", ",  ", ",\u3000", "\t,", ","};
-constexpr std::array<std::string_view, 12> kCompanies = {
-    "腾讯", "阿里巴巴", "字节跳动", "华为", "小米", "美团", "Acme Corp", "Globex", "Initech", "百度", "京东", ""};
-constexpr std::array<std::string_view, 10> kPositions = {"工程师", "经理", "总监", "设计师", "CEO", "CTO",
-                                                         "销售",   "顾问", "",     "Product Manager"};
-constexpr std::array<std::string_view, 10> kNoteLines = {
-    "在\"技术沙龙\"上认识，聊了很久。",
-    "喜欢喝茶，不喝咖啡",
-    "Met at the \"Spring Gala\"; follow up about the contract.",
-    "孩子在读小学\t周末常去爬山",
-    "生日：3月12日",
-    "Prefers e-mail over calls. Path: C:\\Users\\docs",
-    "上次借了一本书《三体》",
-    "对新项目很感兴趣 — 需要再约",
-    "Quote: \"stay hungry\" / 'stay foolish'",
-    "电话常打不通，发微信"};
+constexpr std::array<std::string_view, 12> kCompanies = {"腾讯",      "阿里巴巴", "字节跳动", "华为", "小米", "美团",
+                                                         "Acme Corp", "Globex",   "Initech",  "百度", "京东", ""};
+constexpr std::array<std::string_view, 10> kPositions = {"工程师", "经理", "总监", "设计师", "CEO",
+                                                         "CTO",    "销售", "顾问", "",       "Product Manager"};
+constexpr std::array<std::string_view, 10> kNoteLines = {"在\"技术沙龙\"上认识，聊了很久。",
+                                                         "喜欢喝茶，不喝咖啡",
+                                                         "Met at the \"Spring Gala\"; follow up about the contract.",
+                                                         "孩子在读小学\t周末常去爬山",
+                                                         "生日：3月12日",
+                                                         "Prefers e-mail over calls. Path: C:\\Users\\docs",
+                                                         "上次借了一本书《三体》",
+                                                         "对新项目很感兴趣 — 需要再约",
+                                                         "Quote: \"stay hungry\" / 'stay foolish'",
+                                                         "电话常打不通，发微信"};
 constexpr std::array<std::string_view, 7> kRelationTypes = {"朋友", "同事", "家人", "客户", "同学", "合作伙伴", "其他"};
 constexpr std::array<std::string_view, 7> kInteractionTypes = {"见面", "电话", "消息", "邮件", "聚餐", "礼物", "其他"};
-constexpr std::array<std::string_view, 8> kContents = {
-    "讨论了下季度的合作计划",
-    "一起吃了午饭\n聊到新工作",
-    "打电话确认了\"周五\"的会议",
-    "Sent the proposal draft, waiting for feedback.",
-    "送了生日礼物：一本书",
-    "",
-    "Quick call: 15 min\nAction items: 1) pricing 2) schedule",
-    "微信上问候了一下"};
+constexpr std::array<std::string_view, 8> kContents = {"讨论了下季度的合作计划",
+                                                       "一起吃了午饭\n聊到新工作",
+                                                       "打电话确认了\"周五\"的会议",
+                                                       "Sent the proposal draft, waiting for feedback.",
+                                                       "送了生日礼物：一本书",
+                                                       "",
+                                                       "Quick call: 15 min\nAction items: 1) pricing 2) schedule",
+                                                       "微信上问候了一下"};
 constexpr std::array<std::string_view, 7> kColors = {"#007aff", "#34c759", "#ff9500", "#ff3b30",
                                                      "#af52de", "#5856d6", "#ff2d55"};
 
@@ -285,8 +283,8 @@ int main(int argc, char** argv) {
             const std::string& contact =
                 i < heavy_share ? ids[i % heavy_count] : ids[heavy_count + rng.below(contacts - heavy_count)];
             std::int64_t when = kStart + static_cast<std::int64_t>(rng.below(kSpan));
-            std::string created = timestamp(when + static_cast<std::int64_t>(rng.below(3600)),
-                                            static_cast<unsigned>(rng.below(1000000)));
+            std::string created =
+                timestamp(when + static_cast<std::int64_t>(rng.below(3600)), static_cast<unsigned>(rng.below(1000000)));
             insert.text(1, uuid(rng));
             insert.text(2, contact);
             insert.text(3, rng.pick(kInteractionTypes));

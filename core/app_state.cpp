@@ -1,8 +1,8 @@
 #include "app_state.hpp"
 
-#include <algorithm>
-
 #include <openssl/crypto.h>
+
+#include <algorithm>
 
 namespace kinloom {
 

@@ -109,10 +109,11 @@ Reply run(AppState& state, const CommandRow& row, const nlohmann::json& args) {
     std::optional<Reply> problem;
     [&]<std::size_t... I>(std::index_sequence<I...>) {
         ((problem || (problem = decode_arg<Args>(row.name, args, std::get<I>(values)))), ...);
-    }(std::index_sequence_for<Args...>{});
+    }
+    (std::index_sequence_for<Args...>{});
     if (!problem) problem = refuse_at_gate(state, row);
-    Reply reply = problem ? std::move(*problem)
-                          : std::apply([&](auto&... v) { return finish(Handler(state, v...)); }, values);
+    Reply reply =
+        problem ? std::move(*problem) : std::apply([&](auto&... v) { return finish(Handler(state, v...)); }, values);
     std::apply([](auto&... v) { (cleanse(v), ...); }, values);
     return reply;
 }

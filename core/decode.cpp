@@ -1,7 +1,8 @@
 #include "decode.hpp"
-#include "field_reader.hpp"
 
 #include <limits>
+
+#include "field_reader.hpp"
 
 namespace kinloom {
 

@@ -22,13 +22,13 @@ AppError AppError::not_found(std::string what) { return {Kind::NotFound, std::mo
 
 std::string AppError::message() const {
     switch (kind_) {
-    case Kind::Crypto: return "加密错误: " + payload_;
-    case Kind::Database: return "数据库错误: " + payload_;
-    case Kind::Serialize: return "序列化错误: " + payload_;
-    case Kind::MasterPasswordNotSet: return "主密码未设置";
-    case Kind::MasterPasswordWrong: return "主密码错误";
-    case Kind::AppLocked: return "应用已锁定";
-    case Kind::NotFound: return "未找到记录: " + payload_;
+        case Kind::Crypto: return "加密错误: " + payload_;
+        case Kind::Database: return "数据库错误: " + payload_;
+        case Kind::Serialize: return "序列化错误: " + payload_;
+        case Kind::MasterPasswordNotSet: return "主密码未设置";
+        case Kind::MasterPasswordWrong: return "主密码错误";
+        case Kind::AppLocked: return "应用已锁定";
+        case Kind::NotFound: return "未找到记录: " + payload_;
     }
     return {};
 }
@@ -37,14 +37,14 @@ std::string AppError::diagnostic() const {
     std::string quoted;
     json_out::append_string(quoted, payload_);
     switch (kind_) {
-    case Kind::Crypto: return "Crypto(" + quoted + ")";
-    case Kind::Database:
-        return "Database(SqliteError { code: " + std::to_string(code_) + ", message: " + quoted + " })";
-    case Kind::Serialize: return "Serialize(" + quoted + ")";
-    case Kind::MasterPasswordNotSet: return "MasterPasswordNotSet";
-    case Kind::MasterPasswordWrong: return "MasterPasswordWrong";
-    case Kind::AppLocked: return "AppLocked";
-    case Kind::NotFound: return "NotFound(" + quoted + ")";
+        case Kind::Crypto: return "Crypto(" + quoted + ")";
+        case Kind::Database:
+            return "Database(SqliteError { code: " + std::to_string(code_) + ", message: " + quoted + " })";
+        case Kind::Serialize: return "Serialize(" + quoted + ")";
+        case Kind::MasterPasswordNotSet: return "MasterPasswordNotSet";
+        case Kind::MasterPasswordWrong: return "MasterPasswordWrong";
+        case Kind::AppLocked: return "AppLocked";
+        case Kind::NotFound: return "NotFound(" + quoted + ")";
     }
     return {};
 }

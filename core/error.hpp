@@ -38,8 +38,7 @@ public:
     friend bool operator==(const AppError&, const AppError&) = default;
 
 private:
-    AppError(Kind kind, std::string payload, int code = 0)
-        : kind_(kind), payload_(std::move(payload)), code_(code) {}
+    AppError(Kind kind, std::string payload, int code = 0) : kind_(kind), payload_(std::move(payload)), code_(code) {}
 
     Kind kind_;
     std::string payload_;

@@ -233,8 +233,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         const json value = json::parse(text, nullptr, false);
         if (value.is_discarded()) fail("success is not JSON", name, args, text);
-        if (!unlocked && is_gated(name))
-            fail("gated command succeeded while locked", name, args, text);
+        if (!unlocked && is_gated(name)) fail("gated command succeeded while locked", name, args, text);
         if (name == "is_unlocked" && value != json(unlocked)) fail("lock state", name, args, text);
         check_success(*s.state, name, args, text, value);
 

@@ -2,9 +2,8 @@
 // request per line, one reply line each. Not shipped to users.
 #include <cstdio>
 #include <iostream>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "app_state.hpp"
 #include "bridge.hpp"

@@ -14,13 +14,9 @@ Result<json_out::Encoded> get_contacts(AppState& state) {
     return reply;
 }
 
-Status update_contact(AppState& state, const UpdateContactRequest& req) {
-    return state.db.update_contact(req);
-}
+Status update_contact(AppState& state, const UpdateContactRequest& req) { return state.db.update_contact(req); }
 
-Status delete_contact(AppState& state, const std::string& id) {
-    return state.db.delete_contact(id);
-}
+Status delete_contact(AppState& state, const std::string& id) { return state.db.delete_contact(id); }
 
 Result<Relation> create_relation(AppState& state, const CreateRelationRequest& req) {
     return state.db.create_relation(req);
@@ -32,9 +28,7 @@ Result<json_out::Encoded> get_relations(AppState& state) {
     return reply;
 }
 
-Status delete_relation(AppState& state, const std::string& id) {
-    return state.db.delete_relation(id);
-}
+Status delete_relation(AppState& state, const std::string& id) { return state.db.delete_relation(id); }
 
 Result<Interaction> create_interaction(AppState& state, const CreateInteractionRequest& req) {
     return state.db.create_interaction(req);
@@ -47,21 +41,15 @@ Result<json_out::Encoded> get_interactions(AppState& state, const std::optional<
     return reply;
 }
 
-Status delete_interaction(AppState& state, const std::string& id) {
-    return state.db.delete_interaction(id);
-}
+Status delete_interaction(AppState& state, const std::string& id) { return state.db.delete_interaction(id); }
 
-Result<DashboardStats> get_dashboard(AppState& state) {
-    return state.db.get_dashboard();
-}
+Result<DashboardStats> get_dashboard(AppState& state) { return state.db.get_dashboard(); }
 
 Result<AppSettings> get_settings(AppState& state) { return state.db.get_settings(); }
 
 Status save_settings(AppState& state, const AppSettings& settings) { return state.db.save_settings(settings); }
 
-Result<std::string> export_data(AppState& state) {
-    return state.db.export_data();
-}
+Result<std::string> export_data(AppState& state) { return state.db.export_data(); }
 
 Status wipe_all_data(AppState& state) {
     // Lock first: even a wipe that fails half-way leaves the vault locked.

@@ -1,9 +1,9 @@
 #include <array>
 
-#include "commands.hpp"
 #include "../vault/base64.hpp"
 #include "../vault/crypto.hpp"
 #include "../vault/random.hpp"
+#include "commands.hpp"
 
 // The master password's lifecycle. Every step that can fail runs before the
 // lock state is touched, and the lock state is touched with no store

@@ -28,8 +28,7 @@ TEST_F(BridgeTest, ArgumentProblemsAreRejectedBeforeTheGate) {
          "invalid args `id` for command `delete_contact`: invalid type: null, expected a string"},
         {"get_interactions", R"({"contactId":7})",
          "invalid args `contactId` for command `get_interactions`: invalid type: integer `7`, expected a string"},
-        {"create_contact", R"({"req":{}})",
-         "invalid args `req` for command `create_contact`: missing field `name`"},
+        {"create_contact", R"({"req":{}})", "invalid args `req` for command `create_contact`: missing field `name`"},
         {"create_contact", R"({"req":{"name":"a","phone":1}})",
          "invalid args `req` for command `create_contact`: invalid type: integer `1`, expected a string"},
         {"create_contact", R"({"req":"x"})",
@@ -111,8 +110,9 @@ TEST_F(BridgeTest, RepliesAreCompactWithKeysInDeclaredOrder) {
                            R"("avatar_color":"#fff","created_at":")" + c["created_at"].get<std::string>() +
                            R"(","updated_at":")" + c["created_at"].get<std::string>() + R"("})";
     EXPECT_EQ(created.json, expected);
-    EXPECT_EQ(call("get_dashboard").json,
-              R"({"contact_count":1,"relation_count":0,"interaction_count":0,"recent_interactions":[],"tag_stats":[]})");
+    EXPECT_EQ(
+        call("get_dashboard").json,
+        R"({"contact_count":1,"relation_count":0,"interaction_count":0,"recent_interactions":[],"tag_stats":[]})");
 }
 
 TEST_F(BridgeTest, ExportReplyIsAJsonStringHoldingTheDocument) {

@@ -1,10 +1,9 @@
 // The headless runner: one reply line per input line, whatever the input.
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <fstream>
 #include <sstream>
-
-#include <gtest/gtest.h>
 
 #include "support/temp_store.hpp"
 
@@ -20,7 +19,8 @@ struct RunResult {
 RunResult run_cmd(const TempDir& dir, const std::string& db_path, const std::string& input) {
     std::string in = dir.file("in.txt"), out = dir.file("out.txt"), err = dir.file("err.txt");
     std::ofstream(in, std::ios::binary) << input;
-    std::string command = std::string(KINLOOM_CMD) + " '" + db_path + "' < '" + in + "' > '" + out + "' 2> '" + err + "'";
+    std::string command =
+        std::string(KINLOOM_CMD) + " '" + db_path + "' < '" + in + "' > '" + out + "' 2> '" + err + "'";
     int raw = std::system(command.c_str());
     RunResult run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, {}, {}};
     std::ifstream o(out);
@@ -42,7 +42,8 @@ TEST(RunnerTest, AnswersEveryLineAndKeepsGoing) {
         "\n"
         "{\"cmd\":\"get_contacts\"}\n"
         "{\"cmd\":\"Lock\"}\n"
-        "{\"cmd\":\"save_settings\",\"args\":{\"settings\":{\"auto_lock_minutes\":3,\"default_relation_type\":\"同事\"}}}\n"
+        "{\"cmd\":\"save_settings\",\"args\":{\"settings\":{\"auto_lock_minutes\":3,\"default_relation_type\":\"同事\"}"
+        "}}\n"
         "{\"cmd\":\"get_settings\"}";  // no final line break
     RunResult run = run_cmd(dir, dir.file("k.db"), input);
     EXPECT_EQ(run.status, 0) << run.err;

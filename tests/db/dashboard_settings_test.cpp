@@ -19,8 +19,9 @@ protected:
 };
 
 TEST_F(DashboardTest, EmptyStore) {
-    EXPECT_EQ(call("get_dashboard").json,
-              R"({"contact_count":0,"relation_count":0,"interaction_count":0,"recent_interactions":[],"tag_stats":[]})");
+    EXPECT_EQ(
+        call("get_dashboard").json,
+        R"({"contact_count":0,"relation_count":0,"interaction_count":0,"recent_interactions":[],"tag_stats":[]})");
 }
 
 TEST_F(DashboardTest, CountsRecentAndTags) {

@@ -1,5 +1,7 @@
 // Schema versions: stores of every earlier version open and migrate keeping
 // their rows; a store from a newer program is refused and left untouched.
+#include "db/migrations.hpp"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -7,7 +9,6 @@
 #include <iterator>
 
 #include "db/database.hpp"
-#include "db/migrations.hpp"
 #include "support/temp_store.hpp"
 
 namespace kinloom::testing {

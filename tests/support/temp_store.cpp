@@ -1,9 +1,9 @@
 #include "support/temp_store.hpp"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <random>
-
-#include <unistd.h>
 
 namespace kinloom::testing {
 

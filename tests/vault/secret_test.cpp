@@ -1,9 +1,9 @@
 #include "vault/secret.hpp"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <new>
-
-#include <gtest/gtest.h>
 
 #include "app_state.hpp"
 
