@@ -1,5 +1,6 @@
 #include "command_row.hpp"
 #include "commands/commands.hpp"
+#include "commands/preferences.hpp"
 
 // The command table: one row per command, a direct call of its handler.
 namespace kinloom {
@@ -35,6 +36,10 @@ constexpr CommandRow kCommands[] = {
     {"save_settings", kOpen, run<commands::save_settings, Arg<"settings", AppSettings>>},
     {"export_data", kUnlocked, run<commands::export_data>},
     {"wipe_all_data", kUnlocked, run<commands::wipe_all_data>},
+
+    {"get_preferences", kUnlocked, run<commands::get_preferences>},
+    {"set_preference", kUnlocked,
+     run<commands::set_preference, Arg<"key", std::string>, Arg<"value", std::optional<std::string>>>},
 };
 
 }  // namespace

@@ -66,6 +66,7 @@ constexpr const char* kBaseSchema =
 // released, never changes.
 constexpr Migration kMigrations[] = {
     {1, kBaseSchema},
+    {2, "CREATE TABLE preferences (key TEXT PRIMARY KEY, value TEXT NOT NULL);"},
 };
 
 Status exec(sqlite3* conn, const char* sql) {

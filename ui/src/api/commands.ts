@@ -40,6 +40,10 @@ export interface Commands {
   // The reply is the export document's text; nothing parses it.
   export_data: { args: NoArgs; reply: string };
   wipe_all_data: { args: NoArgs; reply: null };
+
+  // The document's own preferences, text by key; null removes one.
+  get_preferences: { args: NoArgs; reply: Record<string, string> };
+  set_preference: { args: { key: string; value: string | null }; reply: null };
 }
 
 export type CommandName = keyof Commands;
