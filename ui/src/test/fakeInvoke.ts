@@ -47,6 +47,8 @@ export function defaultHandlers(): Record<string, Handler> {
     delete_interaction: () => null,
     export_data: () => '{}',
     wipe_all_data: () => null,
+    get_preferences: () => ({}),
+    set_preference: () => null,
   };
 }
 
