@@ -17,6 +17,7 @@ public:
         MasterPasswordWrong,
         AppLocked,
         NotFound,
+        StoreRefused,
     };
 
     static AppError crypto(std::string description);
@@ -27,6 +28,8 @@ public:
     static AppError master_password_wrong();
     static AppError app_locked();
     static AppError not_found(std::string what);
+    // A store file the program will not open, with the whole reason as text.
+    static AppError store_refused(std::string reason);
 
     Kind kind() const { return kind_; }
     const std::string& payload() const { return payload_; }
