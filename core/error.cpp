@@ -22,6 +22,8 @@ AppError AppError::not_found(std::string what) { return {Kind::NotFound, std::mo
 
 AppError AppError::store_refused(std::string reason) { return {Kind::StoreRefused, std::move(reason)}; }
 
+AppError AppError::master_key_damaged() { return {Kind::MasterKeyDamaged, {}}; }
+
 std::string AppError::message() const {
     switch (kind_) {
         case Kind::Crypto: return "加密错误: " + payload_;
@@ -32,6 +34,7 @@ std::string AppError::message() const {
         case Kind::AppLocked: return "应用已锁定";
         case Kind::NotFound: return "未找到记录: " + payload_;
         case Kind::StoreRefused: return payload_;
+        case Kind::MasterKeyDamaged: return "主密码记录已损坏";
     }
     return {};
 }
@@ -50,6 +53,7 @@ std::string AppError::diagnostic() const {
         case Kind::NotFound: return "NotFound(" + quoted + ")";
         // Shown as is after "数据库初始化失败: ".
         case Kind::StoreRefused: return payload_;
+        case Kind::MasterKeyDamaged: return "MasterKeyDamaged";
     }
     return {};
 }
