@@ -48,7 +48,7 @@ Status setup_master_password(AppState& state, const std::string& password) {
     const std::string salt_text = vault::base64::encode_padded(salt);
 
     if (auto saved = state.db.save_master_key(salt_text, *verifier, *wrapped); !saved) return saved;
-    state.set_data_key(data_key);
+    state.set_data_key(data_key, MasterKeyRow{salt_text, *verifier, *wrapped});
     return {};
 }
 
@@ -70,7 +70,7 @@ Status unlock(AppState& state, const std::string& password) {
     auto key = crypto::decrypt_data_key(row->encrypted_data_key, wrapping_key->span());
     if (!key) return std::unexpected(AppError::master_key_damaged());
 
-    state.set_data_key(DataKey(key->bytes()));
+    state.set_data_key(DataKey(key->bytes()), *row);
     return {};
 }
 

@@ -188,6 +188,36 @@ TEST_F(VaultCommands, ADeletedRowMeansNoPassword) {
     EXPECT_TRUE(state->is_unlocked());
 }
 
+// Another copy of the program wipes the notebook or sets a new password
+// while this one is unlocked: the next gated command finds the row it
+// unlocked against gone or changed, and locks.
+TEST_F(VaultCommands, AVaultRowChangedByOthersLocksAtTheNextGatedCommand) {
+    const std::string changes[] = {
+        "DELETE FROM master_key",
+        "UPDATE master_key SET verifier = verifier || ''",  // unchanged: stays unlocked
+        "UPDATE master_key SET encrypted_data_key = 'AAAA'",
+        "UPDATE master_key SET salt = 'AAAAAAAAAAAAAAAAAAAAAA=='",
+    };
+    for (const std::string& change : changes) {
+        SCOPED_TRACE(change);
+        exec("DELETE FROM master_key");
+        ok("setup_master_password", password_args("first"));
+        ok("lock");
+        ok("unlock", password_args("first"));
+        EXPECT_EQ(ok("get_contacts"), json::array());
+        exec(change);
+        const bool same = change.find("|| ''") != std::string::npos;
+        if (same) {
+            EXPECT_EQ(ok("get_contacts"), json::array());
+            EXPECT_TRUE(state->is_unlocked());
+        } else {
+            EXPECT_EQ(err("create_contact", R"({"req":{"name":"甲"}})"), "应用已锁定");
+            EXPECT_FALSE(state->is_unlocked());
+            EXPECT_EQ(count("contacts"), 0);
+        }
+    }
+}
+
 // A damaged row: each failure is reported in its turn and changes nothing,
 // whether the vault was locked or unlocked when it happened.
 TEST_F(VaultCommands, ADamagedRowFailsUnlockAndLeavesTheLockStateAlone) {
