@@ -33,7 +33,7 @@ constexpr CommandRow kCommands[] = {
     {"delete_interaction", kUnlocked, run<commands::delete_interaction, Id>},
     {"get_dashboard", kUnlocked, run<commands::get_dashboard>},
     {"get_settings", kOpen, run<commands::get_settings>},
-    {"save_settings", kOpen, run<commands::save_settings, Arg<"settings", AppSettings>>},
+    {"save_settings", kUnlocked, run<commands::save_settings, Arg<"settings", AppSettings>>},
     {"export_data", kUnlocked, run<commands::export_data>},
     {"wipe_all_data", kUnlocked, run<commands::wipe_all_data>},
 

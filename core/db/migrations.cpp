@@ -64,9 +64,14 @@ constexpr const char* kBaseSchema =
 
 // New steps go at the end, numbered one past the last; a step, once
 // released, never changes.
+// Marks the file as Kinloom's, so another program's file is never taken for one.
+// The number is store_owner.hpp's kApplicationId ("Knlm").
+constexpr const char* kApplicationIdStep = "PRAGMA application_id = 1265527917;";
+
 constexpr Migration kMigrations[] = {
     {1, kBaseSchema},
     {2, "CREATE TABLE preferences (key TEXT PRIMARY KEY, value TEXT NOT NULL);"},
+    {3, kApplicationIdStep},
 };
 
 Status exec(sqlite3* conn, const char* sql) {

@@ -86,11 +86,17 @@ TEST_F(BridgeTest, TheGateColumnDecidesWhichCommandsAnswerLockedWhileLocked) {
 
 TEST_F(BridgeTest, OpenCommandsAnswerWhileLocked) {
     EXPECT_EQ(call("get_settings").json, R"({"auto_lock_minutes":5,"default_relation_type":"朋友"})");
-    EXPECT_EQ(call("save_settings", R"({"settings":{"auto_lock_minutes":1,"default_relation_type":"x"}})").json,
-              "null");
     EXPECT_EQ(call("is_unlocked").json, "false");
     EXPECT_EQ(call("check_has_master_password").json, "false");
     EXPECT_EQ(call("lock").json, "null");
+}
+
+// Anyone at the locked window could otherwise turn auto-lock off.
+TEST_F(BridgeTest, SettingsCannotBeChangedWhileLocked) {
+    EXPECT_EQ(err("save_settings", R"({"settings":{"auto_lock_minutes":0,"default_relation_type":"x"}})"),
+              "应用已锁定");
+    EXPECT_EQ(count("settings"), 0);
+    EXPECT_EQ(call("get_settings").json, R"({"auto_lock_minutes":5,"default_relation_type":"朋友"})");
 }
 
 TEST_F(BridgeTest, ExtraKeysAreIgnoredAndNullMeansAbsent) {

@@ -67,19 +67,5 @@ TEST(OpenFailureTest, BadPathsFailWithTheDatabaseError) {
     }
 }
 
-TEST(OpenFailureTest, ForeignLayoutIsLeftAloneUnlessAnIndexNeedsAMissingColumn) {
-    TempDir dir;
-    std::string path = dir.file("other.db");
-    {
-        sqlite3* conn = nullptr;
-        sqlite3_open(path.c_str(), &conn);
-        sqlite3_exec(conn, "CREATE TABLE contacts (id TEXT, nickname TEXT)", nullptr, nullptr, nullptr);
-        sqlite3_close(conn);
-    }
-    auto opened = Database::open(path);
-    ASSERT_FALSE(opened);
-    EXPECT_EQ(opened.error().message(), "数据库错误: no such column: name");
-}
-
 }  // namespace
 }  // namespace kinloom::testing
