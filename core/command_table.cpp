@@ -1,5 +1,6 @@
 #include "command_row.hpp"
 #include "commands/commands.hpp"
+#include "commands/edits.hpp"
 
 // The command table: one row per command, a direct call of its handler.
 namespace kinloom {
@@ -35,6 +36,11 @@ constexpr CommandRow kCommands[] = {
     {"save_settings", kOpen, run<commands::save_settings, Arg<"settings", AppSettings>>},
     {"export_data", kUnlocked, run<commands::export_data>},
     {"wipe_all_data", kUnlocked, run<commands::wipe_all_data>},
+    {"update_relation", kUnlocked, run<commands::update_relation, Arg<"req", UpdateRelationRequest>>},
+    {"update_interaction", kUnlocked, run<commands::update_interaction, Arg<"req", UpdateInteractionRequest>>},
+    {"change_master_password", kUnlocked,
+     run<commands::change_master_password, Arg<"current", std::string>, Arg<"new", std::string>>},
+    {"start_over", kOpen, run<commands::start_over>},
 };
 
 }  // namespace

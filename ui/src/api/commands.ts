@@ -8,6 +8,8 @@ import type {
   Interaction,
   Relation,
   UpdateContactRequest,
+  UpdateInteractionRequest,
+  UpdateRelationRequest,
 } from './types';
 
 type NoArgs = Record<string, never>;
@@ -40,6 +42,12 @@ export interface Commands {
   // The reply is the export document's text; nothing parses it.
   export_data: { args: NoArgs; reply: string };
   wipe_all_data: { args: NoArgs; reply: null };
+
+  update_relation: { args: { req: UpdateRelationRequest }; reply: null };
+  update_interaction: { args: { req: UpdateInteractionRequest }; reply: null };
+  change_master_password: { args: { current: string; new: string }; reply: null };
+  // Works locked or not: the forgotten password's way to begin again.
+  start_over: { args: NoArgs; reply: null };
 }
 
 export type CommandName = keyof Commands;

@@ -47,6 +47,10 @@ export function defaultHandlers(): Record<string, Handler> {
     delete_interaction: () => null,
     export_data: () => '{}',
     wipe_all_data: () => null,
+    update_relation: () => null,
+    update_interaction: () => null,
+    change_master_password: () => null,
+    start_over: () => null,
   };
 }
 
