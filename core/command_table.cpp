@@ -1,6 +1,7 @@
 #include "command_row.hpp"
 #include "commands/commands.hpp"
 #include "commands/preferences.hpp"
+#include "commands/edits.hpp"
 
 // The command table: one row per command, a direct call of its handler.
 namespace kinloom {
@@ -40,6 +41,11 @@ constexpr CommandRow kCommands[] = {
     {"get_preferences", kUnlocked, run<commands::get_preferences>},
     {"set_preference", kUnlocked,
      run<commands::set_preference, Arg<"key", std::string>, Arg<"value", std::optional<std::string>>>},
+    {"update_relation", kUnlocked, run<commands::update_relation, Arg<"req", UpdateRelationRequest>>},
+    {"update_interaction", kUnlocked, run<commands::update_interaction, Arg<"req", UpdateInteractionRequest>>},
+    {"change_master_password", kUnlocked,
+     run<commands::change_master_password, Arg<"current", std::string>, Arg<"new", std::string>>},
+    {"start_over", kOpen, run<commands::start_over>},
 };
 
 }  // namespace

@@ -68,6 +68,10 @@ const std::map<std::string, std::string, std::less<>> kDecodableArgs = {
     {"delete_interaction", R"({"id":"x"})"},
     {"save_settings", R"({"settings":{"auto_lock_minutes":1,"default_relation_type":"x"}})"},
     {"set_preference", R"({"key":"k","value":"v"})"},
+    {"update_relation",
+     R"({"req":{"id":"x","from_contact_id":"a","to_contact_id":"b","relation_type":"","label":"","notes":""}})"},
+    {"update_interaction", R"({"req":{"id":"x","contact_id":"a","interaction_type":"","content":"","date":""}})"},
+    {"change_master_password", R"({"current":"pw","new":"pw2"})"},
 };
 
 TEST_F(BridgeTest, TheGateColumnDecidesWhichCommandsAnswerLockedWhileLocked) {

@@ -8,6 +8,8 @@ import type {
   Interaction,
   Relation,
   UpdateContactRequest,
+  UpdateInteractionRequest,
+  UpdateRelationRequest,
 } from './types';
 
 type NoArgs = Record<string, never>;
@@ -44,6 +46,11 @@ export interface Commands {
   // The document's own preferences, text by key; null removes one.
   get_preferences: { args: NoArgs; reply: Record<string, string> };
   set_preference: { args: { key: string; value: string | null }; reply: null };
+  update_relation: { args: { req: UpdateRelationRequest }; reply: null };
+  update_interaction: { args: { req: UpdateInteractionRequest }; reply: null };
+  change_master_password: { args: { current: string; new: string }; reply: null };
+  // Works locked or not: the forgotten password's way to begin again.
+  start_over: { args: NoArgs; reply: null };
 }
 
 export type CommandName = keyof Commands;

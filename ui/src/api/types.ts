@@ -81,3 +81,21 @@ export interface CreateInteractionRequest {
   content?: string;
   date?: string;
 }
+
+// An edit sends the whole record; every key is required.
+export interface UpdateRelationRequest {
+  id: string;
+  from_contact_id: string;
+  to_contact_id: string;
+  relation_type: string;
+  label: string;
+  notes: string;
+}
+
+export interface UpdateInteractionRequest {
+  id: string;
+  contact_id: string;
+  interaction_type: string;
+  content: string;
+  date: string;
+}

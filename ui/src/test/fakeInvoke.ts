@@ -49,6 +49,10 @@ export function defaultHandlers(): Record<string, Handler> {
     wipe_all_data: () => null,
     get_preferences: () => ({}),
     set_preference: () => null,
+    update_relation: () => null,
+    update_interaction: () => null,
+    change_master_password: () => null,
+    start_over: () => null,
   };
 }
 
