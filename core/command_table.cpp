@@ -1,5 +1,7 @@
 #include "command_row.hpp"
 #include "commands/commands.hpp"
+#include "commands/pinyin.hpp"
+#include "commands/search.hpp"
 
 // The command table: one row per command, a direct call of its handler.
 namespace kinloom {
@@ -35,6 +37,9 @@ constexpr CommandRow kCommands[] = {
     {"save_settings", kOpen, run<commands::save_settings, Arg<"settings", AppSettings>>},
     {"export_data", kUnlocked, run<commands::export_data>},
     {"wipe_all_data", kUnlocked, run<commands::wipe_all_data>},
+    {"search_all", kUnlocked, run<commands::search_all, Arg<"query", std::string>>},
+    {"save_pinyin", kUnlocked, run<commands::save_pinyin, Arg<"items", std::vector<db::PinyinEntry>>>},
+    {"get_pinyin", kUnlocked, run<commands::get_pinyin>},
 };
 
 }  // namespace

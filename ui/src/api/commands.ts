@@ -6,7 +6,9 @@ import type {
   CreateRelationRequest,
   DashboardStats,
   Interaction,
+  PinyinEntry,
   Relation,
+  SearchResults,
   UpdateContactRequest,
 } from './types';
 
@@ -40,6 +42,12 @@ export interface Commands {
   // The reply is the export document's text; nothing parses it.
   export_data: { args: NoArgs; reply: string };
   wipe_all_data: { args: NoArgs; reply: null };
+
+  // Contacts (name, company, tags, pinyin) and interactions (contents, from
+  // three characters on) matching the query, at most 50 of each.
+  search_all: { args: { query: string }; reply: SearchResults };
+  save_pinyin: { args: { items: PinyinEntry[] }; reply: null };
+  get_pinyin: { args: NoArgs; reply: PinyinEntry[] };
 }
 
 export type CommandName = keyof Commands;

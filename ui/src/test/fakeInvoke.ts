@@ -47,6 +47,9 @@ export function defaultHandlers(): Record<string, Handler> {
     delete_interaction: () => null,
     export_data: () => '{}',
     wipe_all_data: () => null,
+    search_all: () => ({ contacts: [], interactions: [] }),
+    save_pinyin: () => null,
+    get_pinyin: () => [],
   };
 }
 
