@@ -1,6 +1,7 @@
 #include "command_row.hpp"
 #include "commands/commands.hpp"
 #include "commands/pinyin.hpp"
+#include "commands/preferences.hpp"
 #include "commands/search.hpp"
 
 // The command table: one row per command, a direct call of its handler.
@@ -37,6 +38,10 @@ constexpr CommandRow kCommands[] = {
     {"save_settings", kOpen, run<commands::save_settings, Arg<"settings", AppSettings>>},
     {"export_data", kUnlocked, run<commands::export_data>},
     {"wipe_all_data", kUnlocked, run<commands::wipe_all_data>},
+
+    {"get_preferences", kUnlocked, run<commands::get_preferences>},
+    {"set_preference", kUnlocked,
+     run<commands::set_preference, Arg<"key", std::string>, Arg<"value", std::optional<std::string>>>},
     {"search_all", kUnlocked, run<commands::search_all, Arg<"query", std::string>>},
     {"save_pinyin", kUnlocked, run<commands::save_pinyin, Arg<"items", std::vector<db::PinyinEntry>>>},
     {"get_pinyin", kUnlocked, run<commands::get_pinyin>},

@@ -90,6 +90,7 @@ constexpr const char* kSearchSchema =
 // released, never changes.
 constexpr Migration kMigrations[] = {
     {1, kBaseSchema},
+    {2, "CREATE TABLE preferences (key TEXT PRIMARY KEY, value TEXT NOT NULL);"},
     {4, kSearchSchema},
 };
 

@@ -48,6 +48,9 @@ export interface Commands {
   search_all: { args: { query: string }; reply: SearchResults };
   save_pinyin: { args: { items: PinyinEntry[] }; reply: null };
   get_pinyin: { args: NoArgs; reply: PinyinEntry[] };
+  // The document's own preferences, text by key; null removes one.
+  get_preferences: { args: NoArgs; reply: Record<string, string> };
+  set_preference: { args: { key: string; value: string | null }; reply: null };
 }
 
 export type CommandName = keyof Commands;

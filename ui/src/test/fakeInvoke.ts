@@ -50,6 +50,8 @@ export function defaultHandlers(): Record<string, Handler> {
     search_all: () => ({ contacts: [], interactions: [] }),
     save_pinyin: () => null,
     get_pinyin: () => [],
+    get_preferences: () => ({}),
+    set_preference: () => null,
   };
 }
 
