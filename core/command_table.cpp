@@ -1,7 +1,9 @@
 #include "command_row.hpp"
 #include "commands/commands.hpp"
+#include "commands/pinyin.hpp"
 #include "commands/preferences.hpp"
 #include "commands/edits.hpp"
+#include "commands/search.hpp"
 
 // The command table: one row per command, a direct call of its handler.
 namespace kinloom {
@@ -46,6 +48,9 @@ constexpr CommandRow kCommands[] = {
     {"change_master_password", kUnlocked,
      run<commands::change_master_password, Arg<"current", std::string>, Arg<"new", std::string>>},
     {"start_over", kOpen, run<commands::start_over>},
+    {"search_all", kUnlocked, run<commands::search_all, Arg<"query", std::string>>},
+    {"save_pinyin", kUnlocked, run<commands::save_pinyin, Arg<"items", std::vector<db::PinyinEntry>>>},
+    {"get_pinyin", kUnlocked, run<commands::get_pinyin>},
 };
 
 }  // namespace

@@ -72,6 +72,8 @@ const std::map<std::string, std::string, std::less<>> kDecodableArgs = {
      R"({"req":{"id":"x","from_contact_id":"a","to_contact_id":"b","relation_type":"","label":"","notes":""}})"},
     {"update_interaction", R"({"req":{"id":"x","contact_id":"a","interaction_type":"","content":"","date":""}})"},
     {"change_master_password", R"({"current":"pw","new":"pw2"})"},
+    {"search_all", R"({"query":"x"})"},
+    {"save_pinyin", R"({"items":[]})"},
 };
 
 TEST_F(BridgeTest, TheGateColumnDecidesWhichCommandsAnswerLockedWhileLocked) {

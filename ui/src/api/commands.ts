@@ -6,7 +6,9 @@ import type {
   CreateRelationRequest,
   DashboardStats,
   Interaction,
+  PinyinEntry,
   Relation,
+  SearchResults,
   UpdateContactRequest,
   UpdateInteractionRequest,
   UpdateRelationRequest,
@@ -43,6 +45,11 @@ export interface Commands {
   export_data: { args: NoArgs; reply: string };
   wipe_all_data: { args: NoArgs; reply: null };
 
+  // Contacts (name, company, tags, pinyin) and interactions (contents, from
+  // three characters on) matching the query, at most 50 of each.
+  search_all: { args: { query: string }; reply: SearchResults };
+  save_pinyin: { args: { items: PinyinEntry[] }; reply: null };
+  get_pinyin: { args: NoArgs; reply: PinyinEntry[] };
   // The document's own preferences, text by key; null removes one.
   get_preferences: { args: NoArgs; reply: Record<string, string> };
   set_preference: { args: { key: string; value: string | null }; reply: null };

@@ -99,3 +99,17 @@ export interface UpdateInteractionRequest {
   content: string;
   date: string;
 }
+
+// A contact's pinyin: lower-case syllables separated by spaces, ü as v
+// ("lv bu"), their first letters ("lb"), and whether the user wrote it.
+export interface PinyinEntry {
+  contact_id: string;
+  full: string;
+  initials: string;
+  corrected: boolean;
+}
+
+export interface SearchResults {
+  contacts: { id: string; name: string }[];
+  interactions: Interaction[];
+}
