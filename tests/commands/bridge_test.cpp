@@ -67,6 +67,14 @@ const std::map<std::string, std::string, std::less<>> kDecodableArgs = {
     {"create_interaction", R"({"req":{"contact_id":"a"}})"},
     {"delete_interaction", R"({"id":"x"})"},
     {"save_settings", R"({"settings":{"auto_lock_minutes":1,"default_relation_type":"x"}})"},
+    {"save_contact_date",
+     R"({"req":{"contact_id":"a","label":"x","month":1,"day":1,"lunar":false,"leap_month":false}})"},
+    {"get_contact_dates", R"({"contactId":"a"})"},
+    {"delete_contact_date", R"({"id":"x"})"},
+    {"set_contact_cadence", R"({"contactId":"a","days":7})"},
+    {"set_tag_cadence", R"({"tag":"a","days":7})"},
+    {"get_contact_cadence", R"({"contactId":"a"})"},
+    {"get_contact_timeline", R"({"contactId":"a"})"},
 };
 
 TEST_F(BridgeTest, TheGateColumnDecidesWhichCommandsAnswerLockedWhileLocked) {

@@ -20,12 +20,13 @@ std::string pragma(Database& db, const char* sql) {
 
 class OpenTest : public StoreTest {};
 
-TEST_F(OpenTest, NewStoreHasFiveEmptyTablesWalAndForeignKeys) {
+TEST_F(OpenTest, NewStoreHasItsEmptyTablesWalAndForeignKeys) {
     EXPECT_EQ(pragma(db(), "PRAGMA journal_mode"), "wal");
     EXPECT_EQ(pragma(db(), "PRAGMA foreign_keys"), "1");
-    EXPECT_EQ(pragma(db(), "SELECT COUNT(*) FROM sqlite_master WHERE type='table'"), "5");
-    EXPECT_EQ(pragma(db(), "SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "5");
-    for (const char* table : {"master_key", "contacts", "relations", "interactions", "settings"})
+    EXPECT_EQ(pragma(db(), "SELECT COUNT(*) FROM sqlite_master WHERE type='table'"), "8");
+    EXPECT_EQ(pragma(db(), "SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "7");
+    for (const char* table : {"master_key", "contacts", "relations", "interactions", "settings", "contact_dates",
+                              "contact_cadence", "tag_cadence"})
         EXPECT_EQ(count(table), 0) << table;
 }
 
