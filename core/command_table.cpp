@@ -4,6 +4,8 @@
 #include "commands/preferences.hpp"
 #include "commands/edits.hpp"
 #include "commands/search.hpp"
+#include "commands/contact_dates.hpp"
+#include "commands/reminders.hpp"
 
 // The command table: one row per command, a direct call of its handler.
 namespace kinloom {
@@ -17,6 +19,8 @@ constexpr Gate kOpen = Gate::Open;
 constexpr Gate kUnlocked = Gate::Unlocked;
 using Id = Arg<"id", std::string>;
 using Password = Arg<"password", std::string>;
+using ContactId = Arg<"contactId", std::string>;
+using Days = Arg<"days", std::optional<std::int64_t>>;
 
 constexpr CommandRow kCommands[] = {
     {"check_has_master_password", kOpen, run<commands::check_has_master_password>},
@@ -51,6 +55,16 @@ constexpr CommandRow kCommands[] = {
     {"search_all", kUnlocked, run<commands::search_all, Arg<"query", std::string>>},
     {"save_pinyin", kUnlocked, run<commands::save_pinyin, Arg<"items", std::vector<db::PinyinEntry>>>},
     {"get_pinyin", kUnlocked, run<commands::get_pinyin>},
+    {"save_contact_date", kUnlocked, run<commands::save_contact_date, Arg<"req", SaveContactDateRequest>>},
+    {"get_contact_dates", kUnlocked, run<commands::get_contact_dates, ContactId>},
+    {"delete_contact_date", kUnlocked, run<commands::delete_contact_date, Id>},
+    {"set_contact_cadence", kUnlocked, run<commands::set_contact_cadence, ContactId, Days>},
+    {"set_tag_cadence", kUnlocked, run<commands::set_tag_cadence, Arg<"tag", std::string>, Days>},
+    {"get_tag_cadences", kUnlocked, run<commands::get_tag_cadences>},
+    {"get_contact_cadence", kUnlocked, run<commands::get_contact_cadence, ContactId>},
+    {"get_reminders", kUnlocked, run<commands::get_reminders, Arg<"today", std::optional<std::string>>>},
+    {"get_contact_timeline", kUnlocked,
+     run<commands::get_contact_timeline, ContactId, Arg<"page", std::optional<std::int64_t>>>},
 };
 
 }  // namespace

@@ -74,6 +74,14 @@ const std::map<std::string, std::string, std::less<>> kDecodableArgs = {
     {"change_master_password", R"({"current":"pw","new":"pw2"})"},
     {"search_all", R"({"query":"x"})"},
     {"save_pinyin", R"({"items":[]})"},
+    {"save_contact_date",
+     R"({"req":{"contact_id":"a","label":"x","month":1,"day":1,"lunar":false,"leap_month":false}})"},
+    {"get_contact_dates", R"({"contactId":"a"})"},
+    {"delete_contact_date", R"({"id":"x"})"},
+    {"set_contact_cadence", R"({"contactId":"a","days":7})"},
+    {"set_tag_cadence", R"({"tag":"a","days":7})"},
+    {"get_contact_cadence", R"({"contactId":"a"})"},
+    {"get_contact_timeline", R"({"contactId":"a"})"},
 };
 
 TEST_F(BridgeTest, TheGateColumnDecidesWhichCommandsAnswerLockedWhileLocked) {

@@ -13,6 +13,14 @@ import type {
   UpdateInteractionRequest,
   UpdateRelationRequest,
 } from './types';
+import type {
+  ContactCadence,
+  ContactDate,
+  ContactTimeline,
+  Reminders,
+  SaveContactDateRequest,
+  TagCadence,
+} from './reminderTypes';
 
 type NoArgs = Record<string, never>;
 
@@ -58,6 +66,17 @@ export interface Commands {
   change_master_password: { args: { current: string; new: string }; reply: null };
   // Works locked or not: the forgotten password's way to begin again.
   start_over: { args: NoArgs; reply: null };
+  save_contact_date: { args: { req: SaveContactDateRequest }; reply: ContactDate };
+  get_contact_dates: { args: { contactId: string }; reply: ContactDate[] };
+  delete_contact_date: { args: { id: string }; reply: null };
+  set_contact_cadence: { args: { contactId: string; days: number | null }; reply: null };
+  set_tag_cadence: { args: { tag: string; days: number | null }; reply: null };
+  get_tag_cadences: { args: NoArgs; reply: TagCadence[] };
+  get_contact_cadence: { args: { contactId: string }; reply: ContactCadence };
+  // `today` as YYYY-MM-DD; missing: the local calendar day.
+  get_reminders: { args: { today?: string }; reply: Reminders };
+  // 100 interactions a page, newest first, pages from 0.
+  get_contact_timeline: { args: { contactId: string; page?: number }; reply: ContactTimeline<Interaction> };
 }
 
 export type CommandName = keyof Commands;
