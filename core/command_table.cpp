@@ -1,5 +1,7 @@
 #include "command_row.hpp"
+#include "commands/activity.hpp"
 #include "commands/commands.hpp"
+#include "commands/graph.hpp"
 
 // The command table: one row per command, a direct call of its handler.
 namespace kinloom {
@@ -35,6 +37,9 @@ constexpr CommandRow kCommands[] = {
     {"save_settings", kOpen, run<commands::save_settings, Arg<"settings", AppSettings>>},
     {"export_data", kUnlocked, run<commands::export_data>},
     {"wipe_all_data", kUnlocked, run<commands::wipe_all_data>},
+    {"get_graph", kUnlocked,
+     run<commands::get_graph, Arg<"contactId", std::optional<std::string>>, Arg<"depth", std::optional<GraphDepth>>>},
+    {"get_activity", kUnlocked, run<commands::get_activity, Arg<"today", std::optional<CalendarDay>>>},
 };
 
 }  // namespace
