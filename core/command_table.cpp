@@ -2,6 +2,7 @@
 #include "commands/activity.hpp"
 #include "commands/commands.hpp"
 #include "commands/graph.hpp"
+#include "commands/graph_positions.hpp"
 
 // The command table: one row per command, a direct call of its handler.
 namespace kinloom {
@@ -39,6 +40,10 @@ constexpr CommandRow kCommands[] = {
     {"wipe_all_data", kUnlocked, run<commands::wipe_all_data>},
     {"get_graph", kUnlocked,
      run<commands::get_graph, Arg<"contactId", std::optional<std::string>>, Arg<"depth", std::optional<GraphDepth>>>},
+    {"get_graph_positions", kUnlocked, run<commands::get_graph_positions>},
+    {"save_graph_positions", kUnlocked,
+     run<commands::save_graph_positions, Arg<"fingerprint", std::string>,
+         Arg<"positions", std::vector<GraphPosition>>>},
     {"get_activity", kUnlocked, run<commands::get_activity, Arg<"today", std::optional<CalendarDay>>>},
 };
 

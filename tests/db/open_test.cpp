@@ -20,12 +20,12 @@ std::string pragma(Database& db, const char* sql) {
 
 class OpenTest : public StoreTest {};
 
-TEST_F(OpenTest, NewStoreHasFiveEmptyTablesWalAndForeignKeys) {
+TEST_F(OpenTest, NewStoreHasSixEmptyTablesWalAndForeignKeys) {
     EXPECT_EQ(pragma(db(), "PRAGMA journal_mode"), "wal");
     EXPECT_EQ(pragma(db(), "PRAGMA foreign_keys"), "1");
-    EXPECT_EQ(pragma(db(), "SELECT COUNT(*) FROM sqlite_master WHERE type='table'"), "5");
+    EXPECT_EQ(pragma(db(), "SELECT COUNT(*) FROM sqlite_master WHERE type='table'"), "6");
     EXPECT_EQ(pragma(db(), "SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "5");
-    for (const char* table : {"master_key", "contacts", "relations", "interactions", "settings"})
+    for (const char* table : {"master_key", "contacts", "relations", "interactions", "settings", "graph_positions"})
         EXPECT_EQ(count(table), 0) << table;
 }
 

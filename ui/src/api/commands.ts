@@ -1,12 +1,16 @@
 import type {
+  Activity,
   AppSettings,
   Contact,
   CreateContactRequest,
   CreateInteractionRequest,
   CreateRelationRequest,
   DashboardStats,
+  GraphData,
+  GraphPosition,
   Interaction,
   Relation,
+  StoredGraphLayout,
   UpdateContactRequest,
 } from './types';
 
@@ -40,6 +44,14 @@ export interface Commands {
   // The reply is the export document's text; nothing parses it.
   export_data: { args: NoArgs; reply: string };
   wipe_all_data: { args: NoArgs; reply: null };
+
+  // contactId null: the whole map; depth is 1 or 2.
+  get_graph: { args: { contactId: string | null; depth: 1 | 2 }; reply: GraphData };
+  get_graph_positions: { args: NoArgs; reply: StoredGraphLayout };
+  // False when the relations changed since the fingerprint was read.
+  save_graph_positions: { args: { fingerprint: string; positions: GraphPosition[] }; reply: boolean };
+  // today missing: the local calendar day.
+  get_activity: { args: { today?: string }; reply: Activity };
 }
 
 export type CommandName = keyof Commands;
