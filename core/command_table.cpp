@@ -1,4 +1,5 @@
 #include "command_row.hpp"
+#include "commands/activity.hpp"
 #include "commands/commands.hpp"
 #include "commands/pinyin.hpp"
 #include "commands/preferences.hpp"
@@ -6,6 +7,8 @@
 #include "commands/search.hpp"
 #include "commands/contact_dates.hpp"
 #include "commands/reminders.hpp"
+#include "commands/graph.hpp"
+#include "commands/graph_positions.hpp"
 
 // The command table: one row per command, a direct call of its handler.
 namespace kinloom {
@@ -65,6 +68,13 @@ constexpr CommandRow kCommands[] = {
     {"get_reminders", kUnlocked, run<commands::get_reminders, Arg<"today", std::optional<std::string>>>},
     {"get_contact_timeline", kUnlocked,
      run<commands::get_contact_timeline, ContactId, Arg<"page", std::optional<std::int64_t>>>},
+    {"get_graph", kUnlocked,
+     run<commands::get_graph, Arg<"contactId", std::optional<std::string>>, Arg<"depth", std::optional<GraphDepth>>>},
+    {"get_graph_positions", kUnlocked, run<commands::get_graph_positions>},
+    {"save_graph_positions", kUnlocked,
+     run<commands::save_graph_positions, Arg<"fingerprint", std::string>,
+         Arg<"positions", std::vector<GraphPosition>>>},
+    {"get_activity", kUnlocked, run<commands::get_activity, Arg<"today", std::optional<CalendarDay>>>},
 };
 
 }  // namespace

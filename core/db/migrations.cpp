@@ -114,6 +114,21 @@ constexpr const char* kRemindersSchema =
     "set_on TEXT NOT NULL"
     ");"
     "CREATE INDEX idx_interactions_contact_date ON interactions(contact_id, date);";
+// The whole map's computed layout, one point per contact. Any change to the
+// relations empties it: the next opening lays the map out afresh.
+constexpr const char* kGraphPositions =
+    "CREATE TABLE graph_positions ("
+    "contact_id TEXT PRIMARY KEY, "
+    "x REAL NOT NULL, "
+    "y REAL NOT NULL, "
+    "FOREIGN KEY (contact_id) REFERENCES contacts(id) ON DELETE CASCADE"
+    ");"
+    "CREATE TRIGGER graph_positions_relation_added AFTER INSERT ON relations "
+    "BEGIN DELETE FROM graph_positions; END;"
+    "CREATE TRIGGER graph_positions_relation_deleted AFTER DELETE ON relations "
+    "BEGIN DELETE FROM graph_positions; END;"
+    "CREATE TRIGGER graph_positions_relation_moved AFTER UPDATE OF from_contact_id, to_contact_id ON relations "
+    "BEGIN DELETE FROM graph_positions; END;";
 
 // New steps go at the end, numbered one past the last; a step, once
 // released, never changes.
@@ -127,6 +142,7 @@ constexpr Migration kMigrations[] = {
     {3, kApplicationIdStep},
     {4, kSearchSchema},
     {5, kRemindersSchema},
+    {6, kGraphPositions},
 };
 
 Status exec(sqlite3* conn, const char* sql) {

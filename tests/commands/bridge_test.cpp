@@ -82,6 +82,7 @@ const std::map<std::string, std::string, std::less<>> kDecodableArgs = {
     {"set_tag_cadence", R"({"tag":"a","days":7})"},
     {"get_contact_cadence", R"({"contactId":"a"})"},
     {"get_contact_timeline", R"({"contactId":"a"})"},
+    {"save_graph_positions", R"({"fingerprint":"","positions":[]})"},
 };
 
 TEST_F(BridgeTest, TheGateColumnDecidesWhichCommandsAnswerLockedWhileLocked) {

@@ -1,14 +1,18 @@
 import type {
+  Activity,
   AppSettings,
   Contact,
   CreateContactRequest,
   CreateInteractionRequest,
   CreateRelationRequest,
   DashboardStats,
+  GraphData,
+  GraphPosition,
   Interaction,
   PinyinEntry,
   Relation,
   SearchResults,
+  StoredGraphLayout,
   UpdateContactRequest,
   UpdateInteractionRequest,
   UpdateRelationRequest,
@@ -77,6 +81,13 @@ export interface Commands {
   get_reminders: { args: { today?: string }; reply: Reminders };
   // 100 interactions a page, newest first, pages from 0.
   get_contact_timeline: { args: { contactId: string; page?: number }; reply: ContactTimeline<Interaction> };
+  // contactId null: the whole map; depth is 1 or 2.
+  get_graph: { args: { contactId: string | null; depth: 1 | 2 }; reply: GraphData };
+  get_graph_positions: { args: NoArgs; reply: StoredGraphLayout };
+  // False when the relations changed since the fingerprint was read.
+  save_graph_positions: { args: { fingerprint: string; positions: GraphPosition[] }; reply: boolean };
+  // today missing: the local calendar day.
+  get_activity: { args: { today?: string }; reply: Activity };
 }
 
 export type CommandName = keyof Commands;

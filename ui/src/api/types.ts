@@ -113,3 +113,52 @@ export interface SearchResults {
   contacts: { id: string; name: string }[];
   interactions: Interaction[];
 }
+
+// The relations graph (get_graph): hops is null on the whole map.
+export interface GraphNode {
+  id: string;
+  name: string;
+  avatar_color: string;
+  hops: number | null;
+}
+
+export interface GraphEdge {
+  id: string;
+  from: string;
+  to: string;
+  relation_type: string;
+}
+
+export interface GraphData {
+  nodes: GraphNode[];
+  edges: GraphEdge[];
+  isolated: number;
+}
+
+export interface GraphPosition {
+  id: string;
+  x: number;
+  y: number;
+}
+
+export interface StoredGraphLayout {
+  fingerprint: string;
+  positions: GraphPosition[];
+}
+
+// The dashboard's charts (get_activity).
+export interface ActivityMonth {
+  month: string;
+  by_type: Record<string, number>;
+}
+
+export interface ActivityDay {
+  date: string;
+  count: number;
+}
+
+export interface Activity {
+  months: ActivityMonth[];
+  days: ActivityDay[];
+  top_tags: TagStat[];
+}
