@@ -1,5 +1,6 @@
 #include "command_row.hpp"
 #include "commands/commands.hpp"
+#include "commands/import_records.hpp"
 
 // The command table: one row per command, a direct call of its handler.
 namespace kinloom {
@@ -35,6 +36,8 @@ constexpr CommandRow kCommands[] = {
     {"save_settings", kOpen, run<commands::save_settings, Arg<"settings", AppSettings>>},
     {"export_data", kUnlocked, run<commands::export_data>},
     {"wipe_all_data", kUnlocked, run<commands::wipe_all_data>},
+    {"import_records", kUnlocked,
+     run<commands::import_records, Arg<"data", db::ImportBatch>, Arg<"dry_run", std::optional<bool>>>},
 };
 
 }  // namespace

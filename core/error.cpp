@@ -20,6 +20,8 @@ AppError AppError::app_locked() { return {Kind::AppLocked, {}}; }
 
 AppError AppError::not_found(std::string what) { return {Kind::NotFound, std::move(what)}; }
 
+AppError AppError::invalid(std::string text) { return {Kind::Invalid, std::move(text)}; }
+
 std::string AppError::message() const {
     switch (kind_) {
         case Kind::Crypto: return "加密错误: " + payload_;
@@ -29,6 +31,7 @@ std::string AppError::message() const {
         case Kind::MasterPasswordWrong: return "主密码错误";
         case Kind::AppLocked: return "应用已锁定";
         case Kind::NotFound: return "未找到记录: " + payload_;
+        case Kind::Invalid: return payload_;
     }
     return {};
 }
@@ -45,6 +48,7 @@ std::string AppError::diagnostic() const {
         case Kind::MasterPasswordWrong: return "MasterPasswordWrong";
         case Kind::AppLocked: return "AppLocked";
         case Kind::NotFound: return "NotFound(" + quoted + ")";
+        case Kind::Invalid: return "Invalid(" + quoted + ")";
     }
     return {};
 }

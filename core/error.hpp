@@ -17,6 +17,7 @@ public:
         MasterPasswordWrong,
         AppLocked,
         NotFound,
+        Invalid,
     };
 
     static AppError crypto(std::string description);
@@ -27,6 +28,8 @@ public:
     static AppError master_password_wrong();
     static AppError app_locked();
     static AppError not_found(std::string what);
+    // Input the user gave that cannot be taken; `text` is shown as it is.
+    static AppError invalid(std::string text);
 
     Kind kind() const { return kind_; }
     const std::string& payload() const { return payload_; }

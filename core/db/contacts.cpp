@@ -1,7 +1,5 @@
-#include <array>
-#include <random>
-
 #include "../ids.hpp"
+#include "avatar_color.hpp"
 #include "database.hpp"
 #include "rows.hpp"
 
@@ -9,20 +7,7 @@ namespace kinloom {
 
 namespace {
 
-const std::array<std::string, 7> kAvatarColors = {"#007aff", "#34c759", "#ff9500", "#ff3b30",
-                                                  "#af52de", "#5856d6", "#ff2d55"};
-
 const std::string kEmpty;
-
-// A 64-bit generator seeded once from the system's secure random source.
-const std::string& random_avatar_color() {
-    thread_local std::mt19937_64 generator{[] {
-        std::random_device source;
-        std::seed_seq seed{source(), source(), source(), source()};
-        return std::mt19937_64(seed);
-    }()};
-    return kAvatarColors[generator() % kAvatarColors.size()];
-}
 
 }  // namespace
 
@@ -55,7 +40,7 @@ Result<Contact> Database::create_contact(const CreateContactRequest& req) {
         .created_at = now_timestamp(),
         .updated_at = {},
     };
-    const std::string& drawn = random_avatar_color();
+    const std::string& drawn = db::random_avatar_color();
     c.avatar_color = db::or_default(req.avatar_color, drawn);
     c.updated_at = c.created_at;
 
@@ -79,7 +64,7 @@ Status Database::update_contact(const UpdateContactRequest& req) {
                                        "UPDATE contacts SET name=?1, phone=?2, email=?3, company=?4, position=?5, "
                                        "tags=?6, notes=?7, avatar_color=?8, updated_at=?9 WHERE id=?10");
     if (!stmt) return std::unexpected(std::move(stmt.error()));
-    static const std::string kDefaultColor = kAvatarColors[0];
+    static const std::string kDefaultColor = db::kAvatarColors[0];
     if (auto ok = db::bind_texts(*stmt, {req.name, db::or_default(req.phone, kEmpty), db::or_default(req.email, kEmpty),
                                          db::or_default(req.company, kEmpty), db::or_default(req.position, kEmpty),
                                          db::or_default(req.tags, kEmpty), db::or_default(req.notes, kEmpty),

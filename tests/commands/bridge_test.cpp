@@ -67,6 +67,7 @@ const std::map<std::string, std::string, std::less<>> kDecodableArgs = {
     {"create_interaction", R"({"req":{"contact_id":"a"}})"},
     {"delete_interaction", R"({"id":"x"})"},
     {"save_settings", R"({"settings":{"auto_lock_minutes":1,"default_relation_type":"x"}})"},
+    {"import_records", R"({"data":{}})"},
 };
 
 TEST_F(BridgeTest, TheGateColumnDecidesWhichCommandsAnswerLockedWhileLocked) {
