@@ -5,6 +5,8 @@ import type {
   CreateInteractionRequest,
   CreateRelationRequest,
   DashboardStats,
+  ImportCounts,
+  ImportRecordsData,
   Interaction,
   Relation,
   UpdateContactRequest,
@@ -40,6 +42,10 @@ export interface Commands {
   // The reply is the export document's text; nothing parses it.
   export_data: { args: NoArgs; reply: string };
   wipe_all_data: { args: NoArgs; reply: null };
+
+  // Each list may be left out; items take the list commands' record forms,
+  // with id, times and avatar_color optional.
+  import_records: { args: { data: ImportRecordsData; dry_run: boolean }; reply: ImportCounts };
 }
 
 export type CommandName = keyof Commands;

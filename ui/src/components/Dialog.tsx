@@ -8,12 +8,15 @@ interface DialogProps {
   onSave: () => void;
   // At most 80 % of the window height, the content scrolling when taller.
   scrolls?: boolean;
+  // The confirm button's text ("保存" unless given) and whether it is off.
+  saveLabel?: string;
+  saveDisabled?: boolean;
   children: ComponentChildren;
 }
 
 // A click on the backdrop does nothing and there are no keyboard shortcuts:
 // only the cross and "取消" close without sending anything.
-export function Dialog({ title, width, onClose, onSave, scrolls, children }: DialogProps) {
+export function Dialog({ title, width, onClose, onSave, scrolls, saveLabel, saveDisabled, children }: DialogProps) {
   return (
     <div class="dialog-backdrop">
       <div
@@ -32,8 +35,8 @@ export function Dialog({ title, width, onClose, onSave, scrolls, children }: Dia
           <button type="button" class="button-cancel" onClick={onClose}>
             取消
           </button>
-          <button type="button" class="button-save" onClick={onSave}>
-            保存
+          <button type="button" class="button-save" onClick={onSave} disabled={saveDisabled}>
+            {saveLabel ?? '保存'}
           </button>
         </div>
       </div>

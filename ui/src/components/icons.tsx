@@ -15,6 +15,7 @@ import {
   Settings,
   Tag,
   Trash,
+  Upload,
   Users,
   X,
   type LucideIcon,
@@ -37,6 +38,7 @@ export const GLYPHS = {
   cross: X,
   tag: Tag,
   download: Download,
+  upload: Upload,
 } satisfies Record<string, LucideIcon>;
 
 export type GlyphName = keyof typeof GLYPHS;

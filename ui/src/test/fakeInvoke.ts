@@ -47,6 +47,7 @@ export function defaultHandlers(): Record<string, Handler> {
     delete_interaction: () => null,
     export_data: () => '{}',
     wipe_all_data: () => null,
+    import_records: () => ({ contacts: 0, relations: 0, interactions: 0, skipped: 0 }),
   };
 }
 
