@@ -2,6 +2,7 @@ import { useEffect, useState } from 'preact/hooks';
 import { appStore, errorText, useAppStore } from '../../store/appStore';
 import type { AppSettings } from '../../api/types';
 import { Glyph, PageFrame } from '../../components';
+import { ExportButtons } from '../export/ExportButtons';
 import { AutoLockInput } from './AutoLockInput';
 import { offerExportDownload } from './exportFile';
 import { wipeAfterTwoQuestions } from './wipe';
@@ -67,6 +68,7 @@ export function SettingsPage() {
           <Glyph name="download" size={16} />
           <span> 导出数据</span>
         </button>
+        <ExportButtons />
         <button type="button" class="settings-wipe" onClick={wipe}>
           <Glyph name="trash" size={16} />
           <span> 清除所有数据</span>
