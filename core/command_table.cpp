@@ -9,6 +9,7 @@
 #include "commands/reminders.hpp"
 #include "commands/graph.hpp"
 #include "commands/graph_positions.hpp"
+#include "commands/import_records.hpp"
 
 // The command table: one row per command, a direct call of its handler.
 namespace kinloom {
@@ -75,6 +76,8 @@ constexpr CommandRow kCommands[] = {
      run<commands::save_graph_positions, Arg<"fingerprint", std::string>,
          Arg<"positions", std::vector<GraphPosition>>>},
     {"get_activity", kUnlocked, run<commands::get_activity, Arg<"today", std::optional<CalendarDay>>>},
+    {"import_records", kUnlocked,
+     run<commands::import_records, Arg<"data", db::ImportBatch>, Arg<"dry_run", std::optional<bool>>>},
 };
 
 }  // namespace

@@ -1,7 +1,5 @@
-#include <array>
-#include <random>
-
 #include "../ids.hpp"
+#include "avatar_color.hpp"
 #include "database.hpp"
 #include "rows.hpp"
 
@@ -9,21 +7,7 @@ namespace kinloom {
 
 namespace {
 
-// The first is the schema's default, which an update without a colour keeps.
-const std::array<std::string, 7> kAvatarColors = {
-    std::string(kDefaultAvatarColor), "#34c759", "#ff9500", "#ff3b30", "#af52de", "#5856d6", "#ff2d55"};
-
 const std::string kEmpty;
-
-// A 64-bit generator seeded once from the system's secure random source.
-const std::string& random_avatar_color() {
-    thread_local std::mt19937_64 generator{[] {
-        std::random_device source;
-        std::seed_seq seed{source(), source(), source(), source()};
-        return std::mt19937_64(seed);
-    }()};
-    return kAvatarColors[generator() % kAvatarColors.size()];
-}
 
 }  // namespace
 
@@ -56,7 +40,7 @@ Result<Contact> Database::create_contact(const CreateContactRequest& req) {
         .created_at = now_timestamp(),
         .updated_at = {},
     };
-    const std::string& drawn = random_avatar_color();
+    const std::string& drawn = db::random_avatar_color();
     c.avatar_color = db::or_default(req.avatar_color, drawn);
     c.updated_at = c.created_at;
 
@@ -78,7 +62,7 @@ Status Database::update_contact(const UpdateContactRequest& req) {
         .position = db::or_default(req.position, kEmpty),
         .tags = db::or_default(req.tags, kEmpty),
         .notes = db::or_default(req.notes, kEmpty),
-        .avatar_color = db::or_default(req.avatar_color, kAvatarColors[0]),
+        .avatar_color = db::or_default(req.avatar_color, db::kAvatarColors[0]),
         .created_at = {},
         .updated_at = now_timestamp(),
     };

@@ -83,6 +83,7 @@ const std::map<std::string, std::string, std::less<>> kDecodableArgs = {
     {"get_contact_cadence", R"({"contactId":"a"})"},
     {"get_contact_timeline", R"({"contactId":"a"})"},
     {"save_graph_positions", R"({"fingerprint":"","positions":[]})"},
+    {"import_records", R"({"data":{}})"},
 };
 
 TEST_F(BridgeTest, TheGateColumnDecidesWhichCommandsAnswerLockedWhileLocked) {

@@ -8,6 +8,8 @@ import type {
   DashboardStats,
   GraphData,
   GraphPosition,
+  ImportCounts,
+  ImportRecordsData,
   Interaction,
   PinyinEntry,
   Relation,
@@ -88,6 +90,9 @@ export interface Commands {
   save_graph_positions: { args: { fingerprint: string; positions: GraphPosition[] }; reply: boolean };
   // today missing: the local calendar day.
   get_activity: { args: { today?: string }; reply: Activity };
+  // Each list may be left out; items take the list commands' record forms,
+  // with id, times and avatar_color optional.
+  import_records: { args: { data: ImportRecordsData; dry_run: boolean }; reply: ImportCounts };
 }
 
 export type CommandName = keyof Commands;

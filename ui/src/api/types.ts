@@ -161,4 +161,18 @@ export interface Activity {
   months: ActivityMonth[];
   days: ActivityDay[];
   top_tags: TagStat[];
+// import_records: what goes in and what was (or would be) written.
+type Optional<T, K extends keyof T> = Omit<T, K> & Partial<Pick<T, K>>;
+
+export interface ImportRecordsData {
+  contacts?: Optional<Contact, 'id' | 'avatar_color'>[];
+  relations?: Optional<Relation, 'id'>[];
+  interactions?: Optional<Interaction, 'id'>[];
+}
+
+export interface ImportCounts {
+  contacts: number;
+  relations: number;
+  interactions: number;
+  skipped: number;
 }

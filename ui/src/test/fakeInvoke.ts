@@ -56,6 +56,7 @@ export function defaultHandlers(): Record<string, Handler> {
     update_interaction: () => null,
     change_master_password: () => null,
     start_over: () => null,
+    import_records: () => ({ contacts: 0, relations: 0, interactions: 0, skipped: 0 }),
   };
 }
 
