@@ -161,6 +161,8 @@ export interface Activity {
   months: ActivityMonth[];
   days: ActivityDay[];
   top_tags: TagStat[];
+}
+
 // import_records: what goes in and what was (or would be) written.
 type Optional<T, K extends keyof T> = Omit<T, K> & Partial<Pick<T, K>>;
 
