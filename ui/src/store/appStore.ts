@@ -12,7 +12,9 @@
 
 import { createStore } from 'zustand/vanilla';
 import { useSyncExternalStore } from 'preact/compat';
+import { onHostFailure, onInFlightChange } from '../api/bridge';
 import { commandClient } from '../api/commandClient';
+import { MASTER_KEY_DAMAGED, userErrorText } from '../api/errorText';
 import type {
   AppSettings,
   Contact,
@@ -38,6 +40,11 @@ export interface AppData {
   interactions: Interaction[];
   dashboard: DashboardStats | null;
   settings: AppSettings;
+  // The last unlock found the master-password record damaged: no password can
+  // open it, so the unlock screen offers the way out (forgotten password).
+  vaultDamaged: boolean;
+  // Commands sent and not yet answered; the core runs them one at a time.
+  pending: number;
 }
 
 export interface AppActions {
@@ -82,13 +89,14 @@ export function initialAppData(): AppData {
     interactions: [],
     dashboard: null,
     settings: { ...DEFAULT_SETTINGS },
+    vaultDamaged: false,
+    pending: 0,
   };
 }
 
-// The error value crosses the bridge as a plain string; anything else is
-// turned into text the same way.
+// The text shown for a failure: the core's text, or the user's sentence for it.
 export function errorText(e: unknown): string {
-  return String(e);
+  return userErrorText(e);
 }
 
 export const appStore = createStore<AppState>()((set, get) => {
@@ -160,11 +168,14 @@ export const appStore = createStore<AppState>()((set, get) => {
     },
 
     unlock: async (password) => {
-      await capture(async () => {
+      try {
         await commandClient.unlock(password);
-        set({ view: 'main' });
-        void get().loadDashboard();
-      });
+      } catch (e) {
+        set({ error: errorText(e), vaultDamaged: String(e) === MASTER_KEY_DAMAGED });
+        return;
+      }
+      set({ view: 'main', vaultDamaged: false });
+      void get().loadDashboard();
     },
 
     lock: async () => {
@@ -231,6 +242,9 @@ export const appStore = createStore<AppState>()((set, get) => {
     },
   };
 });
+
+onInFlightChange((pending) => appStore.setState({ pending }));
+onHostFailure((text) => appStore.setState({ error: errorText(text) }));
 
 export function useAppStore<T>(selector: (state: AppState) => T): T {
   return useSyncExternalStore(appStore.subscribe, () => selector(appStore.getState()));
