@@ -17,6 +17,7 @@ public:
         MasterPasswordWrong,
         AppLocked,
         NotFound,
+        Invalid,
         StoreRefused,
         MasterKeyDamaged,
     };
@@ -29,6 +30,8 @@ public:
     static AppError master_password_wrong();
     static AppError app_locked();
     static AppError not_found(std::string what);
+    // Input a command cannot take; `text` is the whole message, for the user.
+    static AppError invalid(std::string text);
     // A store file the program will not open, with the whole reason as text.
     static AppError store_refused(std::string reason);
     // The vault row cannot be used whatever the password (a damaged or hostile verifier or salt).

@@ -244,7 +244,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (name == "unlock" && (data[0] & 6) == 4) fail("a hostile verifier unlocked", name, args, text);
         check_success(*s.state, name, args, text, value);
 
-        if (name == "lock" || name == "wipe_all_data") unlocked = false;  // a wipe locks the vault first
+        if (name == "lock" || name == "wipe_all_data" || name == "start_over") unlocked = false;  // a wipe locks first
         if (name == "unlock") unlocked = true;
         if (value.is_object() && value.contains("id") && value["id"].is_string()) {
             recent.push_front(value["id"].get<std::string>());
