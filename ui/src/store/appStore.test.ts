@@ -105,7 +105,9 @@ describe('setupPassword and unlock', () => {
     expect(state().view).toBe('main');
     expect(core.calls[0]).toEqual({ name, args: { password: ' secret ' } });
     await flush();
-    expect(core.names()).toEqual([name, 'get_dashboard']);
+    expect(core.names()).toEqual(
+      name === 'unlock' ? [name, 'get_dashboard', 'take_read_notice'] : [name, 'get_dashboard'],
+    );
     expect(state().dashboard).not.toBeNull();
   });
 
@@ -129,6 +131,14 @@ describe('setupPassword and unlock', () => {
     core.handlers.unlock = fail('主密码错误');
     await state().unlock('any');
     expect(state()).toMatchObject({ error: '主密码错误', vaultDamaged: false });
+  });
+
+  it('after an unlock, the notice of unreadable values goes to the banner', async () => {
+    appStore.setState({ view: 'unlock' });
+    core.handlers.take_read_notice = () => '有 2 条记录含有无法读取的字符，已用 \uFFFD 代替';
+    await state().unlock('right');
+    await flush();
+    expect(state().error).toBe('有 2 条记录含有无法读取的字符，已用 � 代替');
   });
 
   it('a store held by another copy reads as a sentence, not SQLite\'s text', async () => {

@@ -197,6 +197,12 @@ export const appStore = createStore<AppState>()((set, get) => {
       // A failed attempt before this one is no news on the main view.
       set({ view: 'main', error: null, vaultDamaged: false });
       void get().loadDashboard();
+      // Values other tools wrote that are not text show with U+FFFD in the
+      // lists; the core says so once, and the banner carries it.
+      void capture(async () => {
+        const notice = await commandClient.call('take_read_notice');
+        if (notice !== null) set({ error: notice });
+      });
     },
 
     lock: async () => {
