@@ -41,6 +41,8 @@ public:
     AppState& operator=(const AppState&) = delete;
 
     Database db;
+    // How many unreadable records the user was last told of (take_read_notice).
+    std::int64_t told_unreadable_records = 0;
 
     // Lock state. Absent key means locked.
     void lock();

@@ -1,15 +1,16 @@
 #include "command_row.hpp"
 #include "commands/activity.hpp"
 #include "commands/commands.hpp"
-#include "commands/pinyin.hpp"
-#include "commands/preferences.hpp"
-#include "commands/edits.hpp"
-#include "commands/search.hpp"
 #include "commands/contact_dates.hpp"
-#include "commands/reminders.hpp"
+#include "commands/edits.hpp"
 #include "commands/graph.hpp"
 #include "commands/graph_positions.hpp"
 #include "commands/import_records.hpp"
+#include "commands/pinyin.hpp"
+#include "commands/preferences.hpp"
+#include "commands/read_notice.hpp"
+#include "commands/reminders.hpp"
+#include "commands/search.hpp"
 
 // The command table: one row per command, a direct call of its handler.
 namespace kinloom {
@@ -78,6 +79,7 @@ constexpr CommandRow kCommands[] = {
     {"get_activity", kUnlocked, run<commands::get_activity, Arg<"today", std::optional<CalendarDay>>>},
     {"import_records", kUnlocked,
      run<commands::import_records, Arg<"data", db::ImportBatch>, Arg<"dry_run", std::optional<bool>>>},
+    {"take_read_notice", kUnlocked, run<commands::take_read_notice>},
 };
 
 }  // namespace

@@ -3,7 +3,9 @@
 // Input: one flags byte, then one request per line: the command name, a space,
 // and the arguments text (no space: empty arguments). Flags: bit 0 starts the
 // request unlocked, bit 1 starts it without a master password, bit 2 with a
-// hostile one (a verifier asking for 4 GiB and 1000 passes). In the
+// hostile one (a verifier asking for 4 GiB and 1000 passes), bit 3 with
+// rows other tools wrote whose values are not text (invalid UTF-8, NULL,
+// blobs), which every read must answer around. In the
 // arguments, "@0" to "@9" stand for the id of the latest to tenth-latest record
 // created by this input, so relations, interactions and deletes can hit real
 // rows. The store is wiped before every input, so each input replays alike.
@@ -123,8 +125,18 @@ struct Store {
         });
     }
 
-    void reset(bool unlocked, bool with_master_key, bool hostile) {
+    void reset(bool unlocked, bool with_master_key, bool hostile, bool damaged_rows) {
         if (!state->db.wipe_all()) std::abort();
+        if (damaged_rows) {
+            state->db.with_connection([](sqlite3* conn) {
+                const char* sql =
+                    "INSERT INTO contacts VALUES ('d1', CAST(x'e5bcff' AS TEXT), NULL, x'ff00', '', '', "
+                    "CAST(x'c328' AS TEXT), NULL, '#007aff', 't', 't');"
+                    "INSERT INTO relations VALUES ('dr', 'd1', 'd1', x'fe', NULL, '', 't');"
+                    "INSERT INTO interactions VALUES ('di', 'd1', NULL, CAST(x'eda080' AS TEXT), 'd', 't');";
+                if (sqlite3_exec(conn, sql, nullptr, nullptr, nullptr) != SQLITE_OK) std::abort();
+            });
+        }
         if (with_master_key &&
             !state->db.save_master_key(kSalt, hostile ? kHostileVerifier : kCheapVerifier, kWrappedKey))
             std::abort();
@@ -201,7 +213,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return -1;
     Store& s = store();
     bool unlocked = data[0] & 1;
-    s.reset(unlocked, !(data[0] & 2), data[0] & 4);
+    s.reset(unlocked, !(data[0] & 2), data[0] & 4, data[0] & 8);
 
     std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
     std::deque<std::string> recent;

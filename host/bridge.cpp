@@ -24,11 +24,46 @@ std::string text_of(JSCValue* value) {
     return text;
 }
 
-void send(JSCValue* message, WebKitScriptMessageReply* reply, bool ok, const std::string& json) {
+void send(JSCContext* context, WebKitScriptMessageReply* reply, bool ok, const std::string& json) {
     std::string payload = (ok ? "1" : "0") + json;
-    JSCValue* value = jsc_value_new_string(jsc_value_get_context(message), payload.c_str());
+    JSCValue* value = jsc_value_new_string(context, payload.c_str());
     webkit_script_message_reply_return_value(reply, value);
     g_object_unref(value);
+}
+
+void send(JSCValue* message, WebKitScriptMessageReply* reply, bool ok, const std::string& json) {
+    send(jsc_value_get_context(message), reply, ok, json);
+}
+
+// One accepted request on its way through the worker and back.
+struct Job {
+    AppState* state;
+    std::string name;
+    std::string args;
+    JSCContext* context;              // held; used on the main thread only
+    WebKitScriptMessageReply* reply;  // held; answered on the main thread only
+    Reply outcome;
+};
+
+// The only thread that runs commands: one at a time, in the order they came,
+// so the store sees what it saw when the main thread ran them, while the
+// window keeps drawing and handling events during a long wipe or unlock.
+GThreadPool* worker = nullptr;
+
+gboolean deliver(gpointer data) {
+    auto* job = static_cast<Job*>(data);
+    send(job->context, job->reply, job->outcome.ok, job->outcome.json);
+    webkit_script_message_reply_unref(job->reply);
+    g_object_unref(job->context);
+    delete job;
+    return G_SOURCE_REMOVE;
+}
+
+void run_job(gpointer data, gpointer) {
+    auto* job = static_cast<Job*>(data);
+    job->outcome = kinloom::invoke(*job->state, job->name, std::string_view(job->args));
+    // The reply is the web view's, so it goes back on the main thread.
+    g_main_context_invoke(nullptr, deliver, job);
 }
 
 // The property `key` of `message` when it is a string.
@@ -40,8 +75,8 @@ bool string_property(JSCValue* message, const char* key, std::string& out) {
     return ok;
 }
 
-// One request: checked, handed to the core on this (the main) thread, and
-// answered before the next message or window event is handled.
+// One request: checked here on the main thread, queued for the worker, and
+// answered back here when the core is done; the promise resolves then.
 gboolean on_invoke(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data) {
     auto* host = static_cast<Host*>(data);
     // The channel is visible to every frame of the view; only our document in
@@ -63,8 +98,13 @@ gboolean on_invoke(WebKitUserContentManager*, JSCValue* message, WebKitScriptMes
         send(message, reply, false, json_out::quote("invoke refused: the store is not open"));
         return TRUE;
     }
-    Reply outcome = kinloom::invoke(*host->state, name, std::string_view(args));
-    send(message, reply, outcome.ok, outcome.json);
+    auto* job = new Job{host->state.get(),
+                        std::move(name),
+                        std::move(args),
+                        JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))),
+                        webkit_script_message_reply_ref(reply),
+                        {}};
+    g_thread_pool_push(worker, job, nullptr);
     return TRUE;
 }
 
@@ -82,6 +122,7 @@ std::string load_wrapper() {
 }  // namespace
 
 void install_bridge(WebKitUserContentManager* manager, Host& host) {
+    worker = g_thread_pool_new(run_job, nullptr, 1, FALSE, nullptr);
     g_signal_connect(manager, "script-message-with-reply-received::kinloom", G_CALLBACK(on_invoke), &host);
     webkit_user_content_manager_register_script_message_handler_with_reply(manager, kChannel, nullptr);
 
@@ -93,6 +134,18 @@ void install_bridge(WebKitUserContentManager* manager, Host& host) {
                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
     webkit_user_content_manager_add_script(manager, script);
     webkit_user_script_unref(script);
+}
+
+}  // namespace kinloom::host
+
+namespace kinloom::host {
+
+void stop_bridge() {
+    if (!worker) return;
+    // The command running now finishes (a wipe is all or nothing either way);
+    // queued ones were never answered and are dropped.
+    g_thread_pool_free(worker, TRUE, TRUE);
+    worker = nullptr;
 }
 
 }  // namespace kinloom::host

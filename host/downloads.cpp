@@ -1,5 +1,6 @@
 #include <glib/gstdio.h>
 
+#include <cerrno>
 #include <string>
 
 #include "download_names.hpp"
@@ -15,22 +16,35 @@ std::string download_directory() {
 
 namespace {
 
-void on_download_failed(WebKitDownload* download, GError*, gpointer) {
+void on_download_failed(WebKitDownload* download, GError* error, gpointer data) {
+    auto* host = static_cast<Host*>(data);
     // Our reserved file holds nothing useful; leave no stray empty file.
+    std::string where;
     if (const char* uri = webkit_download_get_destination(download)) {
         if (gchar* path = g_filename_from_uri(uri, nullptr, nullptr)) {
+            where = path;
             g_unlink(path);
             g_free(path);
         }
     }
+    if (error && g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) return;
+    std::string reason = error ? error->message : "unknown error";
+    report_save_failure(host->view, where.empty() ? reason : where + ": " + reason);
 }
 
-gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested, gpointer) {
+gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested, gpointer data) {
+    auto* host = static_cast<Host*>(data);
     std::string dir = download_directory();
-    g_mkdir_with_parents(dir.c_str(), 0777);
+    if (g_mkdir_with_parents(dir.c_str(), 0777) != 0) {
+        const int code = errno;
+        webkit_download_cancel(download);
+        report_save_failure(host->view, dir + ": " + g_strerror(code));
+        return TRUE;
+    }
     auto reserved = reserve_download_file(dir, suggested ? suggested : "");
     if (!reserved) {
         webkit_download_cancel(download);
+        report_save_failure(host->view, reserved.error());
         return TRUE;
     }
     gchar* uri = g_filename_to_uri(reserved->c_str(), nullptr, nullptr);
@@ -38,7 +52,7 @@ gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested,
     webkit_download_set_allow_overwrite(download, TRUE);
     webkit_download_set_destination(download, uri);
     g_free(uri);
-    g_signal_connect(download, "failed", G_CALLBACK(on_download_failed), nullptr);
+    g_signal_connect(download, "failed", G_CALLBACK(on_download_failed), host);
     return TRUE;
 }
 
@@ -49,7 +63,7 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer d
         webkit_download_cancel(download);
         return;
     }
-    g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), nullptr);
+    g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), host);
 }
 
 }  // namespace

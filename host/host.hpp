@@ -25,6 +25,8 @@ void run();
 // Pieces of the window, each in its own file.
 void register_document_scheme(WebKitWebContext* context);
 void install_bridge(WebKitUserContentManager* manager, Host& host);
+// Waits for the command in progress; before the store is closed.
+void stop_bridge();
 void install_navigation_policy(Host& host);
 void install_downloads(WebKitWebContext* context, Host& host);
 // The user's Downloads folder, or the home folder when none is configured.
@@ -37,6 +39,12 @@ void follow_desktop_color_scheme();
 void install_font_aliases();
 // Undoes that for programs the window starts (the link handler).
 void restore_user_environment(GAppLaunchContext* context);
+
+// Shows `text` in the document's error banner.
+void show_failure(WebKitWebView* view, const std::string& text);
+// Every file the program saves that could not be saved: the banner says
+// "无法保存到下载文件夹: <reason>".
+void report_save_failure(WebKitWebView* view, const std::string& reason);
 
 // Ends the program at start-up: "<message>: <diagnostic>" on stderr, status 101.
 [[noreturn]] void fail_startup(const char* message, const std::string& diagnostic);

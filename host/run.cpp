@@ -150,6 +150,56 @@ void create_window(Host& host) {
     gtk_widget_grab_focus(view);
 }
 
+// The name this copy claims on the session bus: one window per store. The
+// usual data folder gives the application id itself; another folder (a
+// second account's test home, the end-to-end suites' throw-away homes) gets
+// a name of its own, so copies on different stores never meet.
+std::string instance_name() {
+    const char* data = g_get_user_data_dir();
+    gchar* usual = g_build_filename(g_get_home_dir(), ".local", "share", nullptr);
+    std::string name(kAppId);
+    if (data != nullptr && g_strcmp0(data, usual) != 0) {
+        gchar* digest = g_compute_checksum_for_string(G_CHECKSUM_SHA256, data, -1);
+        name += ".d";
+        name.append(digest, 16);
+        g_free(digest);
+    }
+    g_free(usual);
+    return name;
+}
+
+void on_activate(GApplication*, gpointer data) {
+    auto* host = static_cast<Host*>(data);
+    if (host->window) gtk_window_present(host->window);
+}
+
+// True when another copy already shows this store: it has been asked to
+// bring its window forward, and this one has nothing more to do. Without a
+// session bus there is no one to ask, and the program runs on its own.
+bool hand_over_to_running_copy(Host& host) {
+    const std::string name = instance_name();
+    GApplication* app = g_application_new(name.c_str(), G_APPLICATION_DEFAULT_FLAGS);
+    GError* error = nullptr;
+    if (!g_application_register(app, nullptr, &error)) {
+        g_clear_error(&error);
+        g_object_unref(app);
+        return false;
+    }
+    if (g_application_get_is_remote(app)) {
+        g_application_activate(app);
+        // The request must be on the bus before this process ends.
+        if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
+            g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+            g_object_unref(bus);
+        }
+        g_object_unref(app);
+        return true;
+    }
+    // Kept for the program's life: it owns the name and hears later launches.
+    g_signal_connect(app, "activate", G_CALLBACK(on_activate), &host);
+    return false;
+}
+
 }  // namespace
 
 void fail_startup(const char* message, const std::string& diagnostic) {
@@ -175,6 +225,7 @@ void run() {
     gtk_window_set_default_icon_name(kAppId.data());
 
     static Host host;
+    if (hand_over_to_running_copy(host)) return;
     create_view(host);
     create_window(host);
     // Reading the desktop's setting costs a session-bus connection; done while
@@ -183,6 +234,7 @@ void run() {
     // Runs to completion before the loop hands any request to the bridge.
     setup(host);
     gtk_main();
+    stop_bridge();
     host.state.reset();
 }
 

@@ -1,5 +1,6 @@
 #include "../tags.hpp"
 #include "database.hpp"
+#include "lossy_text.hpp"
 #include "rows.hpp"
 
 namespace kinloom {
@@ -47,9 +48,13 @@ Result<DashboardStats> Database::get_dashboard() {
         auto more = tags->step();
         if (!more) return std::unexpected(std::move(more.error()));
         if (!*more) break;
-        auto text = tags->text(0);
-        if (!text) return std::unexpected(std::move(text.error()));
-        tag_bytes += *text;
+        // A tag text that is not valid text counts with U+FFFD in its place.
+        if (auto text = tags->unchecked_text(0); text && db::is_valid_utf8(*text)) {
+            tag_bytes += *text;
+        } else {
+            bool repaired = false;
+            tag_bytes += db::lossy_column_text(tags->handle(), 0, repaired);
+        }
         tag_ends.push_back(tag_bytes.size());
     }
     std::vector<std::string_view> tag_texts;

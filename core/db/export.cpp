@@ -39,17 +39,9 @@ struct Members {
     }();
 };
 
-// What the records path meets on a row whose column `failed` cannot be
-// read: the first unreadable column in SELECT order.
-AppError first_error(db::Statement& stmt, int failed) {
-    for (int column = 0; column < failed; ++column) {
-        if (auto read = stmt.text(column); !read) return std::move(read.error());
-    }
-    return stmt.text_error(failed);
-}
-
 // Writes `"key": [...]` straight from the statement's rows, each column read
-// as text exactly as the records path reads it.
+// as text exactly as the records path reads it (a value that is not text
+// with U+FFFD in its place).
 template <std::size_t N>
 Status write_array(db::Statement& stmt, std::string_view key, const std::array<Member, N>& members, std::string& out) {
     out += "  \"";
@@ -64,10 +56,8 @@ Status write_array(db::Statement& stmt, std::string_view key, const std::array<M
         }
         out += first ? "\n" : ",\n";
         for (const Member& member : members) {
-            auto text = stmt.unchecked_text(member.column);
             out += member.before;
-            if (!text || !json_out::append_checked_string(out, *text))
-                return std::unexpected(first_error(stmt, member.column));
+            db::append_record_text(stmt, member.column, out);
         }
         out += "\n    }";
     }

@@ -137,12 +137,9 @@ constexpr const char* kGraphPositions =
 constexpr const char* kApplicationIdStep = "PRAGMA application_id = 1265527917;";
 
 constexpr Migration kMigrations[] = {
-    {1, kBaseSchema},
-    {2, "CREATE TABLE preferences (key TEXT PRIMARY KEY, value TEXT NOT NULL);"},
-    {3, kApplicationIdStep},
-    {4, kSearchSchema},
-    {5, kRemindersSchema},
-    {6, kGraphPositions},
+    {1, kBaseSchema},        {2, "CREATE TABLE preferences (key TEXT PRIMARY KEY, value TEXT NOT NULL);"},
+    {3, kApplicationIdStep}, {4, kSearchSchema},
+    {5, kRemindersSchema},   {6, kGraphPositions},
 };
 
 Status exec(sqlite3* conn, const char* sql) {

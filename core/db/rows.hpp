@@ -8,6 +8,7 @@
 
 #include "../json_writer.hpp"
 #include "../records.hpp"
+#include "lossy_text.hpp"
 #include "statement.hpp"
 #include "table_sql.hpp"
 
@@ -41,16 +42,35 @@ inline Status read_texts(Statement& stmt, std::initializer_list<std::string*> fi
     return {};
 }
 
-// Reads the current row into `record`, column by column in its table's
-// order; the first column that is not valid text gives the error.
+// Column `column` of a record row as text. It never fails: a value another
+// tool wrote that is not valid text reads with U+FFFD in its place (NULL as
+// empty text), so one bad value never hides the rest of the notebook. The
+// stored bytes stay as they are until the user saves the record.
+inline void read_record_text(Statement& stmt, int column, std::string& field) {
+    if (auto text = stmt.unchecked_text(column); text && is_valid_utf8(*text)) {
+        field.assign(text->data(), text->size());
+        return;
+    }
+    bool repaired = false;
+    field = lossy_column_text(stmt.handle(), column, repaired);
+}
+
+// Appends column `column` as a JSON string exactly as read_record_text reads it.
+inline void append_record_text(Statement& stmt, int column, std::string& out) {
+    const std::size_t mark = out.size();
+    auto text = stmt.unchecked_text(column);
+    if (text && json_out::append_checked_string(out, *text)) return;
+    out.resize(mark);
+    bool repaired = false;
+    json_out::append_string(out, lossy_column_text(stmt.handle(), column, repaired));
+}
+
+// Reads the current row into `record`, column by column in its table's order.
 template <class Record>
 Status read_row(Statement& stmt, Record& record) {
     constexpr const auto& table = kTableOf<Record>;
-    for (std::size_t column = 0; column < table.columns.size(); ++column) {
-        auto text = stmt.text(static_cast<int>(column));
-        if (!text) return std::unexpected(std::move(text.error()));
-        (record.*table.columns[column].member).assign(text->data(), text->size());
-    }
+    for (std::size_t column = 0; column < table.columns.size(); ++column)
+        read_record_text(stmt, static_cast<int>(column), record.*table.columns[column].member);
     return {};
 }
 
@@ -70,8 +90,8 @@ Result<std::vector<T>> read_all(Statement& stmt) {
 // Steps `stmt` to the end, writing its rows as a compact JSON array of
 // objects with `keys` (records.hpp), every column read as text exactly as
 // read_row reads it: the bytes append_json gives for what read_all would map,
-// failing with the same error, but without building the records. The UTF-8
-// check rides on the encoder's pass, so each byte is read once.
+// but without building the records. The UTF-8 check rides on the encoder's
+// pass, so each byte is read once.
 template <std::size_t N>
 Status write_all(Statement& stmt, const std::array<std::string_view, N>& keys, std::string& out) {
     out.push_back('[');
@@ -81,10 +101,8 @@ Status write_all(Statement& stmt, const std::array<std::string_view, N>& keys, s
         if (!*more) break;
         if (!first) out.push_back(',');
         for (std::size_t column = 0; column < N; ++column) {
-            auto text = stmt.unchecked_text(static_cast<int>(column));
             out += keys[column];
-            if (!text || !json_out::append_checked_string(out, *text))
-                return std::unexpected(stmt.text_error(static_cast<int>(column)));
+            append_record_text(stmt, static_cast<int>(column), out);
         }
         out.push_back('}');
     }

@@ -95,30 +95,37 @@ TEST_F(ExportWipeTest, ExportIsThePrettyPrintOfTheThreeLists) {
     EXPECT_EQ(*db().export_data(), expected());
 }
 
-// The lists are read contacts, relations, interactions, and within a row
-// column by column in SELECT order: the first unreadable value gives the error.
-TEST_F(ExportWipeTest, AnUnreadableRowFailsTheExportWithTheFirstErrorInReadingOrder) {
+// A value other tools wrote that is not text never fails the export: it is
+// written with U+FFFD in its place (NULL as empty text), the rest as always.
+TEST_F(ExportWipeTest, AnUnreadableValueIsExportedWithReplacementCharacters) {
     exec("INSERT INTO contacts VALUES ('c1','a','','','','','','','','t','t')");
+    exec("INSERT INTO contacts VALUES ('c2','b','','','','','','','','t','t')");
     exec("INSERT INTO relations VALUES ('r1','c1','c1','','','','t')");
     exec("INSERT INTO interactions VALUES ('i1','c1','','','d','t')");
-    const std::pair<std::vector<std::string>, std::string> cases[] = {
-        {{"UPDATE contacts SET notes = NULL, avatar_color = x'ff'"},
-         "数据库错误: Invalid column type Null at index: 7, name: notes"},
-        {{"UPDATE contacts SET phone = CAST(x'ff' AS TEXT), email = NULL"}, "数据库错误: invalid UTF-8 in column 2"},
-        {{"UPDATE interactions SET content = NULL", "UPDATE relations SET label = x'00'"},
-         "数据库错误: Invalid column type Blob at index: 4, name: label"},
-        {{"UPDATE interactions SET id = NULL, created_at = x'01'"},
-         "数据库错误: Invalid column type Null at index: 0, name: id"},
-    };
-    for (const auto& [damage, error] : cases) {
-        SCOPED_TRACE(damage[0]);
-        exec("SAVEPOINT damage");
-        for (const auto& sql : damage) exec(sql);
-        EXPECT_EQ(err("export_data"), error);
-        exec("ROLLBACK TO damage");
-        exec("RELEASE damage");
-    }
-    EXPECT_TRUE(db().export_data());
+    exec("UPDATE contacts SET notes = NULL, avatar_color = x'ff', phone = CAST(x'41ff42' AS TEXT) WHERE id = 'c1'");
+    exec("UPDATE relations SET label = x'00'");
+    exec("UPDATE interactions SET content = CAST(x'e4bd' AS TEXT), id = NULL");
+    auto doc = json::parse(*db().export_data());
+    ASSERT_EQ(doc["contacts"].size(), 2u);
+    EXPECT_EQ(doc["contacts"][0]["notes"], "");
+    EXPECT_EQ(doc["contacts"][0]["avatar_color"], "\xEF\xBF\xBD");
+    EXPECT_EQ(doc["contacts"][0]["phone"],
+              "A\xEF\xBF\xBD"
+              "B");
+    EXPECT_EQ(doc["contacts"][1]["name"], "b");
+    EXPECT_EQ(doc["relations"][0]["label"], std::string(1, '\0'));
+    EXPECT_EQ(doc["interactions"][0]["content"], "\xEF\xBF\xBD");
+    EXPECT_EQ(doc["interactions"][0]["id"], "");
+    // Nothing is rewritten by reading.
+    EXPECT_EQ(count("contacts"), 2);
+    db().with_connection([](sqlite3* conn) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(conn, "SELECT hex(phone), typeof(notes) FROM contacts WHERE id = 'c1'", -1, &stmt, nullptr);
+        ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "41FF42");
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)), "null");
+        sqlite3_finalize(stmt);
+    });
 }
 
 TEST_F(ExportWipeTest, ExportHoldsOnlyTheFiftyLatestInteractions) {

@@ -71,22 +71,47 @@ TEST_F(ListJsonTest, StreamedRepliesEqualTheRecordsEncodedByteForByte) {
     EXPECT_EQ(ok("get_interactions", R"({"contactId":"c1"})").size(), 2u);
 }
 
-TEST_F(ListJsonTest, AnUnreadableRowFailsBothPathsWithTheSameError) {
+// One bad value never hides the notebook: both paths read it with U+FFFD
+// in place of each ill-formed sequence (NULL as empty text), the same bytes.
+TEST_F(ListJsonTest, AnUnreadableValueReadsWithReplacementCharactersOnBothPaths) {
     fill();
-    // (Numbers written to these TEXT columns are stored as text, so they are no damage.)
-    const char* damage[] = {
-        "UPDATE contacts SET phone = NULL WHERE id = 'c2'",
-        "UPDATE relations SET label = x'ff00' WHERE id = 'r2'",
-        "UPDATE relations SET notes = CAST(x'c328' AS TEXT) WHERE id = 'r2'",
+    const std::tuple<const char*, const char*, const char*, std::string> damage[] = {
+        {"UPDATE contacts SET phone = NULL WHERE id = 'c2'", "get_contacts", "phone", ""},
+        {"UPDATE contacts SET name = CAST(x'e5bca0ff' AS TEXT) WHERE id = 'c2'", "get_contacts", "name",
+         "张\xEF\xBF\xBD"},
+        {"UPDATE relations SET label = x'ff00' WHERE id = 'r2'", "get_relations", "label",
+         std::string("\xEF\xBF\xBD") + '\0'},
+        {"UPDATE relations SET notes = CAST(x'c328' AS TEXT) WHERE id = 'r2'", "get_relations", "notes",
+         "\xEF\xBF\xBD("},
+        {"UPDATE interactions SET content = CAST(x'eda080' AS TEXT) WHERE id = 'i2'", "get_interactions", "content",
+         "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
     };
-    for (const char* sql : damage) {
+    for (const auto& [sql, command, field, shown] : damage) {
         SCOPED_TRACE(sql);
         exec("SAVEPOINT damage");
         exec(sql);
-        EXPECT_GT(expect_same_replies(), 0);
+        EXPECT_EQ(expect_same_replies(), 0);
+        bool found = false;
+        for (const auto& row : ok(command)) found = found || row[field] == shown;
+        EXPECT_TRUE(found) << ok(command).dump();
         exec("ROLLBACK TO damage");
         exec("RELEASE damage");
     }
+}
+
+// The user is told once how many records hold such values.
+TEST_F(ListJsonTest, TheNoticeNamesTheUnreadableRecordsOnce) {
+    fill();
+    EXPECT_EQ(call("take_read_notice").json, "null");
+    exec("UPDATE contacts SET name = CAST(x'ff' AS TEXT) WHERE id = 'c2'");
+    exec("UPDATE relations SET label = x'ff00', notes = x'fe' WHERE id = 'r2'");
+    exec("UPDATE interactions SET content = NULL WHERE id = 'i2'");  // empty text: nothing lost
+    EXPECT_EQ(ok("take_read_notice"), "有 2 条记录含有无法读取的字符，已用 \xEF\xBF\xBD 代替");
+    EXPECT_EQ(call("take_read_notice").json, "null");
+    exec("UPDATE interactions SET content = x'ff' WHERE id = 'i1'");
+    EXPECT_EQ(ok("take_read_notice"), "有 3 条记录含有无法读取的字符，已用 \xEF\xBF\xBD 代替");
+    state->lock();
+    EXPECT_EQ(err("take_read_notice"), "应用已锁定");
 }
 
 }  // namespace

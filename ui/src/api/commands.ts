@@ -93,6 +93,8 @@ export interface Commands {
   // Each list may be left out; items take the list commands' record forms,
   // with id, times and avatar_color optional.
   import_records: { args: { data: ImportRecordsData; dry_run: boolean }; reply: ImportCounts };
+  // Once per new count: "有 N 条记录含有无法读取的字符，已用 � 代替", else null.
+  take_read_notice: { args: NoArgs; reply: string | null };
 }
 
 export type CommandName = keyof Commands;

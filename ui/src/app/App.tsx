@@ -1,6 +1,7 @@
 import { useLayoutEffect } from 'preact/hooks';
 import { AuthScreen } from '../features/auth/AuthScreen';
 import { useAppStore } from '../store/appStore';
+import { BusyIndicator } from './BusyIndicator';
 import { MainView } from './MainView';
 
 export function App() {
@@ -15,6 +16,10 @@ export function App() {
   }, [init]);
 
   if (loading) return <div class="loading-screen">加载中...</div>;
-  if (view === 'setup' || view === 'unlock') return <AuthScreen mode={view} />;
-  return <MainView />;
+  return (
+    <>
+      {view === 'setup' || view === 'unlock' ? <AuthScreen mode={view} /> : <MainView />}
+      <BusyIndicator />
+    </>
+  );
 }

@@ -32,6 +32,8 @@ describe('initial state', () => {
       interactionFilter: null,
       dashboard: null,
       settings: { auto_lock_minutes: 5, default_relation_type: '朋友' },
+      vaultDamaged: false,
+      pending: 0,
     });
   });
 });
@@ -103,7 +105,9 @@ describe('setupPassword and unlock', () => {
     expect(state().view).toBe('main');
     expect(core.calls[0]).toEqual({ name, args: { password: ' secret ' } });
     await flush();
-    expect(core.names()).toEqual([name, 'get_dashboard']);
+    expect(core.names()).toEqual(
+      name === 'unlock' ? [name, 'get_dashboard', 'take_read_notice'] : [name, 'get_dashboard'],
+    );
     expect(state().dashboard).not.toBeNull();
   });
 
@@ -117,6 +121,47 @@ describe('setupPassword and unlock', () => {
     await flush();
     expect(state()).toMatchObject({ view: from, error: '主密码错误' });
     expect(core.names()).toEqual([name]);
+  });
+
+  it('a damaged master-password record is flagged for the way out; a later unlock clears the flag', async () => {
+    appStore.setState({ view: 'unlock' });
+    core.handlers.unlock = fail('主密码记录已损坏');
+    await state().unlock('any');
+    expect(state()).toMatchObject({ view: 'unlock', error: '主密码记录已损坏', vaultDamaged: true });
+    core.handlers.unlock = fail('主密码错误');
+    await state().unlock('any');
+    expect(state()).toMatchObject({ error: '主密码错误', vaultDamaged: false });
+  });
+
+  it('after an unlock, the notice of unreadable values goes to the banner', async () => {
+    appStore.setState({ view: 'unlock' });
+    core.handlers.take_read_notice = () => '有 2 条记录含有无法读取的字符，已用 \uFFFD 代替';
+    await state().unlock('right');
+    await flush();
+    expect(state().error).toBe('有 2 条记录含有无法读取的字符，已用 � 代替');
+  });
+
+  it('a store held by another copy reads as a sentence, not SQLite\'s text', async () => {
+    core.handlers.create_contact = fail('数据库错误: database is locked');
+    await state().createContact({ name: '甲' });
+    expect(state().error).toBe('数据正被另一个 Kinloom 使用，请稍后再试');
+  });
+
+  it('a failure the host reports (a file it could not save) goes to the banner', () => {
+    window.dispatchEvent(new CustomEvent('kinloom:failure', { detail: '无法保存到下载文件夹: /x: Not a directory' }));
+    expect(state().error).toBe('无法保存到下载文件夹: /x: Not a directory');
+  });
+
+  it('counts the commands waiting for their answer', async () => {
+    const gate = deferred();
+    core.handlers.wipe_all_data = () => gate.promise;
+    const done = state().wipeAllData();
+    await flush();
+    expect(state().pending).toBe(1);
+    gate.resolve(null);
+    await done;
+    await flush();
+    expect(state().pending).toBe(0);
   });
 
   it('a successful unlock clears the text of the failed one before it', async () => {
@@ -198,11 +243,11 @@ describe('changes and their reloads', () => {
   it.each(changes)('%s then a failed reload keeps the old list and shows the reload text', async (action, arg, change, reload, field) => {
     const old = [{ id: 'old' }];
     appStore.setState({ [field]: old });
-    core.handlers[reload] = fail('数据库错误: database is locked');
+    core.handlers[reload] = fail('数据库错误: disk I/O error');
     await run(action, arg);
     expect(core.names()).toEqual([change, reload]);
     expect(state()[field]).toBe(old);
-    expect(state().error).toBe('数据库错误: database is locked');
+    expect(state().error).toBe('数据库错误: disk I/O error');
   });
 
   it('reloads interactions without a contact after creating one', async () => {

@@ -12,7 +12,9 @@
 
 import { createStore } from 'zustand/vanilla';
 import { useSyncExternalStore } from 'preact/compat';
+import { onHostFailure, onInFlightChange } from '../api/bridge';
 import { commandClient } from '../api/commandClient';
+import { MASTER_KEY_DAMAGED, userErrorText } from '../api/errorText';
 import type {
   AppSettings,
   Contact,
@@ -42,6 +44,11 @@ export interface AppData {
   interactionFilter: string | null;
   dashboard: DashboardStats | null;
   settings: AppSettings;
+  // The last unlock found the master-password record damaged: no password can
+  // open it, so the unlock screen offers the way out (forgotten password).
+  vaultDamaged: boolean;
+  // Commands sent and not yet answered; the core runs them one at a time.
+  pending: number;
 }
 
 export interface AppActions {
@@ -95,13 +102,14 @@ export function initialAppData(): AppData {
     interactionFilter: null,
     dashboard: null,
     settings: { ...DEFAULT_SETTINGS },
+    vaultDamaged: false,
+    pending: 0,
   };
 }
 
-// The error value crosses the bridge as a plain string; anything else is
-// turned into text the same way.
+// The text shown for a failure: the core's text, or the user's sentence for it.
 export function errorText(e: unknown): string {
-  return String(e);
+  return userErrorText(e);
 }
 
 export const appStore = createStore<AppState>()((set, get) => {
@@ -180,11 +188,20 @@ export const appStore = createStore<AppState>()((set, get) => {
     },
 
     unlock: async (password) => {
-      await capture(async () => {
+      try {
         await commandClient.unlock(password);
-        // A failed attempt before this one is no news on the main view.
-        set({ view: 'main', error: null });
-        void get().loadDashboard();
+      } catch (e) {
+        set({ error: errorText(e), vaultDamaged: String(e) === MASTER_KEY_DAMAGED });
+        return;
+      }
+      // A failed attempt before this one is no news on the main view.
+      set({ view: 'main', error: null, vaultDamaged: false });
+      void get().loadDashboard();
+      // Values other tools wrote that are not text show with U+FFFD in the
+      // lists; the core says so once, and the banner carries it.
+      void capture(async () => {
+        const notice = await commandClient.call('take_read_notice');
+        if (notice !== null) set({ error: notice });
       });
     },
 
@@ -275,6 +292,9 @@ export const appStore = createStore<AppState>()((set, get) => {
     },
   };
 });
+
+onInFlightChange((pending) => appStore.setState({ pending }));
+onHostFailure((text) => appStore.setState({ error: errorText(text) }));
 
 export function useAppStore<T>(selector: (state: AppState) => T): T {
   return useSyncExternalStore(appStore.subscribe, () => selector(appStore.getState()));

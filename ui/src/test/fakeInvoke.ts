@@ -57,6 +57,7 @@ export function defaultHandlers(): Record<string, Handler> {
     change_master_password: () => null,
     start_over: () => null,
     import_records: () => ({ contacts: 0, relations: 0, interactions: 0, skipped: 0 }),
+    take_read_notice: () => null,
   };
 }
 

@@ -93,10 +93,10 @@ describe('SettingsPage fields', () => {
   });
 
   it('shows a refused save in the banner', async () => {
-    core.handlers.save_settings = fail('数据库错误: database is locked');
+    core.handlers.save_settings = fail('数据库错误: disk I/O error');
     const root = await mount(<SettingsPage />);
     await click(button(root, '保存设置'));
-    expect(appStore.getState().error).toBe('数据库错误: database is locked');
+    expect(appStore.getState().error).toBe('数据库错误: disk I/O error');
   });
 });
 
