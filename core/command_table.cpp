@@ -1,4 +1,5 @@
 #include "command_row.hpp"
+#include "commands/backup.hpp"
 #include "commands/commands.hpp"
 #include "commands/preferences.hpp"
 
@@ -14,6 +15,8 @@ constexpr Gate kOpen = Gate::Open;
 constexpr Gate kUnlocked = Gate::Unlocked;
 using Id = Arg<"id", std::string>;
 using Password = Arg<"password", std::string>;
+using Path = Arg<"path", std::string>;
+using Passphrase = Arg<"passphrase", std::string>;
 
 constexpr CommandRow kCommands[] = {
     {"check_has_master_password", kOpen, run<commands::check_has_master_password>},
@@ -40,6 +43,10 @@ constexpr CommandRow kCommands[] = {
     {"get_preferences", kUnlocked, run<commands::get_preferences>},
     {"set_preference", kUnlocked,
      run<commands::set_preference, Arg<"key", std::string>, Arg<"value", std::optional<std::string>>>},
+
+    {"backup_store", kUnlocked, run<commands::backup_store, Path, Passphrase>},
+    {"restore_store", kUnlocked, run<commands::restore_store, Path, Passphrase>},
+    {"inspect_backup", kUnlocked, run<commands::inspect_backup, Path, Passphrase>},
 };
 
 }  // namespace

@@ -68,6 +68,9 @@ const std::map<std::string, std::string, std::less<>> kDecodableArgs = {
     {"delete_interaction", R"({"id":"x"})"},
     {"save_settings", R"({"settings":{"auto_lock_minutes":1,"default_relation_type":"x"}})"},
     {"set_preference", R"({"key":"k","value":"v"})"},
+    {"backup_store", R"({"path":"x.age","passphrase":"pw"})"},
+    {"restore_store", R"({"path":"x.age","passphrase":"pw"})"},
+    {"inspect_backup", R"({"path":"x.age","passphrase":"pw"})"},
 };
 
 TEST_F(BridgeTest, TheGateColumnDecidesWhichCommandsAnswerLockedWhileLocked) {
