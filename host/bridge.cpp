@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app_config.hpp"
+#include "backup_files.hpp"
 #include "host.hpp"
 #include "json_writer.hpp"
 #include "links.hpp"
@@ -63,7 +64,7 @@ gboolean on_invoke(WebKitUserContentManager*, JSCValue* message, WebKitScriptMes
         send(message, reply, false, json_out::quote("invoke refused: the store is not open"));
         return TRUE;
     }
-    Reply outcome = kinloom::invoke(*host->state, name, std::string_view(args));
+    Reply outcome = invoke_from_document(*host->state, name, std::string_view(args));
     send(message, reply, outcome.ok, outcome.json);
     return TRUE;
 }
