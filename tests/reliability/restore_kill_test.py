@@ -4,7 +4,7 @@ the backup's, whole, never a mix of the two.
 One store ("old") and a backup of another ("new"), each with its own master
 password and distinct contacts. Each round restores the backup into a fresh
 copy of the old store and kills the process at a random moment of the
-restore, every other round near its end, where the replacement happens.
+restore, every other round just as the replacement starts.
 Rounds: KINLOOM_RESTORE_KILL_ROUNDS (default 4)."""
 
 import os
@@ -35,6 +35,19 @@ def contents(store):
     finally:
         conn.close()
     return names, key
+
+
+def wait_for_automatic_backup(folder, timeout):
+    """Until a before-restore file in `folder` has its content (it is renamed into place whole)."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        try:
+            if any(name.startswith("before-restore-") and os.path.getsize(os.path.join(folder, name)) > 0
+                   for name in os.listdir(folder)):
+                return
+        except OSError:
+            pass
+        time.sleep(0.001)
 
 
 class RestoreKillTest(StoreCase):
@@ -74,13 +87,17 @@ class RestoreKillTest(StoreCase):
             for suffix in ("", "-wal", "-shm"):
                 if os.path.exists(self.store + suffix):
                     os.remove(self.store + suffix)
+            shutil.rmtree(os.path.join(self.dir, "backups"), ignore_errors=True)
             shutil.copy(old_store, self.store)
             runner = self.start()
             runner.send("restore_store", path=backup, passphrase=PASSPHRASE)
-            # The replacement comes last, after decrypting, checking and the
-            # automatic backup: every other kill lands near the end.
-            late = round_ % 2 == 1
-            time.sleep(rng.uniform(duration * 0.75 if late else 0, duration * 1.1))
+            # The replacement comes last, right after the automatic backup of
+            # the old store is complete: every other kill waits for that file.
+            if round_ % 2 == 1:
+                wait_for_automatic_backup(os.path.join(self.dir, "backups"), duration * 2)
+                time.sleep(rng.uniform(0, 0.05))
+            else:
+                time.sleep(rng.uniform(0, duration * 1.1))
             runner.kill()
             runner.release()
 
