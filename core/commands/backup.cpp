@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <thread>
 
 #include "../vault/age.hpp"
 
@@ -83,8 +84,14 @@ Status write_backup(Database& db, const std::string& data_dir, const std::string
     if (!sealed) return std::unexpected(std::move(sealed.error()));
     int in = ::open(snapshot->path().c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return std::unexpected(AppError::invalid(system_error("无法读取数据快照")));
+    // The integrity check and the encryption both only read the snapshot:
+    // they run side by side, and the sealed file is kept only if both succeed.
+    Status checked;
+    std::thread checker([&] { checked = db::check_snapshot(snapshot->path()); });
     auto encrypted = age::encrypt(in, sealed->fd(), passphrase);
+    checker.join();
     ::close(in);
+    if (!checked) return checked;
     if (!encrypted) return std::unexpected(age_error(encrypted.error()));
     return sealed->keep_as(target);
 }

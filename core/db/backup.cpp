@@ -148,10 +148,16 @@ Status snapshot_into(Database& db, const std::string& path) {
         if (auto ok = stmt->bind(1, path); !ok) return ok;
         return stmt->run();
     });
-    if (!copied) return copied;
+    return copied;
+}
 
+Status check_snapshot(const std::string& path) {
     auto copy = open_file(path, SQLITE_OPEN_READONLY);
     if (!copy) return std::unexpected(std::move(copy.error()));
+    // The check looks up every index entry in its table: with the default
+    // 2 MB cache that is a read per lookup on a large store. Mapping the
+    // file lets the check read the operating system's cache directly.
+    sqlite3_exec(copy->get(), "PRAGMA mmap_size = 4294967296; PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     auto sound = is_sound(copy->get());
     if (!sound) return std::unexpected(std::move(sound.error()));
     if (!*sound) return std::unexpected(AppError::invalid("数据文件的完整性检查未通过，未创建备份"));

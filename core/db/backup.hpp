@@ -32,8 +32,11 @@ namespace kinloom::db {
 Result<std::string> store_directory(Database& db);
 
 // Writes a copy of the whole store (every table and row) into `path`, which
-// must be empty or absent, and checks the copy's integrity.
+// must be empty or absent.
 Status snapshot_into(Database& db, const std::string& path);
+
+// PRAGMA integrity_check on the copy at `path`; it takes no lock of the store.
+Status check_snapshot(const std::string& path);
 
 // Makes the copy at `path` fit to replace the store: it must be a sound
 // SQLite file holding a store with its vault row; an older store is migrated
