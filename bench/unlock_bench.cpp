@@ -7,6 +7,7 @@
 
 #include <argon2.h>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include "app_state.hpp"
 #include "bridge.hpp"
 #include "commands/commands.hpp"
+#include "vault/age.hpp"
 
 namespace {
 
@@ -214,6 +216,22 @@ int main(int argc, char** argv) {
             state->lock();
         }
     }));
+    // Opening a backup: its work factor is chosen to cost about one unlock.
+    const std::string tiny = (dir / "tiny.age").string();
+    {
+        int in = open("/dev/null", O_RDONLY);
+        int out = open(tiny.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (!kinloom::vault::age::encrypt(in, out, kPassword)) std::abort();
+        close(in), close(out);
+    }
+    registered.push_back(benchmark::RegisterBenchmark("open_backup", [&](benchmark::State& s) {
+        for (auto _ : s) {
+            int in = open(tiny.c_str(), O_RDONLY);
+            int out = open("/dev/null", O_WRONLY);
+            if (!kinloom::vault::age::decrypt(in, out, kPassword)) s.SkipWithError("decrypt failed");
+            close(in), close(out);
+        }
+    }));
     for (auto* b : registered) b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(5);
 
     RatioReporter reporter;
@@ -232,6 +250,9 @@ int main(int argc, char** argv) {
         const Times floor = ms.at("argon2id_hash_raw_x2");
         if (ms.contains("unlock_commands")) line("steady: commands::unlock / bare", ms.at("unlock_commands"), floor);
         if (ms.contains("unlock_invoke")) line("steady: invoke(\"unlock\") / bare", ms.at("unlock_invoke"), floor);
+        if (ms.contains("open_backup") && ms.contains("unlock_commands"))
+            line("steady: open a backup (age, scrypt) / commands::unlock", ms.at("open_backup"),
+                 ms.at("unlock_commands"));
         if (fresh_runs > 0 && ms.contains("unlock_commands"))
             line("steady commands::unlock / fresh-process bare", ms.at("unlock_commands"), fresh_bare);
     }

@@ -1,5 +1,6 @@
 #include "command_row.hpp"
 #include "commands/activity.hpp"
+#include "commands/backup.hpp"
 #include "commands/commands.hpp"
 #include "commands/contact_dates.hpp"
 #include "commands/edits.hpp"
@@ -26,6 +27,8 @@ using Id = Arg<"id", std::string>;
 using Password = Arg<"password", std::string>;
 using ContactId = Arg<"contactId", std::string>;
 using Days = Arg<"days", std::optional<std::int64_t>>;
+using Path = Arg<"path", std::string>;
+using Passphrase = Arg<"passphrase", std::string>;
 
 constexpr CommandRow kCommands[] = {
     {"check_has_master_password", kOpen, run<commands::check_has_master_password>},
@@ -80,6 +83,10 @@ constexpr CommandRow kCommands[] = {
     {"import_records", kUnlocked,
      run<commands::import_records, Arg<"data", db::ImportBatch>, Arg<"dry_run", std::optional<bool>>>},
     {"take_read_notice", kUnlocked, run<commands::take_read_notice>},
+
+    {"backup_store", kUnlocked, run<commands::backup_store, Path, Passphrase>},
+    {"restore_store", kUnlocked, run<commands::restore_store, Path, Passphrase>},
+    {"inspect_backup", kUnlocked, run<commands::inspect_backup, Path, Passphrase>},
 };
 
 }  // namespace

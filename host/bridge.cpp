@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app_config.hpp"
+#include "backup_files.hpp"
 #include "host.hpp"
 #include "json_writer.hpp"
 #include "links.hpp"
@@ -61,7 +62,7 @@ gboolean deliver(gpointer data) {
 
 void run_job(gpointer data, gpointer) {
     auto* job = static_cast<Job*>(data);
-    job->outcome = kinloom::invoke(*job->state, job->name, std::string_view(job->args));
+    job->outcome = invoke_from_document(*job->state, job->name, std::string_view(job->args));
     // The reply is the web view's, so it goes back on the main thread.
     g_main_context_invoke(nullptr, deliver, job);
 }

@@ -84,6 +84,9 @@ const std::map<std::string, std::string, std::less<>> kDecodableArgs = {
     {"get_contact_timeline", R"({"contactId":"a"})"},
     {"save_graph_positions", R"({"fingerprint":"","positions":[]})"},
     {"import_records", R"({"data":{}})"},
+    {"backup_store", R"({"path":"x.age","passphrase":"pw"})"},
+    {"restore_store", R"({"path":"x.age","passphrase":"pw"})"},
+    {"inspect_backup", R"({"path":"x.age","passphrase":"pw"})"},
 };
 
 TEST_F(BridgeTest, TheGateColumnDecidesWhichCommandsAnswerLockedWhileLocked) {

@@ -95,6 +95,26 @@ export interface Commands {
   import_records: { args: { data: ImportRecordsData; dry_run: boolean }; reply: ImportCounts };
   // Once per new count: "有 N 条记录含有无法读取的字符，已用 � 代替", else null.
   take_read_notice: { args: NoArgs; reply: string | null };
+
+  // Backups. The three that name a file are for the headless runner: the
+  // window's host refuses them from the document and offers the host-side
+  // ones below instead, which never take a path.
+  backup_store: { args: { path: string; passphrase: string }; reply: null };
+  restore_store: { args: { path: string; passphrase: string }; reply: BackupCounts };
+  inspect_backup: { args: { path: string; passphrase: string }; reply: BackupCounts };
+  // Host: a new kinloom-backup-<time>.age in Downloads.
+  save_backup: { args: { passphrase: string }; reply: { fileName: string } };
+  // Host: the chosen backup file handed over in Base64 chunks, then opened.
+  upload_backup_begin: { args: NoArgs; reply: null };
+  upload_backup_chunk: { args: { data: string }; reply: null };
+  inspect_uploaded_backup: { args: { passphrase: string }; reply: BackupCounts };
+  restore_uploaded_backup: { args: { passphrase: string }; reply: BackupCounts };
+}
+
+export interface BackupCounts {
+  contacts: number;
+  relations: number;
+  interactions: number;
 }
 
 export type CommandName = keyof Commands;

@@ -3,6 +3,7 @@ import { appStore, errorText, useAppStore } from '../../store/appStore';
 import type { AppSettings } from '../../api/types';
 import { Glyph, PageFrame } from '../../components';
 import { ExportButtons } from '../export/ExportButtons';
+import { BackupSection } from '../backup/BackupSection';
 import { AutoLockInput } from './AutoLockInput';
 import { AUTO_LOCK_RANGE_TEXT, autoLockInRange } from './autoLockInput';
 import { ChangePassword } from './ChangePassword';
@@ -101,6 +102,10 @@ export function SettingsPage() {
             </button>
           </div>
         )}
+        <p class="settings-export-hint">导出包含全部联系人和关系，以及最近 50 条互动；完整备份请用下方的「创建备份」。</p>
+        <div class="settings-divider" />
+        <BackupSection />
+        <div class="settings-divider" />
         <button type="button" class="settings-wipe" onClick={wipe}>
           <Glyph name="trash" size={16} />
           <span> 清除所有数据</span>

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string_view>
+
+#include "app_state.hpp"
+#include "bridge.hpp"
+
+// Backup files for the document. The core's backup commands take any path;
+// the document never names one. It asks for a backup in Downloads (the host
+// reserves the file there) and hands over a chosen backup file chunk by
+// chunk (the host keeps it in a private temporary file); the path-taking
+// commands themselves are for the headless runner only.
+namespace kinloom::host {
+
+// kinloom::invoke for requests from the document, with the backup file
+// requests answered here:
+//   save_backup {passphrase} -> {"fileName"}: a new kinloom-backup-<time>.age
+//     in Downloads, never replacing a file already there;
+//   upload_backup_begin {} -> null: starts a new upload (dropping any other);
+//   upload_backup_chunk {data: Base64} -> null: appends to it;
+//   inspect_uploaded_backup {passphrase} and restore_uploaded_backup
+//     {passphrase}: inspect_backup and restore_store on the upload.
+Reply invoke_from_document(AppState& state, std::string_view name, std::string_view args_json);
+
+}  // namespace kinloom::host
