@@ -47,6 +47,10 @@ export function defaultHandlers(): Record<string, Handler> {
     delete_interaction: () => null,
     export_data: () => '{}',
     wipe_all_data: () => null,
+    get_graph: () => ({ nodes: [], edges: [], isolated: 0 }),
+    get_graph_positions: () => ({ fingerprint: '0:0:0', positions: [] }),
+    save_graph_positions: () => true,
+    get_activity: () => ({ months: [], days: [], top_tags: [] }),
   };
 }
 

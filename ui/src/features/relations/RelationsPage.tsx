@@ -2,6 +2,7 @@ import { useEffect, useMemo, useState } from 'preact/hooks';
 import { useAppStore } from '../../store/appStore';
 import type { Relation } from '../../api/types';
 import { AddButton, Avatar, DeleteGlyph, EmptyText, ListCard, ListRegion, PageFrame } from '../../components';
+import { GraphView } from './graph/GraphView';
 import { indexContacts, shownContact, type ContactIndex } from './contactLookup';
 import { RelationDialog } from './RelationDialog';
 import './relations.css';
@@ -32,6 +33,7 @@ export function RelationsPage() {
   const loadContacts = useAppStore((s) => s.loadContacts);
   const deleteRelation = useAppStore((s) => s.deleteRelation);
   const [dialogOpen, setDialogOpen] = useState(false);
+  const [view, setView] = useState<'list' | 'graph'>('list');
   const index = useMemo(() => indexContacts(contacts), [contacts]);
 
   useEffect(() => {
@@ -40,16 +42,40 @@ export function RelationsPage() {
   }, [loadRelations, loadContacts]);
 
   return (
-    <PageFrame title="关系网" action={<AddButton label=" 添加关系" onClick={() => setDialogOpen(true)} />}>
-      <ListRegion>
-        {relations.length === 0 ? (
-          <EmptyText>还没有关系记录，先添加联系人再建立关系</EmptyText>
-        ) : (
-          relations.map((r) => (
-            <RelationCard key={r.id} relation={r} index={index} onDelete={(id) => void deleteRelation(id)} />
-          ))
-        )}
-      </ListRegion>
+    <PageFrame
+      title="关系网"
+      action={
+        <div class="relations-actions">
+          <div class="segmented" role="group" aria-label="列表 / 图谱">
+            {(['list', 'graph'] as const).map((v) => (
+              <button
+                key={v}
+                type="button"
+                class={view === v ? 'segment active' : 'segment'}
+                aria-pressed={view === v}
+                onClick={() => setView(v)}
+              >
+                {v === 'list' ? '列表' : '图谱'}
+              </button>
+            ))}
+          </div>
+          <AddButton label=" 添加关系" onClick={() => setDialogOpen(true)} />
+        </div>
+      }
+    >
+      {view === 'graph' ? (
+        <GraphView />
+      ) : (
+        <ListRegion>
+          {relations.length === 0 ? (
+            <EmptyText>还没有关系记录，先添加联系人再建立关系</EmptyText>
+          ) : (
+            relations.map((r) => (
+              <RelationCard key={r.id} relation={r} index={index} onDelete={(id) => void deleteRelation(id)} />
+            ))
+          )}
+        </ListRegion>
+      )}
       {dialogOpen && <RelationDialog onClose={() => setDialogOpen(false)} />}
     </PageFrame>
   );
