@@ -163,5 +163,22 @@ TEST(MigrationsTest, AStoreFromANewerProgramIsRefusedAndLeftByteForByte) {
     EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
 }
 
+TEST(MigrationsTest, TheSearchStepIndexesTheContentsAlreadyThere) {
+    int step = 0;
+    for (const auto& m : db::migrations())
+        if (std::string_view(m.sql).find("interactions_fts") != std::string_view::npos) step = m.version;
+    ASSERT_NE(step, 0);
+    TempDir dir;
+    const std::string path = dir.file("kinloom.db");
+    make_store(path, step - 1);
+    auto opened = Database::open(path);
+    ASSERT_TRUE(opened) << opened.error().message();
+    opened->with_connection([&](sqlite3* conn) {
+        EXPECT_EQ(query(conn, "SELECT rowid FROM interactions_fts WHERE interactions_fts MATCH '\"聊了聊\"'"),
+                  query(conn, "SELECT rowid FROM interactions WHERE id = 'i1'"));
+        EXPECT_EQ(query(conn, "SELECT COUNT(*) FROM contact_pinyin"), "0|\n");
+    });
+}
+
 }  // namespace
 }  // namespace kinloom::testing

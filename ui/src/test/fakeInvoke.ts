@@ -51,6 +51,16 @@ export function defaultHandlers(): Record<string, Handler> {
     get_graph_positions: () => ({ fingerprint: '0:0:0', positions: [] }),
     save_graph_positions: () => true,
     get_activity: () => ({ months: [], days: [], top_tags: [] }),
+    search_all: () => ({ contacts: [], interactions: [] }),
+    save_pinyin: () => null,
+    get_pinyin: () => [],
+    get_preferences: () => ({}),
+    set_preference: () => null,
+    update_relation: () => null,
+    update_interaction: () => null,
+    change_master_password: () => null,
+    start_over: () => null,
+    import_records: () => ({ contacts: 0, relations: 0, interactions: 0, skipped: 0 }),
   };
 }
 
