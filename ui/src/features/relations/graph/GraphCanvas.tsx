@@ -22,6 +22,8 @@ interface GraphCanvasProps {
 export interface GraphProbe {
   positionOf: (id: string) => Point | null;
   zoom: () => number;
+  // Moves the view as a drag would, for the panning benchmark.
+  panBy: (dx: number, dy: number) => void;
 }
 
 const DOUBLE_CLICK_MS = 500;
@@ -133,6 +135,7 @@ export function GraphCanvas({ nodes, edges, positions, centreId, large, onSelect
         return node.nonempty() ? { ...node.renderedPosition() } : null;
       },
       zoom: () => cy.zoom(),
+      panBy: (dx, dy) => void cy.panBy({ x: dx, y: dy }),
     };
     (container as unknown as { kinloomGraph: GraphProbe }).kinloomGraph = probe;
     return () => {
