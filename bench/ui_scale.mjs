@@ -205,11 +205,13 @@ try {
     throw new Error('no button ' + label);
   };
   await clickText('[aria-label="列表 / 图谱"]', '图谱');
-  const picker = await driver.wait(until.elementLocated(css('[aria-label="中心联系人"]')), 20_000);
+  await driver.wait(until.elementLocated(css('[aria-label="中心联系人"]')), 20_000);
   const centre = [];
   for (let v = 0; v < visits; v++) {
     await driver.executeScript(`performance.clearMeasures('graph-centre')`);
-    await picker.sendKeys(Key.chord(Key.CONTROL, 'a'), hubName);
+    const picker = await driver.findElement(css('[aria-label="中心联系人"]'));
+    await picker.sendKeys(Key.chord(Key.CONTROL, 'a'));
+    await picker.sendKeys(hubName);
     await driver.wait(until.elementLocated(css('.graph-picker-item')), 20_000).click();
     await waitFor(async () => (await measures(driver, 'graph-centre')).length > 0, 'the centred view', 20_000);
     centre.push((await measures(driver, 'graph-centre'))[0]);
