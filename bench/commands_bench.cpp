@@ -395,6 +395,100 @@ void BM_get_dashboard_floor(benchmark::State& st) { run(st, floor_dashboard); }
 BENCHMARK(BM_get_dashboard)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_get_dashboard_floor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// get_activity on the notebook's last full year: the same three statements,
+// the months' and days' rows written as they come, the tags counted plainly.
+constexpr const char* kActivityArgs = R"({"today":"2025-12-28"})";
+
+std::string floor_activity() {
+    return app().db.with_connection([](sqlite3* conn) {
+        static const char* const kMonths[] = {"2025-01", "2025-02", "2025-03", "2025-04", "2025-05", "2025-06",
+                                              "2025-07", "2025-08", "2025-09", "2025-10", "2025-11", "2025-12"};
+        std::string out = "{\"months\":[";
+        RawStatement months(conn,
+                            "SELECT substr(date, 1, 7), IFNULL(interaction_type, ''), COUNT(*) FROM interactions "
+                            "WHERE date >= ?1 AND date < ?2 AND date GLOB "
+                            "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' GROUP BY 1, 2 ORDER BY 1, 2");
+        months.bind(1, "2025-01");
+        months.bind(2, "2026-01");
+        bool more = months.step();
+        for (int m = 0; m < 12; ++m) {
+            if (m) out.push_back(',');
+            out += "{\"month\":\"";
+            out += kMonths[m];
+            out += "\",\"by_type\":{";
+            bool first = true;
+            while (more &&
+                   std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(months.stmt, 0))) == kMonths[m]) {
+                if (!first) out.push_back(',');
+                first = false;
+                put_column(out, months.stmt, 1);
+                out += ":" + std::to_string(sqlite3_column_int64(months.stmt, 2));
+                more = months.step();
+            }
+            out += "}}";
+        }
+        out += "],\"days\":[";
+        RawStatement days(conn,
+                          "SELECT substr(date, 1, 10), COUNT(*) FROM interactions WHERE date >= ?1 AND date < ?2 "
+                          "AND date GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' GROUP BY 1 ORDER BY 1");
+        days.bind(1, "2024-12-30");
+        days.bind(2, "2025-12-29");
+        for (bool first = true; days.step(); first = false) {
+            if (!first) out.push_back(',');
+            out += "{\"date\":";
+            put_column(out, days.stmt, 0);
+            out += ",\"count\":" + std::to_string(sqlite3_column_int64(days.stmt, 1)) + "}";
+        }
+        out += "],\"top_tags\":[";
+        RawStatement tags(conn, "SELECT tags FROM contacts WHERE tags != ''");
+        std::vector<std::string> texts;
+        while (tags.step())
+            texts.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(tags.stmt, 0)),
+                               static_cast<std::size_t>(sqlite3_column_bytes(tags.stmt, 0)));
+        std::unordered_map<std::string_view, std::int64_t> counts;
+        for (const std::string& text : texts) {
+            std::string_view rest = text;
+            for (;;) {
+                std::size_t comma = rest.find(',');
+                std::string_view piece = trim(rest.substr(0, comma));
+                if (!piece.empty()) ++counts[piece];
+                if (comma == std::string_view::npos) break;
+                rest.remove_prefix(comma + 1);
+            }
+        }
+        std::vector<std::pair<std::string_view, std::int64_t>> sorted(counts.begin(), counts.end());
+        std::stable_sort(sorted.begin(), sorted.end(), [](auto& a, auto& b) { return a.second > b.second; });
+        for (std::size_t i = 0; i < sorted.size() && i < 10; ++i) {
+            if (i) out.push_back(',');
+            out += "{\"tag\":";
+            put_string(out, sorted[i].first.data(), sorted[i].first.size());
+            out += ",\"count\":" + std::to_string(sorted[i].second) + "}";
+        }
+        out += "]}";
+        return out;
+    });
+}
+
+// Ties among the tenth tag's equals may fall either way: the check compares
+// months and days exactly and the tags' counts in order.
+std::string get_activity_command() { return call("get_activity", kActivityArgs); }
+
+void get_activity_check() {
+    static bool checked = false;
+    if (checked) return;
+    checked = true;
+    auto a = nlohmann::json::parse(get_activity_command()), b = nlohmann::json::parse(floor_activity());
+    auto counts = [](const nlohmann::json& tags) {
+        std::vector<std::int64_t> out;
+        for (const auto& t : tags) out.push_back(t["count"]);
+        return out;
+    };
+    if (a["months"] != b["months"] || a["days"] != b["days"] || counts(a["top_tags"]) != counts(b["top_tags"]))
+        die("get_activity: floor and command disagree");
+}
+
+const Register get_activity_registered{{"get_activity", get_activity_command, floor_activity, get_activity_check}};
+
 // Command and floor in alternating blocks of about a millisecond each (the
 // side that goes first alternates too, within and across repetitions), so whatever else the machine does in
 // that time falls on both alike. BM_pair/<name>, registered in main; its

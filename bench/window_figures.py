@@ -145,7 +145,7 @@ def startup_figures(build_dir, env, quick, raw_dir):
 def ui_scale_figures(build_dir, env, store, quick, raw_dir):
     run_env = dict(env, KINLOOM_E2E_BINARY=os.path.join(build_dir, "kinloom-e2e"))
     argv = ["node", os.path.join(ROOT, "bench", "ui_scale.mjs"), "--store", store, "--visits", "4" if quick else "8"]
-    out = subprocess.run(argv, env=run_env, capture_output=True, text=True, timeout=300)
+    out = subprocess.run(argv, env=run_env, capture_output=True, text=True, timeout=1200)
     if out.returncode != 0:
         raise RuntimeError("ui_scale.mjs: %s" % out.stderr.strip()[-3000:])
     result = json.loads(out.stdout.strip().splitlines()[-1])
@@ -168,6 +168,30 @@ def ui_scale_figures(build_dir, env, store, quick, raw_dir):
         ("contacts search keystroke (median of %d)" % len(keystrokes), statistics.median(keystrokes), "ms",
          KEYSTROKE_BUDGET_MS, 1.0),
         ("contacts search keystroke, slowest", max(keystrokes), "ms", KEYSTROKE_BUDGET_MS, 1.0),
+    ] + graph_figures(result["graph"])
+
+
+# The relations graph's budgets: a centred view of a contact with 200
+# relations, the whole map of 5,000 nodes and 10,000 relations laid out the
+# first time and opened from stored positions, and 30 frames a second while
+# panning it (the 95th percentile of the frame gaps).
+GRAPH_CENTRE_BUDGET_MS = 300
+GRAPH_LAYOUT_BUDGET_MS = 10_000
+GRAPH_STORED_BUDGET_MS = 1_500
+GRAPH_FRAME_BUDGET_MS = 1000 / 30
+
+
+def graph_figures(graph):
+    frames = sorted(graph["frames"])
+    p95 = frames[min(len(frames) - 1, int(len(frames) * 0.95))]
+    size = "%d nodes / %d relations" % (graph["nodes"], graph["edges"])
+    return [
+        ("graph centred view, 200 relations (median of %d)" % len(graph["centre"]), statistics.median(graph["centre"]),
+         "ms", GRAPH_CENTRE_BUDGET_MS, 1.0),
+        ("graph whole map first layout, %s" % size, graph["firstLayout"], "ms", GRAPH_LAYOUT_BUDGET_MS, 1.0),
+        ("graph whole map from stored positions (median of %d)" % len(graph["stored"]),
+         statistics.median(graph["stored"]), "ms", GRAPH_STORED_BUDGET_MS, 1.0),
+        ("graph panning frame gap, 95th percentile", p95, "ms", GRAPH_FRAME_BUDGET_MS, 1.0),
     ]
 
 

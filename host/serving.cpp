@@ -91,4 +91,16 @@ std::string_view content_security_policy() {
     return "default-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' asset:; script-src 'self'";
 }
 
+bool is_worker_script(std::string_view packed_path) {
+    constexpr std::string_view kPrefix = "/assets/worker-";
+    constexpr std::string_view kSuffix = ".js";
+    if (!packed_path.starts_with(kPrefix) || !packed_path.ends_with(kSuffix)) return false;
+    std::string_view name = packed_path.substr(kPrefix.size());
+    return name.size() > kSuffix.size() && name.find('/') == std::string_view::npos;
+}
+
+bool carries_content_policy(std::string_view packed_path) {
+    return content_type_for(packed_path) == "text/html" || is_worker_script(packed_path);
+}
+
 }  // namespace kinloom::host

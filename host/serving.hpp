@@ -19,7 +19,16 @@ std::optional<std::string> resolve_packed_path(std::string_view request_path,
 // The Content-Type for a packed file, chosen by its extension.
 std::string_view content_type_for(std::string_view path);
 
-// The Content-Security-Policy header value sent with every HTML file.
+// The Content-Security-Policy header value sent with every HTML file and
+// with the worker script.
 std::string_view content_security_policy();
+
+// Whether the packed file is the document's one worker script
+// (/assets/worker-*.js): a worker runs under the policy its own script
+// arrives with, not the page's, so it gets the header too.
+bool is_worker_script(std::string_view packed_path);
+
+// Whether the policy header goes with this packed file: HTML and the worker.
+bool carries_content_policy(std::string_view packed_path);
 
 }  // namespace kinloom::host

@@ -1,8 +1,9 @@
 /// <reference types="vitest/config" />
 import { defineConfig } from 'vite';
 
-// The host serves exactly index.html, one script, one stylesheet and the icon,
-// under a policy that forbids inline script: keep the output to that shape.
+// The host serves index.html, one script, one stylesheet, the icon and one
+// worker script (assets/worker-*.js, the map's layout), under a policy that
+// forbids inline script and blob: workers: keep the output to that shape.
 export default defineConfig({
   base: '/',
   esbuild: { jsx: 'automatic', jsxImportSource: 'preact' },
@@ -14,6 +15,10 @@ export default defineConfig({
     modulePreload: { polyfill: false },
     target: 'es2020',
     rollupOptions: { output: { inlineDynamicImports: true } },
+  },
+  worker: {
+    format: 'iife',
+    rollupOptions: { output: { entryFileNames: 'assets/worker-[hash].js' } },
   },
   test: {
     environment: 'happy-dom',

@@ -78,5 +78,32 @@ TEST(ContentSecurityPolicy, IsTheConfiguredPolicyWithScriptsFromOurOriginOnly) {
               "default-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' asset:; script-src 'self'");
 }
 
+TEST(ContentSecurityPolicy, GoesWithHtmlAndTheWorkerScriptOnly) {
+    struct Case {
+        const char* path;
+        bool worker;
+        bool policy;
+    };
+    const Case cases[] = {
+        {"/index.html", false, true},
+        {"/assets/worker-Cj6uJS_C.js", true, true},
+        {"/assets/index-C9Fo3quL.js", false, false},
+        {"/assets/style-DsqmY56i.css", false, false},
+        {"/assets/worker-.js", false, false},
+        {"/assets/worker-x/y.js", false, false},
+        {"/assets/worker-x.css", false, false},
+        {"/worker-x.js", false, false},
+        {"/kinloom.svg", false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(is_worker_script(c.path), c.worker) << c.path;
+        EXPECT_EQ(carries_content_policy(c.path), c.policy) << c.path;
+    }
+}
+
+TEST(ResolvePackedPath, ServesTheWorkerScriptItself) {
+    EXPECT_EQ(resolve("/assets/worker-abc.js", {"/index.html", "/assets/worker-abc.js"}), "/assets/worker-abc.js");
+}
+
 }  // namespace
 }  // namespace kinloom::host

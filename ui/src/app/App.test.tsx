@@ -80,7 +80,8 @@ describe('main view', () => {
     const before = root.querySelector('.page-area')!.firstElementChild;
     await click(navRows(root)[0]);
     expect(root.querySelector('.page-area')!.firstElementChild).toBe(before);
-    expect(core.names().sort()).toEqual(['get_contacts', 'get_dashboard']);
+    // The charts load once the counts have arrived, so theirs may come twice.
+    expect([...new Set(core.names())].sort()).toEqual(['get_activity', 'get_contacts', 'get_dashboard']);
   });
 
   it('an error stays on screen across locking until it is clicked', async () => {

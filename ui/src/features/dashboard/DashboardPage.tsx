@@ -2,6 +2,7 @@ import { useEffect } from 'preact/hooks';
 import { Chip, Glyph, PageFrame, type GlyphName } from '../../components';
 import { useAppStore } from '../../store/appStore';
 import type { DashboardStats } from '../../api/types';
+import { ActivityCharts } from './ActivityCharts';
 import { contactName, shortDate } from './dashboardView';
 import './dashboard.css';
 
@@ -44,6 +45,8 @@ export function DashboardPage() {
           </div>
         ))}
       </div>
+
+      <ActivityCharts reloadKey={dashboard} />
 
       {dashboard.tag_stats.length > 0 && (
         <section class="dashboard-section">

@@ -3,6 +3,7 @@ import { useAppStore } from '../../store/appStore';
 import type { Relation } from '../../api/types';
 import type { Contact } from '../../api/types';
 import { AddButton, Avatar, DeleteGlyph, EmptyText, Glyph, ListCard, ListRegion, PageFrame, distinguishing } from '../../components';
+import { GraphView } from './graph/GraphView';
 import { indexContacts, shownContact, type ContactIndex } from './contactLookup';
 import { RelationDialog } from './RelationDialog';
 import './relations.css';
@@ -57,6 +58,7 @@ export function RelationsPage() {
   const deleteRelation = useAppStore((s) => s.deleteRelation);
   // null: closed; 'new': adding one; otherwise the relation being edited.
   const [dialog, setDialog] = useState<Relation | 'new' | null>(null);
+  const [view, setView] = useState<'list' | 'graph'>('list');
   const index = useMemo(() => indexContacts(contacts), [contacts]);
 
   useEffect(() => {
@@ -65,23 +67,47 @@ export function RelationsPage() {
   }, [loadRelations, loadContacts]);
 
   return (
-    <PageFrame title="关系网" action={<AddButton label=" 添加关系" onClick={() => setDialog('new')} />}>
-      <ListRegion>
-        {relations.length === 0 ? (
-          <EmptyText>还没有关系记录，先添加联系人再建立关系</EmptyText>
-        ) : (
-          relations.map((r) => (
-            <RelationCard
-              key={r.id}
-              relation={r}
-              index={index}
-              contacts={contacts}
-              onEdit={setDialog}
-              onDelete={(id) => void deleteRelation(id)}
-            />
-          ))
-        )}
-      </ListRegion>
+    <PageFrame
+      title="关系网"
+      action={
+        <div class="relations-actions">
+          <div class="segmented" role="group" aria-label="列表 / 图谱">
+            {(['list', 'graph'] as const).map((v) => (
+              <button
+                key={v}
+                type="button"
+                class={view === v ? 'segment active' : 'segment'}
+                aria-pressed={view === v}
+                onClick={() => setView(v)}
+              >
+                {v === 'list' ? '列表' : '图谱'}
+              </button>
+            ))}
+          </div>
+          <AddButton label=" 添加关系" onClick={() => setDialog('new')} />
+        </div>
+      }
+    >
+      {view === 'graph' ? (
+        <GraphView />
+      ) : (
+        <ListRegion>
+          {relations.length === 0 ? (
+            <EmptyText>还没有关系记录，先添加联系人再建立关系</EmptyText>
+          ) : (
+            relations.map((r) => (
+              <RelationCard
+                key={r.id}
+                relation={r}
+                index={index}
+                contacts={contacts}
+                onEdit={setDialog}
+                onDelete={(id) => void deleteRelation(id)}
+              />
+            ))
+          )}
+        </ListRegion>
+      )}
       {dialog !== null && (
         <RelationDialog relation={dialog === 'new' ? undefined : dialog} onClose={() => setDialog(null)} />
       )}

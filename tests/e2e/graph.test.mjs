@@ -1,0 +1,153 @@
+// The relations graph and the dashboard's charts in the real window: switch
+// to the graph, centre on a person, see the neighbours' names, recentre by
+// clicking a node, open the whole map (laid out in the worker, then from the
+// stored positions), and read the charts' exact counts from their labels.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { By, until } from 'selenium-webdriver';
+import { startSession, waitFor } from './lib/session.mjs';
+
+const PASSWORD = 'correct-horse-battery-1';
+const css = (selector) => By.css(selector);
+const texts = (driver, selector) =>
+  driver.executeScript(`return Array.from(document.querySelectorAll(arguments[0]), (e) => e.textContent)`, selector);
+
+async function waitForTexts(driver, selector, expected, what) {
+  let last;
+  try {
+    await waitFor(async () => {
+      last = await texts(driver, selector);
+      return JSON.stringify(last) === JSON.stringify(expected);
+    }, what);
+  } catch (e) {
+    e.message += `; last seen ${JSON.stringify(last)}`;
+    throw e;
+  }
+}
+
+async function openPage(driver, label) {
+  for (const row of await driver.findElements(css('.nav-row'))) {
+    if ((await row.getText()) === label) return row.click();
+  }
+  throw new Error(`no navigation row ${label}`);
+}
+
+async function clickButton(driver, scope, label) {
+  for (const b of await driver.findElements(css(`${scope} button`))) {
+    if ((await b.getText()) === label) return b.click();
+  }
+  throw new Error(`no button ${label} in ${scope}`);
+}
+
+describe('relations graph and dashboard charts', () => {
+  let app;
+  // A command through the page's invoke; its failure fails the test.
+  const call = async (name, args = {}) => {
+    const reply = await app.invoke(name, args);
+    assert.ok(reply.ok, `${name}: ${reply.error}`);
+    return reply.value;
+  };
+  const ids = {};
+  let today;
+
+  before(async () => {
+    app = await startSession();
+    const { driver } = app;
+    await driver.wait(until.elementLocated(css('input[placeholder="确认密码"]')), 10_000);
+    await driver.findElement(css('input[placeholder="主密码"]')).sendKeys(PASSWORD);
+    await driver.findElement(css('input[placeholder="确认密码"]')).sendKeys(PASSWORD);
+    await driver.findElement(css('.auth-submit')).click();
+    await driver.wait(until.elementLocated(css('.sidebar')), 10_000);
+
+    for (const [name, tags] of [['甲', '朋友,老乡'], ['乙', '朋友'], ['丙', ''], ['丁', ''], ['戊', '']]) {
+      ids[name] = (await call('create_contact', { req: { name, tags } })).id;
+    }
+    const relate = (a, b, relation_type) =>
+      call('create_relation', { req: { from_contact_id: ids[a], to_contact_id: ids[b], relation_type } });
+    await relate('甲', '乙', '朋友');
+    await relate('丙', '甲', '同事');
+    await relate('乙', '丁', '家人');
+    today = await driver.executeScript(
+      `const d = new Date(); const p = (n) => String(n).padStart(2, '0');
+       return d.getFullYear() + '-' + p(d.getMonth() + 1) + '-' + p(d.getDate());`,
+    );
+    for (const interaction_type of ['见面', '电话']) {
+      await call('create_interaction', { req: { contact_id: ids['甲'], interaction_type, date: today } });
+    }
+  });
+  after(async () => app?.close());
+
+  test('centre on a person, see the neighbours, recentre by clicking a node', async () => {
+    const { driver } = app;
+    await openPage(driver, '关系网');
+    await clickButton(driver, '[aria-label="列表 / 图谱"]', '图谱');
+    const picker = await driver.wait(until.elementLocated(css('[aria-label="中心联系人"]')), 10_000);
+    await picker.sendKeys('甲');
+    await driver.wait(until.elementLocated(css('.graph-picker-item')), 10_000).click();
+    await waitForTexts(driver, '.graph-person', ['丙一度', '乙一度'], "甲's neighbours");
+
+    // The node is drawn where the graph says; a click there recentres.
+    const canvas = await driver.findElement(css('.graph-canvas'));
+    let at;
+    await waitFor(async () => {
+      at = await driver.executeScript(
+        `const g = document.querySelector('.graph-canvas');
+         return [g.kinloomGraph.positionOf(arguments[0]), g.clientWidth, g.clientHeight];`,
+        ids['乙'],
+      );
+      return at[0] !== null;
+    }, 'the node drawn');
+    const [point, width, height] = at;
+    await driver
+      .actions()
+      .move({ origin: canvas, x: Math.round(point.x - width / 2), y: Math.round(point.y - height / 2) })
+      .click()
+      .perform();
+    await waitFor(
+      async () => (await canvas.getAttribute('data-centre')) === ids['乙'],
+      'the graph recentred on 乙',
+    );
+    await waitForTexts(driver, '.graph-person', ['丁一度', '甲一度'], "乙's neighbours");
+
+    await clickButton(driver, '[aria-label="深度"]', '二度');
+    await waitForTexts(driver, '.graph-person', ['丁一度', '甲一度', '丙二度'], "乙's network to depth two");
+    const measures = await driver.executeScript(
+      `return performance.getEntriesByName('graph-centre', 'measure').length`,
+    );
+    assert.ok(measures >= 1, 'the centred view measures its drawing');
+  });
+
+  test('the whole map is laid out once, stored, and opened again from the store', async () => {
+    const { driver } = app;
+    await clickButton(driver, '[aria-label="图谱范围"]', '全图');
+    await waitForTexts(driver, '.graph-note', ['另有 1 位联系人没有关系'], 'the note on the map');
+    await waitFor(async () => (await call('get_graph_positions')).positions.length === 4, 'positions stored');
+    await clickButton(driver, '[aria-label="图谱范围"]', '以人为中心');
+    await clickButton(driver, '[aria-label="图谱范围"]', '全图');
+    await waitFor(
+      () => driver.executeScript(`return performance.getEntriesByName('graph-map-stored', 'measure').length === 1`),
+      'the map opened from stored positions',
+    );
+    const laidOut = await driver.executeScript(
+      `return performance.getEntriesByName('graph-map-layout', 'measure').length`,
+    );
+    assert.equal(laidOut, 1);
+  });
+
+  test('the dashboard charts tell their exact counts', async () => {
+    const { driver } = app;
+    await openPage(driver, '仪表盘');
+    await driver.wait(until.elementLocated(css('.heat-cell')), 10_000);
+    const cell = await driver.findElement(css(`.heat-cell[data-date="${today}"]`));
+    assert.equal(await cell.getAttribute('aria-label'), `${today}：2 次互动`);
+    const months = await texts(driver, '[aria-label="每月互动"] li');
+    assert.equal(months.length, 12);
+    assert.equal(months[11], `${today.slice(0, 7)}：见面 1，电话 1，共 2 次`);
+    const bars = await driver.executeScript(
+      `return Array.from(document.querySelectorAll('[aria-label="标签分布"] [role="listitem"]'), (g) => g.getAttribute('aria-label'))`,
+    );
+    assert.deepEqual(bars, ['朋友：2 位联系人', '老乡：1 位联系人']);
+    // The trend is drawn on a canvas by uPlot.
+    assert.equal((await driver.findElements(css('.trend-plot canvas'))).length, 1);
+  });
+});

@@ -1,0 +1,159 @@
+import { useCallback, useEffect, useMemo, useState } from 'preact/hooks';
+import type { Contact } from '../../../api/types';
+import { EmptyText } from '../../../components';
+import { appStore, errorText, useAppStore } from '../../../store/appStore';
+import { ContactEditor } from '../../contacts/ContactEditor';
+import { ContactPicker } from './ContactPicker';
+import { GraphCanvas } from './GraphCanvas';
+import { graphDrawn, loadEgo, loadWholeMap, markStart, type ShownGraph } from './graphData';
+import { LEGEND } from './relationColors';
+import './graph.css';
+
+type Mode = 'centre' | 'map';
+
+// Above this many nodes the map draws with its shortcuts for moving views.
+const LARGE = 1000;
+// The side list of names stays short enough to draw at once.
+const LISTED = 100;
+
+// Where a double-click on a node leads. The contact's editor for now; the
+// person page takes its place once there is one.
+export function openPerson(contact: Contact, showEditor: (c: Contact) => void): void {
+  showEditor(contact);
+}
+
+function Segmented<T extends string | number>({ value, options, onChange, label }: { value: T; options: readonly [T, string][]; onChange: (v: T) => void; label: string }) {
+  return (
+    <div class="segmented" role="group" aria-label={label}>
+      {options.map(([v, text]) => (
+        <button key={String(v)} type="button" class={v === value ? 'segment active' : 'segment'} aria-pressed={v === value} onClick={() => onChange(v)}>
+          {text}
+        </button>
+      ))}
+    </div>
+  );
+}
+
+export function GraphView() {
+  const contacts = useAppStore((s) => s.contacts);
+  const [mode, setMode] = useState<Mode>('centre');
+  const [centreId, setCentreId] = useState<string | null>(null);
+  const [depth, setDepth] = useState<1 | 2>(1);
+  const [shown, setShown] = useState<ShownGraph | null>(null);
+  const [progress, setProgress] = useState<number | null>(null);
+  const [editing, setEditing] = useState<Contact | null>(null);
+
+  useEffect(() => {
+    let stale = false;
+    if (mode === 'centre') {
+      // A new centre keeps the old picture until its own arrives.
+      if (centreId === null) return setShown(null);
+      markStart('graph-centre');
+      loadEgo(centreId, depth).then(
+        (g) => !stale && setShown(g),
+        (e) => !stale && appStore.setState({ error: errorText(e) }),
+      );
+      return () => void (stale = true);
+    }
+    setShown(null);
+    const load = loadWholeMap((share) => !stale && setProgress(share));
+    load.done.then(
+      (g) => !stale && setShown(g),
+      (e) => !stale && appStore.setState({ error: errorText(e) }),
+    );
+    return () => {
+      stale = true;
+      load.cancel();
+      setProgress(null);
+    };
+  }, [mode, centreId, depth]);
+
+  const select = useCallback((id: string) => {
+    setMode('centre');
+    setCentreId(id);
+  }, []);
+  const open = useCallback(
+    (id: string) => {
+      const contact = appStore.getState().contacts.find((c) => c.id === id);
+      if (contact) openPerson(contact, setEditing);
+    },
+    [],
+  );
+  const drawn = useCallback(() => shown && graphDrawn(shown.measure), [shown]);
+
+  const centre = useMemo(() => contacts.find((c) => c.id === centreId) ?? null, [contacts, centreId]);
+  const neighbours = useMemo(() => (mode === 'centre' && shown ? shown.data.nodes.filter((n) => n.hops !== 0) : []), [mode, shown]);
+
+  return (
+    <div class="graph-view">
+      <div class="graph-toolbar">
+        <Segmented<Mode> label="图谱范围" value={mode} options={[['centre', '以人为中心'], ['map', '全图']]} onChange={setMode} />
+        {mode === 'centre' && (
+          <>
+            <ContactPicker contacts={contacts} onPick={(c) => select(c.id)} />
+            <Segmented<1 | 2> label="深度" value={depth} options={[[1, '一度'], [2, '二度']]} onChange={setDepth} />
+          </>
+        )}
+      </div>
+      <div class="graph-body">
+        <div class="graph-stage">
+          {mode === 'centre' && centreId === null ? (
+            <EmptyText>搜索并选择一位联系人，查看他的关系网</EmptyText>
+          ) : shown === null ? (
+            <div class="graph-progress" role="status">
+              {progress === null ? '加载中...' : `正在排布全图 ${Math.round(progress * 100)}%`}
+              {progress !== null && <progress max={100} value={Math.round(progress * 100)} />}
+            </div>
+          ) : mode === 'map' && shown.data.nodes.length === 0 ? (
+            <EmptyText>还没有关系，添加关系后这里会出现关系图</EmptyText>
+          ) : (
+            <GraphCanvas
+              nodes={shown.data.nodes}
+              edges={shown.data.edges}
+              positions={shown.positions}
+              centreId={mode === 'centre' ? centreId : null}
+              large={shown.data.nodes.length > LARGE}
+              onSelect={select}
+              onOpen={open}
+              onDrawn={drawn}
+            />
+          )}
+        </div>
+        <aside class="graph-side">
+          <ul class="graph-legend" aria-label="关系类型">
+            {LEGEND.map((l) => (
+              <li key={l.type}>
+                <span class="graph-swatch" style={{ background: l.color }} />
+                {l.type}
+              </li>
+            ))}
+          </ul>
+          {mode === 'map' && shown !== null && shown.data.isolated > 0 && (
+            <p class="graph-note">{`另有 ${shown.data.isolated} 位联系人没有关系`}</p>
+          )}
+          {mode === 'centre' && centre !== null && shown !== null && (
+            <div class="graph-people">
+              <h3 class="graph-people-title">{`${centre.name} 的关系人（${neighbours.length}）`}</h3>
+              {neighbours.length === 0 ? (
+                <p class="graph-note">还没有关系</p>
+              ) : (
+                <ul aria-label="关系人">
+                  {neighbours.slice(0, LISTED).map((n) => (
+                    <li key={n.id}>
+                      <button type="button" class="graph-person" onClick={() => select(n.id)}>
+                        {n.name}
+                        <span class="graph-hops">{n.hops === 1 ? '一度' : '二度'}</span>
+                      </button>
+                    </li>
+                  ))}
+                  {neighbours.length > LISTED && <li class="graph-note">{`还有 ${neighbours.length - LISTED} 位`}</li>}
+                </ul>
+              )}
+            </div>
+          )}
+        </aside>
+      </div>
+      {editing && <ContactEditor contact={editing} onClose={() => setEditing(null)} />}
+    </div>
+  );
+}
