@@ -1,8 +1,9 @@
 import type { JSX } from 'preact';
 import { useState } from 'preact/hooks';
-import { useAppStore } from '../../store/appStore';
+import { appStore, useAppStore } from '../../store/appStore';
 import type { Contact } from '../../api/types';
 import { Dialog, Field, FieldRow } from '../../components';
+import { PinyinField, savePinyinEdit, type PinyinEdit } from './PinyinField';
 import { canSaveContact, createRequest, initialContactForm, updateRequest, type ContactForm } from './contactForm';
 
 interface ContactEditorProps {
@@ -17,6 +18,7 @@ export function ContactEditor({ contact, onClose }: ContactEditorProps) {
   const createContact = useAppStore((s) => s.createContact);
   const updateContact = useAppStore((s) => s.updateContact);
   const [form, setForm] = useState(() => initialContactForm(contact));
+  const [pinyin, setPinyin] = useState<PinyinEdit>(null);
 
   const bind = (key: TextKey) => ({
     value: form[key],
@@ -30,8 +32,10 @@ export function ContactEditor({ contact, onClose }: ContactEditorProps) {
     if (!canSaveContact(form)) return;
     // The store actions capture failures, so the dialog closes either way and
     // the banner shows what went wrong.
+    const idsBefore = new Set(appStore.getState().contacts.map((c) => c.id));
     if (contact) await updateContact(updateRequest(contact.id, form));
     else await createContact(createRequest(form));
+    await savePinyinEdit(pinyin, contact, form.name, idsBefore);
     onClose();
   };
 
@@ -40,6 +44,7 @@ export function ContactEditor({ contact, onClose }: ContactEditorProps) {
       <Field label="姓名 *">
         <input class="field" type="text" name="name" {...bind('name')} />
       </Field>
+      <PinyinField name={form.name} contact={contact} onChange={setPinyin} />
       <FieldRow>
         <Field label="电话">
           <input class="field" type="text" name="phone" {...bind('phone')} />

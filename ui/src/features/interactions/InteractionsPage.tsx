@@ -1,5 +1,6 @@
 import { useEffect, useMemo, useState } from 'preact/hooks';
 import { useAppStore } from '../../store/appStore';
+import { usePageRequests } from '../../store/pageRequests';
 import type { Interaction } from '../../api/types';
 import { AddButton, DeleteGlyph, EmptyText, ListCard, ListRegion, PageFrame } from '../../components';
 import { InteractionDialog } from './InteractionDialog';
@@ -29,6 +30,7 @@ export function InteractionsPage() {
   const loadContacts = useAppStore((s) => s.loadContacts);
   const deleteInteraction = useAppStore((s) => s.deleteInteraction);
   const [dialogOpen, setDialogOpen] = useState(false);
+  usePageRequests((request) => request.kind === 'new' && setDialogOpen(true));
   const [filter, setFilter] = useState('');
   const names = useMemo(() => nameIndex(contacts), [contacts]);
   // The filter narrows the loaded list; no request is sent for it.

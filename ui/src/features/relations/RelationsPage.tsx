@@ -1,5 +1,6 @@
 import { useEffect, useMemo, useState } from 'preact/hooks';
 import { useAppStore } from '../../store/appStore';
+import { usePageRequests } from '../../store/pageRequests';
 import type { Relation } from '../../api/types';
 import { AddButton, Avatar, DeleteGlyph, EmptyText, ListCard, ListRegion, PageFrame } from '../../components';
 import { indexContacts, shownContact, type ContactIndex } from './contactLookup';
@@ -32,6 +33,7 @@ export function RelationsPage() {
   const loadContacts = useAppStore((s) => s.loadContacts);
   const deleteRelation = useAppStore((s) => s.deleteRelation);
   const [dialogOpen, setDialogOpen] = useState(false);
+  usePageRequests((request) => request.kind === 'new' && setDialogOpen(true));
   const index = useMemo(() => indexContacts(contacts), [contacts]);
 
   useEffect(() => {
