@@ -21,6 +21,10 @@ AppError AppError::app_locked() { return {Kind::AppLocked, {}}; }
 
 AppError AppError::not_found(std::string what) { return {Kind::NotFound, std::move(what)}; }
 
+AppError AppError::store_refused(std::string reason) { return {Kind::StoreRefused, std::move(reason)}; }
+
+AppError AppError::master_key_damaged() { return {Kind::MasterKeyDamaged, {}}; }
+
 std::string AppError::message() const {
     switch (kind_) {
         case Kind::Crypto: return "加密错误: " + payload_;
@@ -31,6 +35,8 @@ std::string AppError::message() const {
         case Kind::MasterPasswordWrong: return "主密码错误";
         case Kind::AppLocked: return "应用已锁定";
         case Kind::NotFound: return "未找到记录: " + payload_;
+        case Kind::StoreRefused: return payload_;
+        case Kind::MasterKeyDamaged: return "主密码记录已损坏";
     }
     return {};
 }
@@ -48,6 +54,9 @@ std::string AppError::diagnostic() const {
         case Kind::MasterPasswordWrong: return "MasterPasswordWrong";
         case Kind::AppLocked: return "AppLocked";
         case Kind::NotFound: return "NotFound(" + quoted + ")";
+        // Shown as is after "数据库初始化失败: ".
+        case Kind::StoreRefused: return payload_;
+        case Kind::MasterKeyDamaged: return "MasterKeyDamaged";
     }
     return {};
 }

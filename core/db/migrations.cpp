@@ -85,13 +85,64 @@ constexpr const char* kSearchSchema =
     "CREATE TRIGGER interactions_fts_update AFTER UPDATE OF content ON interactions BEGIN "
     "INSERT INTO interactions_fts(interactions_fts, rowid, content) VALUES ('delete', old.rowid, old.content); "
     "INSERT INTO interactions_fts(rowid, content) VALUES (new.rowid, new.content); END;";
+// Remembered dates, and how often to be in touch, per contact and per tag.
+// The day the cadence was set is where its first due date counts from. The
+// index serves a contact's latest interaction and its timeline.
+constexpr const char* kRemindersSchema =
+    "CREATE TABLE contact_dates ("
+    "id TEXT PRIMARY KEY, "
+    "contact_id TEXT NOT NULL, "
+    "label TEXT NOT NULL, "
+    "month INTEGER NOT NULL, "
+    "day INTEGER NOT NULL, "
+    "year INTEGER, "
+    "lunar INTEGER NOT NULL DEFAULT 0, "
+    "leap_month INTEGER NOT NULL DEFAULT 0, "
+    "created_at TEXT NOT NULL, "
+    "FOREIGN KEY (contact_id) REFERENCES contacts(id) ON DELETE CASCADE"
+    ");"
+    "CREATE INDEX idx_contact_dates_contact ON contact_dates(contact_id);"
+    "CREATE TABLE contact_cadence ("
+    "contact_id TEXT PRIMARY KEY, "
+    "days INTEGER NOT NULL, "
+    "set_on TEXT NOT NULL, "
+    "FOREIGN KEY (contact_id) REFERENCES contacts(id) ON DELETE CASCADE"
+    ");"
+    "CREATE TABLE tag_cadence ("
+    "tag TEXT PRIMARY KEY, "
+    "days INTEGER NOT NULL, "
+    "set_on TEXT NOT NULL"
+    ");"
+    "CREATE INDEX idx_interactions_contact_date ON interactions(contact_id, date);";
+// The whole map's computed layout, one point per contact. Any change to the
+// relations empties it: the next opening lays the map out afresh.
+constexpr const char* kGraphPositions =
+    "CREATE TABLE graph_positions ("
+    "contact_id TEXT PRIMARY KEY, "
+    "x REAL NOT NULL, "
+    "y REAL NOT NULL, "
+    "FOREIGN KEY (contact_id) REFERENCES contacts(id) ON DELETE CASCADE"
+    ");"
+    "CREATE TRIGGER graph_positions_relation_added AFTER INSERT ON relations "
+    "BEGIN DELETE FROM graph_positions; END;"
+    "CREATE TRIGGER graph_positions_relation_deleted AFTER DELETE ON relations "
+    "BEGIN DELETE FROM graph_positions; END;"
+    "CREATE TRIGGER graph_positions_relation_moved AFTER UPDATE OF from_contact_id, to_contact_id ON relations "
+    "BEGIN DELETE FROM graph_positions; END;";
 
 // New steps go at the end, numbered one past the last; a step, once
 // released, never changes.
+// Marks the file as Kinloom's, so another program's file is never taken for one.
+// The number is store_owner.hpp's kApplicationId ("Knlm").
+constexpr const char* kApplicationIdStep = "PRAGMA application_id = 1265527917;";
+
 constexpr Migration kMigrations[] = {
     {1, kBaseSchema},
     {2, "CREATE TABLE preferences (key TEXT PRIMARY KEY, value TEXT NOT NULL);"},
+    {3, kApplicationIdStep},
     {4, kSearchSchema},
+    {5, kRemindersSchema},
+    {6, kGraphPositions},
 };
 
 Status exec(sqlite3* conn, const char* sql) {

@@ -52,6 +52,11 @@ export function defaultHandlers(): Record<string, Handler> {
     get_pinyin: () => [],
     get_preferences: () => ({}),
     set_preference: () => null,
+    update_relation: () => null,
+    update_interaction: () => null,
+    change_master_password: () => null,
+    start_over: () => null,
+    import_records: () => ({ contacts: 0, relations: 0, interactions: 0, skipped: 0 }),
   };
 }
 

@@ -1,8 +1,7 @@
-import type { JSX } from 'preact';
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { appStore, useAppStore } from '../../store/appStore';
 import type { Contact } from '../../api/types';
-import { AddButton, EmptyText, Glyph, ListRegion, PageFrame } from '../../components';
+import { AddButton, EmptyText, Glyph, ListRegion, PageFrame, SearchInput } from '../../components';
 import { ContactCard } from './ContactCard';
 import { ContactEditor } from './ContactEditor';
 import { narrowingFilter } from './search';
@@ -12,6 +11,7 @@ import { pinyinOf, usePinyinEpoch } from './pinyinStore';
 import { usePageRequests } from '../../store/pageRequests';
 import { markStart, measureSince } from './timing';
 import { WindowedList } from '../../components/WindowedList';
+import { ImportButton } from '../import/ImportButton';
 import './contacts.css';
 
 const CARD_GAP = 8;
@@ -52,7 +52,6 @@ export function ContactsPage() {
   const [order, setOrder] = useContactOrder();
   const [jump, setJump] = useState<{ index: number } | undefined>(undefined);
   const pinyinEpoch = usePinyinEpoch();
-  const searchField = useRef<HTMLInputElement>(null);
 
   useEffect(() => {
     void loadContacts();
@@ -79,9 +78,9 @@ export function ContactsPage() {
     [order, shown, pinyinEpoch],
   );
 
-  const onSearch = (e: JSX.TargetedEvent<HTMLInputElement>) => {
+  const onSearch = (text: string) => {
     markStart('contacts-search');
-    setSearch(e.currentTarget.value);
+    setSearch(text);
   };
   const openEditor = useCallback((contact: Contact | null) => setEditor({ open: true, contact }), []);
   const closeEditor = useCallback(() => setEditor({ open: false, contact: null }), []);
@@ -108,24 +107,25 @@ export function ContactsPage() {
   };
   usePageRequests((request) => {
     if (request.kind === 'new') openEditor(null);
-    else if (request.kind === 'focus-search') searchField.current?.focus();
+    else if (request.kind === 'focus-search') document.querySelector<HTMLElement>('.contact-search input')?.focus();
     else openContactWhenListed(request.id, openEditor);
   });
 
   return (
-    <PageFrame title="联系人" action={<AddButton label=" 新增联系人" onClick={() => openEditor(null)} />}>
+    <PageFrame
+      title="联系人"
+      action={
+        <>
+          <ImportButton />
+          <AddButton label=" 新增联系人" onClick={() => openEditor(null)} />
+        </>
+      }
+    >
       <div class="contact-search">
         <span class="contact-search-glyph">
           <Glyph name="magnifier" size={16} />
         </span>
-        <input
-          ref={searchField}
-          class="field"
-          type="text"
-          placeholder="搜索姓名、公司、标签..."
-          value={search}
-          onInput={onSearch}
-        />
+        <SearchInput placeholder="搜索姓名、公司、标签..." onSearch={onSearch} />
       </div>
       <div class="contact-order" role="group" aria-label="排序">
         <span>排序：</span>
