@@ -370,6 +370,80 @@ READ_PAIR(get_interactions_heavy_contact,
           floor_list(kOfContactSql, &notebook().heavy_contact));
 READ_PAIR(export_data, call("export_data"), json_text(floor_export()));
 
+// search_all, one call per keystroke of a word typed into the quick switcher.
+// Under three characters only names and pinyin are searched; from three on
+// the contents too, through the trigram index (a common phrase and a text
+// found nowhere take different ways). The floor runs the same statements.
+const std::vector<std::string> kTypedShort = {"讨", "讨论", "S", "Se", "王", "王伟"};
+const std::vector<std::string> kTypedLong = {"讨论了", "讨论了下", "讨论了下季", "讨论了下季度", "Sen",
+                                             "Sent",   "Sent t",   "没有这个",   "没有这个词"};
+
+std::string search_command(const std::vector<std::string>& typed) {
+    std::string out;
+    for (const std::string& query : typed) out += call("search_all", nlohmann::json{{"query", query}}.dump());
+    return out;
+}
+
+constexpr const char* kSearchContactsSql =
+    "SELECT c.id, c.name FROM contacts c LEFT JOIN contact_pinyin p ON p.contact_id = c.id "
+    "WHERE instr(c.name, ?1) OR instr(c.company, ?1) OR instr(c.tags, ?1) OR pinyin_matches(p.full, ?2) "
+    "ORDER BY c.name, c.rowid LIMIT 50";
+constexpr const char* kSearchNamesSql =
+    "SELECT c.id, c.name FROM contacts c LEFT JOIN contact_pinyin p ON p.contact_id = c.id "
+    "WHERE instr(c.name, ?1) OR pinyin_matches(p.full, ?2) ORDER BY c.name, c.rowid LIMIT 50";
+constexpr const char* kSearchCountSql =
+    "SELECT count(*) FROM (SELECT rowid FROM interactions_fts WHERE interactions_fts MATCH ?1 LIMIT 2001)";
+constexpr const char* kSearchRareSql =
+    "SELECT id, contact_id, interaction_type, content, date, created_at FROM interactions "
+    "WHERE rowid IN (SELECT rowid FROM interactions_fts WHERE interactions_fts MATCH ?1) "
+    "ORDER BY date DESC, rowid DESC LIMIT 50";
+constexpr const char* kSearchCommonSql =
+    "SELECT id, contact_id, interaction_type, content, date, created_at FROM interactions "
+    "INDEXED BY idx_interactions_date WHERE instr(lower(content), lower(?1)) "
+    "ORDER BY date DESC, rowid DESC LIMIT 50";
+
+std::string floor_search(const std::vector<std::string>& typed) {
+    std::string out;
+    app().db.with_connection([&](sqlite3* conn) {
+        for (const std::string& query : typed) {
+            std::string pinyin;
+            for (char c : query)
+                if (c != ' ') pinyin.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+            std::size_t chars = 0;
+            for (char c : query) chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+            RawStatement begin(conn, "BEGIN");
+            begin.step();
+            out += "{\"contacts\":";
+            RawStatement contacts(conn, chars >= 3 ? kSearchContactsSql : kSearchNamesSql);
+            contacts.bind(1, query);
+            contacts.bind(2, pinyin);
+            put_rows(out, contacts);
+            out += ",\"interactions\":";
+            if (chars < 3) {
+                out += "[]";
+            } else {
+                std::string phrase = "\"";
+                for (char c : query) phrase += c == '"' ? std::string("\"\"") : std::string(1, c);
+                phrase += '"';
+                RawStatement count(conn, kSearchCountSql);
+                count.bind(1, phrase);
+                count.step();
+                const bool rare = sqlite3_column_int64(count.stmt, 0) <= 2000;
+                RawStatement rows(conn, rare ? kSearchRareSql : kSearchCommonSql);
+                rows.bind(1, rare ? phrase : query);
+                put_rows(out, rows);
+            }
+            out += "}";
+            RawStatement commit(conn, "COMMIT");
+            commit.step();
+        }
+    });
+    return out;
+}
+
+READ_PAIR(search_all_short, search_command(kTypedShort), floor_search(kTypedShort));
+READ_PAIR(search_all_long, search_command(kTypedLong), floor_search(kTypedLong));
+
 // The dashboard's tag order among equal counts is not fixed, so its check
 // compares everything but the order of the tag list.
 std::string get_dashboard_command() { return call("get_dashboard"); }

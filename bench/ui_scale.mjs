@@ -4,6 +4,7 @@
 // measures:
 //   "contacts-render"  a new contact list until it is on screen
 //   "contacts-search"  one keystroke in the search field until the list shows its result
+//   "contacts-order"   choosing the pinyin order until the list shows it
 //
 //   node bench/ui_scale.mjs --store NOTEBOOK.db [--visits N] [--password TEXT]
 //                           [--graph-nodes N --graph-edges M]
@@ -56,6 +57,16 @@ const KEYSTROKES = [
   ...'客户',
   Key.BACK_SPACE,
   Key.BACK_SPACE,
+];
+
+// The same in pinyin: initials, a full syllable and a mix, ü typed as v.
+const PINYIN_KEYSTROKES = [
+  ...'zw',
+  ...Array(2).fill(Key.BACK_SPACE),
+  ...'wangw',
+  ...Array(5).fill(Key.BACK_SPACE),
+  ...'lv',
+  ...Array(2).fill(Key.BACK_SPACE),
 ];
 
 const css = (selector) => By.css(selector);
@@ -160,7 +171,33 @@ try {
   }
   const finalText = await field.getAttribute('value');
 
-  contactsResult = { contacts: shownCount, opens, renders, keystrokes, finalSearch: finalText };
+  const pinyinKeystrokes = [];
+  for (const key of PINYIN_KEYSTROKES) {
+    const before = (await measures(driver, 'contacts-search')).length;
+    await field.sendKeys(key);
+    await waitFor(async () => (await measures(driver, 'contacts-search')).length > before, 'the search measure');
+    const all = await measures(driver, 'contacts-search');
+    pinyinKeystrokes.push(...all.slice(before));
+  }
+
+  // Switching to the pinyin order, and back, until the list shows it.
+  const orderRenders = [];
+  for (const choice of [2, 1, 2]) {
+    const before = (await measures(driver, 'contacts-order')).length;
+    await driver.findElement(css(`.order-choice:nth-of-type(${choice})`)).click();
+    await waitFor(async () => (await measures(driver, 'contacts-order')).length > before, 'the order measure');
+    if (choice === 2) orderRenders.push((await measures(driver, 'contacts-order')).slice(-1)[0]);
+  }
+
+  contactsResult = {
+    contacts: shownCount,
+    opens,
+    renders,
+    keystrokes,
+    finalSearch: finalText,
+    pinyinKeystrokes,
+    orderRenders,
+  };
 } finally {
   await app.close();
 }

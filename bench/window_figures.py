@@ -168,6 +168,9 @@ def ui_scale_figures(build_dir, env, store, quick, raw_dir):
         ("contacts search keystroke (median of %d)" % len(keystrokes), statistics.median(keystrokes), "ms",
          KEYSTROKE_BUDGET_MS, 1.0),
         ("contacts search keystroke, slowest", max(keystrokes), "ms", KEYSTROKE_BUDGET_MS, 1.0),
+        ("contacts pinyin search keystroke, slowest", max(result["pinyinKeystrokes"]), "ms", KEYSTROKE_BUDGET_MS,
+         1.0),
+        ("contacts pinyin order render, slowest", max(result["orderRenders"]), "ms", RENDER_BUDGET_MS, 1.0),
     ] + graph_figures(result["graph"])
 
 

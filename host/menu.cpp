@@ -1,3 +1,5 @@
+#include <string>
+
 #include "app_config.hpp"
 #include "host.hpp"
 
@@ -55,6 +57,26 @@ void toggle_maximize(GtkMenuItem*, gpointer data) {
         gtk_window_maximize(window);
 }
 
+// Items the document carries out: sent to it as a "kinloom-menu" event, the
+// way its own key handling runs them (the accelerators take the keys first).
+void to_document(gpointer data, const char* action) {
+    WebKitWebView* view = host_of(data)->view;
+    if (!view) return;
+    const std::string script =
+        std::string("document.dispatchEvent(new CustomEvent('kinloom-menu', {detail: '") + action + "'}))";
+    webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+void quick_find(GtkMenuItem*, gpointer data) { to_document(data, "quick-find"); }
+void new_item(GtkMenuItem*, gpointer data) { to_document(data, "new"); }
+void find(GtkMenuItem*, gpointer data) { to_document(data, "find"); }
+void lock(GtkMenuItem*, gpointer data) { to_document(data, "lock"); }
+void shortcuts(GtkMenuItem*, gpointer data) { to_document(data, "shortcuts"); }
+void page_1(GtkMenuItem*, gpointer data) { to_document(data, "page-1"); }
+void page_2(GtkMenuItem*, gpointer data) { to_document(data, "page-2"); }
+void page_3(GtkMenuItem*, gpointer data) { to_document(data, "page-3"); }
+void page_4(GtkMenuItem*, gpointer data) { to_document(data, "page-4"); }
+void page_5(GtkMenuItem*, gpointer data) { to_document(data, "page-5"); }
+
 struct Item {
     const char* label;  // nullptr: a separator
     GCallback action;
@@ -94,7 +116,12 @@ GtkWidget* build_menu_bar(Host& host, GtkAccelGroup* accelerators) {
           {nullptr, nullptr, 0, kNone},
           {"_Quit Kinloom", G_CALLBACK(quit), GDK_KEY_q, kCtrl}},
          host, accelerators);
-    menu(bar, "_File", {{"_Close Window", G_CALLBACK(close_window), GDK_KEY_w, kCtrl}}, host, accelerators);
+    menu(bar, "_File",
+         {{"新建", G_CALLBACK(new_item), GDK_KEY_n, kCtrl},
+          {"锁定", G_CALLBACK(lock), GDK_KEY_l, kCtrl},
+          {nullptr, nullptr, 0, kNone},
+          {"_Close Window", G_CALLBACK(close_window), GDK_KEY_w, kCtrl}},
+         host, accelerators);
     menu(bar, "_Edit",
          {{"_Undo", G_CALLBACK(undo), GDK_KEY_z, kCtrl},
           {"_Redo", G_CALLBACK(redo), GDK_KEY_z, kCtrlShift},
@@ -102,16 +129,27 @@ GtkWidget* build_menu_bar(Host& host, GtkAccelGroup* accelerators) {
           {"Cu_t", G_CALLBACK(cut), GDK_KEY_x, kCtrl},
           {"_Copy", G_CALLBACK(copy), GDK_KEY_c, kCtrl},
           {"_Paste", G_CALLBACK(paste), GDK_KEY_v, kCtrl},
-          {"Select _All", G_CALLBACK(select_all), GDK_KEY_a, kCtrl}},
+          {"Select _All", G_CALLBACK(select_all), GDK_KEY_a, kCtrl},
+          {nullptr, nullptr, 0, kNone},
+          {"查找", G_CALLBACK(find), GDK_KEY_f, kCtrl},
+          {"快速查找", G_CALLBACK(quick_find), GDK_KEY_k, kCtrl}},
          host, accelerators);
-    menu(bar, "_View", {{"_Fullscreen", G_CALLBACK(toggle_fullscreen), GDK_KEY_F11, kNone}}, host, accelerators);
+    menu(bar, "_View",
+         {{"仪表盘", G_CALLBACK(page_1), GDK_KEY_1, kCtrl},
+          {"联系人", G_CALLBACK(page_2), GDK_KEY_2, kCtrl},
+          {"关系网", G_CALLBACK(page_3), GDK_KEY_3, kCtrl},
+          {"互动记录", G_CALLBACK(page_4), GDK_KEY_4, kCtrl},
+          {"设置", G_CALLBACK(page_5), GDK_KEY_5, kCtrl},
+          {nullptr, nullptr, 0, kNone},
+          {"_Fullscreen", G_CALLBACK(toggle_fullscreen), GDK_KEY_F11, kNone}},
+         host, accelerators);
     menu(bar, "_Window",
          {{"Mi_nimize", G_CALLBACK(minimize), GDK_KEY_m, kCtrl},
           {"_Maximize", G_CALLBACK(toggle_maximize), 0, kNone},
           {nullptr, nullptr, 0, kNone},
           {"_Close Window", G_CALLBACK(close_window), 0, kNone}},
          host, accelerators);
-    menu(bar, "_Help", {}, host, accelerators);
+    menu(bar, "_Help", {{"键盘快捷键", G_CALLBACK(shortcuts), GDK_KEY_slash, kCtrl}}, host, accelerators);
     return bar;
 }
 

@@ -22,10 +22,21 @@ constexpr std::string_view kSelectContactsByName =
     "SELECT c.id, c.name FROM contacts c LEFT JOIN contact_pinyin p ON p.contact_id = c.id "
     "WHERE instr(c.name, ?1) OR pinyin_matches(p.full, ?2) "
     "ORDER BY c.name, c.rowid LIMIT 50";
-constexpr std::string_view kSelectMatchingInteractions =
+// Two plans for the contents, one answer. A rare text: every match from the
+// index, sorted. A common one (a sort of a hundred thousand matches would cost
+// tens of milliseconds): the newest interactions first along the date index,
+// each checked as the index would (Latin letters in any case), until fifty.
+constexpr std::string_view kCountMatches =
+    "SELECT count(*) FROM (SELECT rowid FROM interactions_fts WHERE interactions_fts MATCH ?1 LIMIT 2001)";
+constexpr std::int64_t kRareMatches = 2000;
+constexpr std::string_view kSelectRareMatches =
     "SELECT id, contact_id, interaction_type, content, date, created_at FROM interactions "
     "WHERE rowid IN (SELECT rowid FROM interactions_fts WHERE interactions_fts MATCH ?1) "
-    "ORDER BY date DESC LIMIT 50";
+    "ORDER BY date DESC, rowid DESC LIMIT 50";
+constexpr std::string_view kSelectCommonMatches =
+    "SELECT id, contact_id, interaction_type, content, date, created_at FROM interactions "
+    "INDEXED BY idx_interactions_date WHERE instr(lower(content), lower(?1)) "
+    "ORDER BY date DESC, rowid DESC LIMIT 50";
 
 constexpr std::array<std::string_view, 2> kHitKeys{"{\"id\":", ",\"name\":"};
 
@@ -67,6 +78,15 @@ Status write_rows(sqlite3* conn, std::string_view sql, std::initializer_list<std
     if (!stmt) return std::unexpected(std::move(stmt.error()));
     if (auto ok = bind_texts(*stmt, values); !ok) return ok;
     return write_all(*stmt, keys, out);
+}
+
+Result<std::int64_t> count_matches(sqlite3* conn, std::string_view phrase) {
+    auto stmt = Statement::prepare(conn, kCountMatches);
+    if (!stmt) return std::unexpected(std::move(stmt.error()));
+    if (auto ok = stmt->bind(1, phrase); !ok) return std::unexpected(std::move(ok.error()));
+    auto row = stmt->step();
+    if (!row) return std::unexpected(std::move(row.error()));
+    return stmt->int64(0);
 }
 
 }  // namespace
@@ -129,10 +149,15 @@ Result<json_out::Encoded> search_all(Database& db, std::string_view query) {
         out += ",\"interactions\":";
         if (!whole) {
             out += "[]";
-        } else if (auto ok =
-                       write_rows(conn, kSelectMatchingInteractions, {fts_phrase(query)}, kInteractionJsonKeys, out);
-                   !ok) {
-            return ok;
+        } else {
+            const std::string phrase = fts_phrase(query);
+            auto matches = count_matches(conn, phrase);
+            if (!matches) return std::unexpected(std::move(matches.error()));
+            const bool rare = *matches <= kRareMatches;
+            if (auto ok = write_rows(conn, rare ? kSelectRareMatches : kSelectCommonMatches,
+                                     {rare ? std::string_view(phrase) : query}, kInteractionJsonKeys, out);
+                !ok)
+                return ok;
         }
         out += "}";
         return transaction->commit();

@@ -144,6 +144,39 @@ TEST_F(SearchTest, InteractionsMatchWordsOfTheirContentsLatestFirst) {
     EXPECT_EQ(hit["date"], "2026-03-01");
 }
 
+// A text found in thousands of interactions takes another way than a rare
+// one; both give the newest fifty.
+TEST_F(SearchTest, CommonAndRareTextsBothGiveTheNewestFifty) {
+    std::string a = contact("甲");
+    exec(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+        "INSERT INTO interactions (id, contact_id, interaction_type, content, date, created_at) "
+        "SELECT 'x' || i, '" +
+        a +
+        "', '见面', CASE WHEN i % 100 = 0 THEN 'Rare Topic ' || i "
+        "WHEN i % 2 = 0 THEN '每周例会 Weekly Sync' ELSE '吃饭' END, printf('2026-%02d-%02d', i % 12 + 1, i % 28 + 1), "
+        "'2026-01-01' FROM n");
+    for (const std::string query : {"weekly sync", "每周例", "rare topic", "吃饭了"}) {
+        std::vector<std::string> expected;
+        db().with_connection([&](sqlite3* conn) {
+            sqlite3_stmt* stmt = nullptr;
+            sqlite3_prepare_v2(conn,
+                               "SELECT id FROM interactions WHERE instr(lower(content), lower(?1)) "
+                               "ORDER BY date DESC, rowid DESC LIMIT 50",
+                               -1, &stmt, nullptr);
+            sqlite3_bind_text(stmt, 1, query.c_str(), -1, SQLITE_TRANSIENT);
+            while (sqlite3_step(stmt) == SQLITE_ROW)
+                expected.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+            sqlite3_finalize(stmt);
+        });
+        std::vector<std::string> found;
+        const json reply = search(query);
+        for (const auto& i : reply["interactions"]) found.push_back(i["id"]);
+        EXPECT_EQ(found, expected) << query;
+        EXPECT_EQ(found.size(), query == "吃饭了" ? 0u : query == "rare topic" ? 30u : 50u) << query;
+    }
+}
+
 TEST_F(SearchTest, TheIndexFollowsEditsDeletesAndAContactsCascade) {
     std::string a = contact("甲");
     std::string b = contact("乙");

@@ -1,6 +1,11 @@
 import type { FunctionComponent } from 'preact';
 import { ContactsPage } from '../features/contacts/ContactsPage';
 import { useWarmCardFonts } from '../features/contacts/warmCardFonts';
+import { usePinyinSync } from '../features/contacts/pinyinStore';
+import { QuickSwitcher } from '../features/search/QuickSwitcher';
+import { ShortcutsDialog } from '../features/shortcuts/ShortcutsDialog';
+import { useShortcuts } from './shortcuts';
+import { useCallback, useState } from 'preact/hooks';
 import { DashboardPage } from '../features/dashboard/DashboardPage';
 import { InteractionsPage } from '../features/interactions/InteractionsPage';
 import { RelationsPage } from '../features/relations/RelationsPage';
@@ -29,6 +34,10 @@ export function MainView() {
   const Page = PAGES[shown];
   // Once per unlock, while the user looks at the first page.
   useWarmCardFonts();
+  usePinyinSync();
+  const [overlay, setOverlay] = useState<'quick-find' | 'shortcuts' | null>(null);
+  const close = useCallback(() => setOverlay(null), []);
+  useShortcuts({ quickFind: () => setOverlay('quick-find'), shortcuts: () => setOverlay('shortcuts') });
   return (
     <div class="main-view">
       <Sidebar />
@@ -40,6 +49,8 @@ export function MainView() {
         </main>
       </div>
       <AutoLock />
+      {overlay === 'quick-find' && <QuickSwitcher onClose={close} />}
+      {overlay === 'shortcuts' && <ShortcutsDialog onClose={close} />}
     </div>
   );
 }

@@ -11,6 +11,9 @@ interface WindowedListProps<T> {
   renderItem: (item: T) => ComponentChildren;
   // Scrolls back to the top whenever this value changes (a new search text).
   resetKey?: unknown;
+  // Scrolls row `index` to the top each time a new object is given (a letter
+  // of an index beside the list).
+  jump?: { index: number };
   class?: string;
 }
 
@@ -32,7 +35,16 @@ interface Layout {
 // Rows are keyed by position, not by item: when the list changes (a search
 // keystroke) or scrolls, the rows already on screen are updated in place
 // instead of being torn down and built again.
-export function WindowedList<T>({ items, keyOf, estimateHeight, gap, renderItem, resetKey, class: className }: WindowedListProps<T>) {
+export function WindowedList<T>({
+  items,
+  keyOf,
+  estimateHeight,
+  gap,
+  renderItem,
+  resetKey,
+  jump,
+  class: className,
+}: WindowedListProps<T>) {
   const containerRef = useRef<HTMLDivElement>(null);
   // Measured heights by item key, so a row keeps its height when the list is filtered.
   const measuredHeights = useRef(new Map<string, number>());
@@ -90,6 +102,16 @@ export function WindowedList<T>({ items, keyOf, estimateHeight, gap, renderItem,
     const el = containerRef.current;
     if (el && el.scrollTop !== 0) el.scrollTop = 0;
   }, [resetKey]);
+
+  useLayoutEffect(() => {
+    const el = containerRef.current;
+    if (!el || !jump) return;
+    const { offsets } = layoutRef.current;
+    const top = offsets[Math.max(0, Math.min(jump.index, offsets.length - 1))];
+    el.scrollTop = top;
+    scrollTop.current = top;
+    refresh();
+  }, [jump, refresh]);
 
   useLayoutEffect(() => {
     const el = containerRef.current;

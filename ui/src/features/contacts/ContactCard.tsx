@@ -9,7 +9,24 @@ interface ContactCardProps {
   contact: Contact;
   onEdit: (contact: Contact) => void;
   onDelete: (id: string) => void;
+  // The part of the name the search matched, [start, end).
+  highlight?: [number, number] | null;
 }
+
+function NameText({ name, highlight }: { name: string; highlight?: [number, number] | null }) {
+  if (!highlight) return <>{name}</>;
+  const [start, end] = highlight;
+  return (
+    <>
+      {name.slice(0, start)}
+      <mark>{name.slice(start, end)}</mark>
+      {name.slice(end)}
+    </>
+  );
+}
+
+const sameRange = (a?: [number, number] | null, b?: [number, number] | null) =>
+  a === b || (!!a && !!b && a[0] === b[0] && a[1] === b[1]) || (!a && !b);
 
 // Every field, not only the shown ones: the pencil hands the whole record to the editor.
 function sameContact(a: Contact, b: Contact): boolean {
@@ -22,13 +39,13 @@ function sameContact(a: Contact, b: Contact): boolean {
 // Memoised by content: scrolling re-renders the list, and each reload of the
 // list brings new objects for the same records; unchanged cards stay as they are.
 export const ContactCard = memo(
-  function ContactCard({ contact, onEdit, onDelete }: ContactCardProps) {
+  function ContactCard({ contact, onEdit, onDelete, highlight }: ContactCardProps) {
     return (
       <ListCard>
         <Avatar name={contact.name} color={contact.avatar_color} size={40} fontSize={16} />
         <div class="contact-text">
           <div class="contact-name" title={contact.name}>
-            {contact.name}
+            <NameText name={contact.name} highlight={highlight} />
           </div>
           <div class="contact-line" title={companyLine(contact)}>
             {companyLine(contact)}
@@ -52,5 +69,9 @@ export const ContactCard = memo(
       </ListCard>
     );
   },
-  (prev, next) => prev.onEdit === next.onEdit && prev.onDelete === next.onDelete && sameContact(prev.contact, next.contact),
+  (prev, next) =>
+    prev.onEdit === next.onEdit &&
+    prev.onDelete === next.onDelete &&
+    sameRange(prev.highlight, next.highlight) &&
+    sameContact(prev.contact, next.contact),
 );

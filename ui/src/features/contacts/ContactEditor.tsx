@@ -1,8 +1,9 @@
 import { useState } from 'preact/hooks';
-import { useAppStore } from '../../store/appStore';
+import { appStore, useAppStore } from '../../store/appStore';
 import type { Contact } from '../../api/types';
 import { failureText } from '../../api/failureText';
 import { Dialog, Field, FieldRow, useForm, type DialogFailure } from '../../components';
+import { PinyinField, savePinyinEdit, type PinyinEdit } from './PinyinField';
 import { AVATAR_COLORS, canSaveContact, createRequest, initialContactForm, updateRequest } from './contactForm';
 
 interface ContactEditorProps {
@@ -17,15 +18,19 @@ export function ContactEditor({ contact, onClose }: ContactEditorProps) {
   const takeError = useAppStore((s) => s.takeError);
   const { form, setForm, bind } = useForm(() => initialContactForm(contact));
   const [failure, setFailure] = useState<DialogFailure | null>(null);
+  const [pinyin, setPinyin] = useState<PinyinEdit>(null);
 
   const save = async () => {
     if (!canSaveContact(form)) return;
     // A failure keeps the dialog open with what was typed.
+    const idsBefore = new Set(appStore.getState().contacts.map((c) => c.id));
     const saved = contact
       ? await updateContact(updateRequest(contact.id, form))
       : await createContact(createRequest(form));
-    if (saved) onClose();
-    else setFailure(failureText(takeError() ?? '', 'contact'));
+    if (saved) {
+      await savePinyinEdit(pinyin, contact, form.name, idsBefore);
+      onClose();
+    } else setFailure(failureText(takeError() ?? '', 'contact'));
   };
 
   return (
@@ -41,6 +46,7 @@ export function ContactEditor({ contact, onClose }: ContactEditorProps) {
       <Field label="姓名 *">
         <input class="field" type="text" {...bind('name')} />
       </Field>
+      <PinyinField name={form.name} contact={contact} onChange={setPinyin} />
       <FieldRow>
         <Field label="电话">
           <input class="field" type="text" {...bind('phone')} />

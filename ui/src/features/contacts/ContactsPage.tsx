@@ -1,10 +1,14 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
-import { useAppStore } from '../../store/appStore';
+import { appStore, useAppStore } from '../../store/appStore';
 import type { Contact } from '../../api/types';
 import { AddButton, EmptyText, Glyph, ListRegion, PageFrame, SearchInput } from '../../components';
 import { ContactCard } from './ContactCard';
 import { ContactEditor } from './ContactEditor';
 import { narrowingFilter } from './search';
+import { isHeader, jumpTarget, pinyinRows, SECTION_LETTERS, useContactOrder, type ContactRow } from './contactOrder';
+import { highlightOf } from './highlight';
+import { pinyinOf, usePinyinEpoch } from './pinyinStore';
+import { usePageRequests } from '../../store/pageRequests';
 import { markStart, measureSince } from './timing';
 import { WindowedList } from '../../components/WindowedList';
 import { ImportButton } from '../import/ImportButton';
@@ -14,10 +18,29 @@ const CARD_GAP = 8;
 // A card is 64 px tall, 86 px with one row of tag chips; rendered cards are measured.
 const estimateCardHeight = (c: Contact) => (c.tags === '' ? 64 : 86);
 const contactKey = (c: Contact) => c.id;
+const SECTION_HEIGHT = 24;
+const estimateRowHeight = (row: ContactRow) => (isHeader(row) ? SECTION_HEIGHT : estimateCardHeight(row));
+const rowKey = (row: ContactRow) => (isHeader(row) ? `section:${row.section}` : row.id);
+const fullPinyin = (c: Contact) => pinyinOf(c).full;
 
 interface EditorState {
   open: boolean;
   contact: Contact | null;
+}
+
+// The contact may not be in the list yet (the page has just asked for it).
+function openContactWhenListed(id: string, open: (c: Contact) => void) {
+  const find = () => appStore.getState().contacts.find((c) => c.id === id);
+  const now = find();
+  if (now) return open(now);
+  const unsubscribe = appStore.subscribe(() => {
+    const later = find();
+    if (later) {
+      unsubscribe();
+      open(later);
+    }
+  });
+  setTimeout(unsubscribe, 5000);
 }
 
 export function ContactsPage() {
@@ -26,6 +49,9 @@ export function ContactsPage() {
   const deleteContact = useAppStore((s) => s.deleteContact);
   const [search, setSearch] = useState('');
   const [editor, setEditor] = useState<EditorState>({ open: false, contact: null });
+  const [order, setOrder] = useContactOrder();
+  const [jump, setJump] = useState<{ index: number } | undefined>(undefined);
+  const pinyinEpoch = usePinyinEpoch();
 
   useEffect(() => {
     void loadContacts();
@@ -41,8 +67,16 @@ export function ContactsPage() {
   // "contacts-search": a keystroke in the search field until the list shows its result.
   useLayoutEffect(() => measureSince('contacts-search'), [search]);
 
-  const filter = useMemo(() => narrowingFilter(contacts), [contacts]);
+  // "contacts-order": choosing an order until the list shows it.
+  useLayoutEffect(() => measureSince('contacts-order'), [order]);
+
+  // A new pinyin (a batch saved, a correction) searches again.
+  const filter = useMemo(() => narrowingFilter(contacts, fullPinyin), [contacts, pinyinEpoch]);
   const shown = useMemo(() => filter(search), [filter, search]);
+  const sorted = useMemo(
+    () => (order === 'pinyin' ? pinyinRows(shown, fullPinyin) : null),
+    [order, shown, pinyinEpoch],
+  );
 
   const onSearch = (text: string) => {
     markStart('contacts-search');
@@ -52,9 +86,30 @@ export function ContactsPage() {
   const closeEditor = useCallback(() => setEditor({ open: false, contact: null }), []);
   const onDelete = useCallback((id: string) => void deleteContact(id), [deleteContact]);
   const renderCard = useCallback(
-    (c: Contact) => <ContactCard contact={c} onEdit={openEditor} onDelete={onDelete} />,
-    [openEditor, onDelete],
+    (c: Contact) => (
+      <ContactCard contact={c} onEdit={openEditor} onDelete={onDelete} highlight={highlightOf(c, search)} />
+    ),
+    [openEditor, onDelete, search, pinyinEpoch],
   );
+  const renderRow = useCallback(
+    (row: ContactRow) =>
+      isHeader(row) ? <div class="contact-section">{row.section}</div> : renderCard(row),
+    [renderCard],
+  );
+  const chooseOrder = (next: 'default' | 'pinyin') => {
+    if (next === order) return;
+    markStart('contacts-order');
+    setOrder(next);
+  };
+  const jumpTo = (letter: string) => {
+    const index = sorted ? jumpTarget(sorted.starts, letter) : null;
+    if (index !== null) setJump({ index });
+  };
+  usePageRequests((request) => {
+    if (request.kind === 'new') openEditor(null);
+    else if (request.kind === 'focus-search') document.querySelector<HTMLElement>('.contact-search input')?.focus();
+    else openContactWhenListed(request.id, openEditor);
+  });
 
   return (
     <PageFrame
@@ -72,10 +127,55 @@ export function ContactsPage() {
         </span>
         <SearchInput placeholder="搜索姓名、公司、标签..." onSearch={onSearch} />
       </div>
+      <div class="contact-order" role="group" aria-label="排序">
+        <span>排序：</span>
+        <button
+          type="button"
+          class={order === 'default' ? 'order-choice active' : 'order-choice'}
+          aria-pressed={order === 'default'}
+          onClick={() => chooseOrder('default')}
+        >
+          默认
+        </button>
+        <span class="order-separator">/</span>
+        <button
+          type="button"
+          class={order === 'pinyin' ? 'order-choice active' : 'order-choice'}
+          aria-pressed={order === 'pinyin'}
+          onClick={() => chooseOrder('pinyin')}
+        >
+          拼音
+        </button>
+      </div>
       {shown.length === 0 ? (
         <ListRegion>
           <EmptyText>{contacts.length === 0 ? '还没有联系人，点击「新增联系人」开始添加' : '没有匹配的联系人'}</EmptyText>
         </ListRegion>
+      ) : sorted ? (
+        <div class="contact-indexed">
+          <WindowedList
+            items={sorted.rows}
+            keyOf={rowKey}
+            estimateHeight={estimateRowHeight}
+            gap={CARD_GAP}
+            renderItem={renderRow}
+            resetKey={search}
+            jump={jump}
+          />
+          <nav class="letter-index" aria-label="字母索引">
+            {SECTION_LETTERS.map((letter) => (
+              <button
+                type="button"
+                key={letter}
+                class={sorted.starts.has(letter) ? 'letter' : 'letter empty'}
+                data-letter={letter}
+                onClick={() => jumpTo(letter)}
+              >
+                {letter}
+              </button>
+            ))}
+          </nav>
+        </div>
       ) : (
         <WindowedList
           items={shown}

@@ -1,5 +1,6 @@
 import { useEffect, useMemo, useState } from 'preact/hooks';
 import { useAppStore } from '../../store/appStore';
+import { usePageRequests } from '../../store/pageRequests';
 import type { Contact, Interaction } from '../../api/types';
 import {
   AddButton,
@@ -55,6 +56,7 @@ export function InteractionsPage() {
   const deleteInteraction = useAppStore((s) => s.deleteInteraction);
   // null: closed; 'new': recording one; otherwise the interaction being edited.
   const [dialog, setDialog] = useState<Interaction | 'new' | null>(null);
+  usePageRequests((request) => request.kind === 'new' && setDialog('new'));
   const [filter, setFilter] = useState('');
   const byId = useMemo(() => new Map(contacts.map((c) => [c.id, c])), [contacts]);
 

@@ -1,5 +1,6 @@
 import { useEffect, useMemo, useState } from 'preact/hooks';
 import { useAppStore } from '../../store/appStore';
+import { usePageRequests } from '../../store/pageRequests';
 import type { Relation } from '../../api/types';
 import type { Contact } from '../../api/types';
 import { AddButton, Avatar, DeleteGlyph, EmptyText, Glyph, ListCard, ListRegion, PageFrame, distinguishing } from '../../components';
@@ -59,6 +60,7 @@ export function RelationsPage() {
   // null: closed; 'new': adding one; otherwise the relation being edited.
   const [dialog, setDialog] = useState<Relation | 'new' | null>(null);
   const [view, setView] = useState<'list' | 'graph'>('list');
+  usePageRequests((request) => request.kind === 'new' && setDialog('new'));
   const index = useMemo(() => indexContacts(contacts), [contacts]);
 
   useEffect(() => {

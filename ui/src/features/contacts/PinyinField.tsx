@@ -1,0 +1,55 @@
+import { useState } from 'preact/hooks';
+import type { Contact } from '../../api/types';
+import { Field } from '../../components';
+import { appStore } from '../../store/appStore';
+import { computePinyin } from './pinyin';
+import { entryOf, savePinyinCorrection } from './pinyinStore';
+
+// What the user typed in the field, or null while they have not touched it
+// (the pinyin then follows the name).
+export type PinyinEdit = string | null;
+
+interface PinyinFieldProps {
+  name: string;
+  contact: Contact | null;
+  onChange: (edit: PinyinEdit) => void;
+}
+
+// "拼音" in the contact editor: the name's pinyin, computed as the name is
+// typed, or the user's own reading for the names no library reads right.
+export function PinyinField({ name, contact, onChange }: PinyinFieldProps) {
+  const stored = contact ? entryOf(contact.id) : undefined;
+  const [edit, setEdit] = useState<PinyinEdit>(stored?.corrected ? stored.full : null);
+  const shown = edit ?? computePinyin(name).full;
+  return (
+    <Field label="拼音">
+      <input
+        class="field"
+        type="text"
+        name="pinyin"
+        placeholder="随姓名自动生成，可修改"
+        value={shown}
+        onInput={(e) => {
+          const text = e.currentTarget.value;
+          setEdit(text);
+          onChange(text);
+        }}
+      />
+    </Field>
+  );
+}
+
+// After the editor saved: the typed pinyin goes with the contact (an edited
+// one, or the one just created, found as the new id with that name).
+export async function savePinyinEdit(
+  edit: PinyinEdit,
+  contact: Contact | null,
+  name: string,
+  idsBefore: ReadonlySet<string>,
+): Promise<void> {
+  if (edit === null) return;
+  const target = contact
+    ? { id: contact.id, name }
+    : appStore.getState().contacts.find((c) => !idsBefore.has(c.id) && c.name === name);
+  if (target) await savePinyinCorrection(target, edit);
+}

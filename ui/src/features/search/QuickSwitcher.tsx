@@ -1,0 +1,135 @@
+import type { JSX } from 'preact';
+import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
+import { commandClient } from '../../api/commandClient';
+import type { SearchResults } from '../../api/types';
+import { appStore, errorText, useAppStore } from '../../store/appStore';
+import { openPerson } from './openPerson';
+import './quickSwitcher.css';
+
+interface QuickSwitcherProps {
+  onClose: () => void;
+}
+
+// Contents are searched from this many characters on: a trigram index serves
+// nothing shorter.
+const CONTENT_MIN_CHARS = 3;
+
+const EMPTY: SearchResults = { contacts: [], interactions: [] };
+
+interface Hit {
+  key: string;
+  contactId: string;
+  title: string;
+  detail: string;
+}
+
+function hitsOf(results: SearchResults, names: Map<string, string>): { contacts: Hit[]; interactions: Hit[] } {
+  return {
+    contacts: results.contacts.map((c) => ({ key: `c:${c.id}`, contactId: c.id, title: c.name, detail: '' })),
+    interactions: results.interactions.map((i) => ({
+      key: `i:${i.id}`,
+      contactId: i.contact_id,
+      title: i.content,
+      detail: `${names.get(i.contact_id) ?? '未知'} · ${i.interaction_type} · ${i.date.slice(0, 10)}`,
+    })),
+  };
+}
+
+// Ctrl+K: one box over the window that finds people by name, pinyin,
+// company or tag, and interactions by the words of their contents.
+export function QuickSwitcher({ onClose }: QuickSwitcherProps) {
+  const contacts = useAppStore((s) => s.contacts);
+  const [query, setQuery] = useState('');
+  const [results, setResults] = useState<SearchResults>(EMPTY);
+  const [selected, setSelected] = useState(0);
+  const input = useRef<HTMLInputElement>(null);
+  const asked = useRef(0);
+
+  useEffect(() => {
+    input.current?.focus();
+    if (appStore.getState().contacts.length === 0) void appStore.getState().loadContacts();
+  }, []);
+
+  useEffect(() => {
+    const serial = ++asked.current;
+    if (query === '') {
+      setResults(EMPTY);
+      return;
+    }
+    commandClient
+      .call('search_all', { query })
+      .then((found) => {
+        // Only the answer to the latest text counts.
+        if (serial !== asked.current) return;
+        setResults(found);
+        setSelected(0);
+      })
+      .catch((e: unknown) => appStore.setState({ error: errorText(e) }));
+  }, [query]);
+
+  const names = useMemo(() => new Map(contacts.map((c) => [c.id, c.name])), [contacts]);
+  const groups = useMemo(() => hitsOf(results, names), [results, names]);
+  const flat = useMemo(() => [...groups.contacts, ...groups.interactions], [groups]);
+  const short = [...query].length < CONTENT_MIN_CHARS;
+
+  const open = (hit: Hit | undefined) => {
+    if (!hit) return;
+    onClose();
+    openPerson(hit.contactId);
+  };
+
+  const onKeyDown = (e: JSX.TargetedKeyboardEvent<HTMLInputElement>) => {
+    if (e.key === 'Escape') {
+      e.preventDefault();
+      e.stopPropagation();
+      onClose();
+    } else if (e.key === 'ArrowDown') {
+      e.preventDefault();
+      setSelected((s) => (flat.length === 0 ? 0 : (s + 1) % flat.length));
+    } else if (e.key === 'ArrowUp') {
+      e.preventDefault();
+      setSelected((s) => (flat.length === 0 ? 0 : (s - 1 + flat.length) % flat.length));
+    } else if (e.key === 'Enter') {
+      e.preventDefault();
+      open(flat[selected]);
+    }
+  };
+
+  const row = (hit: Hit, index: number) => (
+    <div
+      key={hit.key}
+      class={index === selected ? 'switcher-hit selected' : 'switcher-hit'}
+      role="option"
+      aria-selected={index === selected}
+      onMouseEnter={() => setSelected(index)}
+      onClick={() => open(hit)}
+    >
+      <div class="switcher-hit-title">{hit.title}</div>
+      {hit.detail !== '' && <div class="switcher-hit-detail">{hit.detail}</div>}
+    </div>
+  );
+
+  return (
+    <div class="switcher-backdrop" onClick={onClose}>
+      <div class="switcher-panel" role="dialog" aria-label="快速查找" onClick={(e) => e.stopPropagation()}>
+        <input
+          ref={input}
+          class="field switcher-input"
+          type="text"
+          placeholder="查找联系人或互动：姓名、拼音、公司、标签、内容"
+          value={query}
+          onInput={(e) => setQuery(e.currentTarget.value)}
+          onKeyDown={onKeyDown}
+        />
+        {query !== '' && short && <div class="switcher-note">不到三个字时只搜索姓名和拼音</div>}
+        <div class="switcher-results" role="listbox">
+          {groups.contacts.length > 0 && <div class="switcher-group">联系人</div>}
+          {groups.contacts.map((hit, i) => row(hit, i))}
+          {groups.interactions.length > 0 && <div class="switcher-group">互动</div>}
+          {groups.interactions.map((hit, i) => row(hit, groups.contacts.length + i))}
+          {query !== '' && flat.length === 0 && <div class="switcher-empty">没有找到</div>}
+        </div>
+      </div>
+    </div>
+  );
+}
