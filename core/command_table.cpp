@@ -1,6 +1,7 @@
 #include "command_row.hpp"
 #include "commands/commands.hpp"
 #include "commands/import_records.hpp"
+#include "commands/import_text.hpp"
 
 // The command table: one row per command, a direct call of its handler.
 namespace kinloom {
@@ -9,6 +10,7 @@ namespace {
 
 using command_row::Arg;
 using command_row::run;
+using command_row::run_text;
 using nlohmann::json;
 constexpr Gate kOpen = Gate::Open;
 constexpr Gate kUnlocked = Gate::Unlocked;
@@ -37,7 +39,8 @@ constexpr CommandRow kCommands[] = {
     {"export_data", kUnlocked, run<commands::export_data>},
     {"wipe_all_data", kUnlocked, run<commands::wipe_all_data>},
     {"import_records", kUnlocked,
-     run<commands::import_records, Arg<"data", db::ImportBatch>, Arg<"dry_run", std::optional<bool>>>},
+     run<commands::import_records, Arg<"data", db::ImportBatch>, Arg<"dry_run", std::optional<bool>>>,
+     run_text<commands::import_records, read_import_args>},
 };
 
 }  // namespace
