@@ -1,8 +1,7 @@
-import type { JSX } from 'preact';
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { useAppStore } from '../../store/appStore';
 import type { Contact } from '../../api/types';
-import { AddButton, EmptyText, Glyph, ListRegion, PageFrame } from '../../components';
+import { AddButton, EmptyText, Glyph, ListRegion, PageFrame, SearchInput } from '../../components';
 import { ContactCard } from './ContactCard';
 import { ContactEditor } from './ContactEditor';
 import { narrowingFilter } from './search';
@@ -45,9 +44,9 @@ export function ContactsPage() {
   const filter = useMemo(() => narrowingFilter(contacts), [contacts]);
   const shown = useMemo(() => filter(search), [filter, search]);
 
-  const onSearch = (e: JSX.TargetedEvent<HTMLInputElement>) => {
+  const onSearch = (text: string) => {
     markStart('contacts-search');
-    setSearch(e.currentTarget.value);
+    setSearch(text);
   };
   const openEditor = useCallback((contact: Contact | null) => setEditor({ open: true, contact }), []);
   const closeEditor = useCallback(() => setEditor({ open: false, contact: null }), []);
@@ -71,7 +70,7 @@ export function ContactsPage() {
         <span class="contact-search-glyph">
           <Glyph name="magnifier" size={16} />
         </span>
-        <input class="field" type="text" placeholder="搜索姓名、公司、标签..." value={search} onInput={onSearch} />
+        <SearchInput placeholder="搜索姓名、公司、标签..." onSearch={onSearch} />
       </div>
       {shown.length === 0 ? (
         <ListRegion>
