@@ -54,6 +54,9 @@ Reply invoke(AppState& state, std::string_view name, const nlohmann::json& args)
 Reply invoke(AppState& state, std::string_view name, std::string_view args_json) {
     const CommandRow* row = find_command(name);
     if (!row) return not_found(name);
+    if (row->run_text) {
+        if (auto reply = row->run_text(state, *row, args_json)) return std::move(*reply);
+    }
     auto args = nlohmann::json::parse(args_json, nullptr, false);
     if (args.is_discarded()) return command_row::reject("invalid arguments: not a JSON object");
     return row->run(state, *row, args);

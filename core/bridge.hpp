@@ -1,6 +1,7 @@
 #pragma once
 
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,6 +26,10 @@ struct CommandRow {
     std::string_view name;
     Gate gate;
     Reply (*run)(AppState&, const CommandRow&, const nlohmann::json&);
+    // A quick path for arguments that arrive as text and are too large to
+    // build as a JSON tree first: reads them itself, or gives nothing and
+    // `run` decodes them the usual way.
+    std::optional<Reply> (*run_text)(AppState&, const CommandRow&, std::string_view) = nullptr;
 };
 
 // Every command, in a fixed order (command_table.cpp).

@@ -118,4 +118,15 @@ Reply run(AppState& state, const CommandRow& row, const nlohmann::json& args) {
     return reply;
 }
 
+// A row's quick path: `Read(text)` gives the handler's arguments as a tuple,
+// or nothing for the usual decoding. The gate is applied after reading, as
+// `run` applies it after decoding.
+template <auto Handler, auto Read>
+std::optional<Reply> run_text(AppState& state, const CommandRow& row, std::string_view text) {
+    auto values = Read(text);
+    if (!values) return std::nullopt;
+    if (auto refused = refuse_at_gate(state, row)) return refused;
+    return std::apply([&](auto&... v) { return finish(Handler(state, v...)); }, *values);
+}
+
 }  // namespace kinloom::command_row

@@ -12,6 +12,7 @@
 #include "commands/read_notice.hpp"
 #include "commands/reminders.hpp"
 #include "commands/search.hpp"
+#include "commands/import_text.hpp"
 
 // The command table: one row per command, a direct call of its handler.
 namespace kinloom {
@@ -20,6 +21,7 @@ namespace {
 
 using command_row::Arg;
 using command_row::run;
+using command_row::run_text;
 using nlohmann::json;
 constexpr Gate kOpen = Gate::Open;
 constexpr Gate kUnlocked = Gate::Unlocked;
@@ -81,7 +83,8 @@ constexpr CommandRow kCommands[] = {
          Arg<"positions", std::vector<GraphPosition>>>},
     {"get_activity", kUnlocked, run<commands::get_activity, Arg<"today", std::optional<CalendarDay>>>},
     {"import_records", kUnlocked,
-     run<commands::import_records, Arg<"data", db::ImportBatch>, Arg<"dry_run", std::optional<bool>>>},
+     run<commands::import_records, Arg<"data", db::ImportBatch>, Arg<"dry_run", std::optional<bool>>>,
+     run_text<commands::import_records, read_import_args>},
     {"take_read_notice", kUnlocked, run<commands::take_read_notice>},
 
     {"backup_store", kUnlocked, run<commands::backup_store, Path, Passphrase>},

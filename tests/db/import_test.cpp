@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "commands/import_text.hpp"
 #include "support/temp_store.hpp"
 
 namespace kinloom::testing {
@@ -170,6 +171,64 @@ TEST(ImportKeys, PhoneAndEmailKeys) {
     EXPECT_EQ(db::phone_key("+86 (138) 0000-0000"), "8613800000000");
     EXPECT_EQ(db::phone_key("无"), "");
     EXPECT_EQ(db::email_key("  Zhang.San@Example.COM "), "zhang.san@example.com");
+}
+
+}  // namespace
+}  // namespace kinloom::testing
+
+namespace kinloom::testing {
+namespace {
+
+// The arguments' text is read quickly when it is plain; whatever it reads
+// must mean exactly what the usual decoding makes of it, and whatever it
+// does not read falls back to that decoding.
+class ImportTextTest : public ImportTest {};
+
+TEST_F(ImportTextTest, TheQuickReadingAgreesWithTheUsualDecoding) {
+    const std::pair<std::string, bool> cases[] = {
+        {R"({"data":{"contacts":[{"name":"甲","id":"a","phone":null,"extra":"x"},{"name":"\u4e59\n\"2\"","id":""}],)"
+         R"("relations":[{"from_contact_id":"a","to_contact_id":"a","relation_type":""}],)"
+         R"("interactions":[{"contact_id":"a","content":"\ud83d\ude00 \/\\\t","date":null}]},"dry_run":false})",
+         true},
+        {R"( { "dry_run" : null , "data" : { "contacts" : [ ] , "relations" : null } } )", true},
+        {R"({"data":{"contacts":[{"name":"甲"},{"name":"甲"}]},"dry_run":true})", true},
+        {R"({"data":{"contacts":[{"name":""}]}})", false},
+        {R"({"data":{"contacts":[{"name":"甲","phone":138}]}})", false},
+        {R"({"data":{"interactions":[{"contact_id":"ghost"}]}})", true},
+        {R"({"data":{"contacts":[{"name":"甲"}]},"dry_run":1})", false},
+        {R"({"data":{"contacts":[{"name":"\ud800"}]}})", false},
+        {R"({"data":{"contacts":[{"name":"甲"}]}} x)", false},
+        {R"({"data":{"people":[]}})", false},
+        {R"({"dry_run":true})", false},
+    };
+    for (const auto& [text, quick] : cases) {
+        EXPECT_EQ(read_import_args(text).has_value(), quick) << text;
+        TempDir other;
+        auto opened = Database::open(other.file("kinloom.db"));
+        ASSERT_TRUE(opened) << opened.error().diagnostic();
+        AppState usual(std::move(*opened));
+        usual.set_data_key(DataKey(std::array<std::uint8_t, 32>{}));
+        exec("DELETE FROM contacts");
+        Reply by_text = invoke(*state, "import_records", std::string_view(text));
+        json parsed = json::parse(text, nullptr, false);
+        Reply by_tree = parsed.is_discarded() ? invoke(usual, "import_records", std::string_view(text))
+                                              : invoke(usual, "import_records", parsed);
+        EXPECT_EQ(by_text.ok, by_tree.ok) << text;
+        EXPECT_EQ(by_text.json, by_tree.json) << text;
+        auto names = [](AppState& s) {
+            json all = json::parse(invoke(s, "get_contacts", std::string_view("{}")).json);
+            json out = json::array();
+            for (const json& c : all) out.push_back(c["name"]);
+            return out;
+        };
+        EXPECT_EQ(names(*state), names(usual)) << text;
+    }
+}
+
+TEST_F(ImportTextTest, TheGateStillApplies) {
+    state->lock();
+    EXPECT_EQ(err("import_records", R"({"data":{"contacts":[{"name":"甲"}]}})"), "应用已锁定");
+    EXPECT_EQ(count("contacts"), 0);
 }
 
 }  // namespace

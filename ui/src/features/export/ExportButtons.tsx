@@ -1,23 +1,25 @@
 import { appStore, errorText } from '../../store/appStore';
 import { Glyph } from '../../components';
-import { exportCsv, exportVcard } from './exportActions';
+import { CSV_FILE_NAME, exportCsv, exportVcard, VCARD_FILE_NAME } from './exportActions';
 
 // "导出 vCard" and "导出 CSV" beside the settings page's "导出数据".
-export function ExportButtons() {
-  const run = (save: () => Promise<void>) => async () => {
+// `onSaved` hears the file name offered, for the page's notice.
+export function ExportButtons({ onSaved }: { onSaved?: (fileName: string) => void }) {
+  const run = (save: () => Promise<void>, fileName: string) => async () => {
     try {
       await save();
+      onSaved?.(fileName);
     } catch (e) {
       appStore.setState({ error: errorText(e) });
     }
   };
   return (
     <>
-      <button type="button" class="settings-export" onClick={() => void run(exportVcard)()}>
+      <button type="button" class="settings-export" onClick={() => void run(exportVcard, VCARD_FILE_NAME)()}>
         <Glyph name="download" size={16} />
         <span> 导出 vCard</span>
       </button>
-      <button type="button" class="settings-export" onClick={() => void run(exportCsv)()}>
+      <button type="button" class="settings-export" onClick={() => void run(exportCsv, CSV_FILE_NAME)()}>
         <Glyph name="download" size={16} />
         <span> 导出 CSV</span>
       </button>

@@ -79,7 +79,8 @@ export function rowToDraft(headers: string[], targets: ColumnTarget[], cells: st
   const notes: string[] = [];
   const extra: string[] = [];
   for (let c = 0; c < headers.length; c++) {
-    const value = (cells[c] ?? '').trim();
+    // Line breaks inside a cell are stored as the store keeps them: \n.
+    const value = (cells[c] ?? '').trim().replace(/\r\n?/g, '\n');
     if (value === '') continue;
     const target = targets[c];
     switch (target) {

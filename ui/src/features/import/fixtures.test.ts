@@ -77,7 +77,7 @@ describe('fixtures', () => {
         company: '新东方',
         position: '老师',
         tags: '朋友, 同学',
-        notes: '第一行\r\n第二行',
+        notes: '第一行\n第二行',
       },
       {
         name: '韩梅梅',

@@ -93,7 +93,7 @@ export function SettingsPage() {
           <Glyph name="download" size={16} />
           <span> 导出数据</span>
         </button>
-        <ExportButtons />
+        <ExportButtons onSaved={(name) => setNotice({ at: 'export', ok: true, text: `已导出到 下载/${name}` })} />
         {notice?.at === 'export' && (
           <div class="settings-notice" role="status">
             {notice.text}

@@ -1,0 +1,171 @@
+// Contacts in and out in the real window: files chosen through the import
+// dialog's file field, the preview and its counts, the import, the same file
+// again, then the vCard and CSV exports saved in Downloads and read back.
+import assert from 'node:assert/strict';
+import { existsSync, readFileSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { after, before, describe, test } from 'node:test';
+import { By, until } from 'selenium-webdriver';
+import { startSession, waitFor } from './lib/session.mjs';
+
+const PASSWORD = 'correct-horse-battery-1';
+const here = path.dirname(fileURLToPath(import.meta.url));
+const FIXTURES = path.resolve(here, '..', 'data', 'import');
+const css = (selector) => By.css(selector);
+
+const texts = (driver, selector) =>
+  driver.executeScript(`return Array.from(document.querySelectorAll(arguments[0]), (e) => e.textContent)`, selector);
+
+async function waitForText(driver, selector, expected, what) {
+  let last;
+  await waitFor(async () => {
+    last = await texts(driver, selector);
+    return last.includes(expected);
+  }, what, 20_000).catch((e) => {
+    e.message += `; last seen ${JSON.stringify(last)}`;
+    throw e;
+  });
+}
+
+async function setUp(driver) {
+  await driver.wait(until.elementLocated(css('input[placeholder="确认密码"]')), 10_000);
+  await driver.findElement(css('input[placeholder="主密码"]')).sendKeys(PASSWORD);
+  await driver.findElement(css('input[placeholder="确认密码"]')).sendKeys(PASSWORD);
+  await driver.findElement(css('.auth-submit')).click();
+  await driver.wait(until.elementLocated(css('.sidebar')), 10_000);
+}
+
+async function openPage(driver, label) {
+  for (const row of await driver.findElements(css('.nav-row'))) {
+    if ((await row.getText()) === label) {
+      await row.click();
+      await waitFor(async () => (await texts(driver, '.page-title'))[0] === label, `the page ${label}`);
+      return;
+    }
+  }
+  throw new Error(`no navigation row ${label}`);
+}
+
+async function clickButton(driver, label) {
+  for (const b of await driver.findElements(css('button'))) {
+    if ((await b.getText()).trim() === label) {
+      await b.click();
+      return;
+    }
+  }
+  throw new Error(`no button ${label}`);
+}
+
+// Opens the dialog and chooses the files through its file field.
+async function chooseFiles(driver, files) {
+  await clickButton(driver, '导入');
+  await driver.wait(until.elementLocated(css('[role="dialog"] input[type="file"]')), 5000);
+  assert.deepEqual(await texts(driver, '[role="dialog"] .dialog-title'), ['导入联系人']);
+  await driver.findElement(css('[role="dialog"] input[type="file"]')).sendKeys(files.join('\n'));
+}
+
+async function confirmImport(driver) {
+  await driver.findElement(css('[role="dialog"] .button-save')).click();
+  await waitFor(async () => (await driver.findElements(css('[role="dialog"]'))).length === 0, 'the dialog to close');
+}
+
+const storeContacts = async (app) => (await app.invoke('get_contacts', {})).value;
+
+describe('import and export in the window', () => {
+  let app;
+  let driver;
+  let work;
+  before(async () => {
+    app = await startSession();
+    driver = app.driver;
+    work = app.dirs.root;
+    await setUp(driver);
+  });
+  after(async () => app?.close());
+
+  const fixtures = ['android-2.1.vcf', 'apple-3.0.vcf', 'google.csv', 'outlook-zh-gbk.csv'].map((f) =>
+    path.join(FIXTURES, f),
+  );
+
+  test('choose files, preview, import; the same files again add nothing', async () => {
+    await openPage(driver, '联系人');
+    await chooseFiles(driver, fixtures);
+    // 黄小明 comes from the phone and from Outlook: the same name and number.
+    await waitForText(driver, '.import-counts', '将导入 7 个联系人，跳过 1 个重复', 'the dry run counts');
+    const firstRow = await texts(driver, '.import-preview tbody tr:first-child td');
+    assert.deepEqual(firstRow.slice(0, 5), ['黄小明', '138 0013 8000', 'xiaoming@example.com', '腾讯', '产品经理']);
+    assert.deepEqual(await storeContacts(app), []);
+    await confirmImport(driver);
+    await waitForText(driver, '.import-notice', '已导入 7 个联系人，跳过 1 个重复', 'the notice');
+    const names = ['Ada Lovelace', 'Grace Hopper', '张伟', '李雷', '王芳', '韩梅梅', '黄小明'];
+    await waitFor(async () => {
+      const shown = await texts(driver, '.contact-name');
+      return names.every((n) => shown.includes(n));
+    }, 'the imported contacts listed');
+    assert.deepEqual((await storeContacts(app)).map((c) => c.name).sort(), [...names].sort());
+
+    await chooseFiles(driver, fixtures);
+    await waitForText(driver, '.import-counts', '将导入 0 个联系人，跳过 8 个重复', 'the second dry run');
+    await confirmImport(driver);
+    await waitForText(driver, '.import-notice', '已导入 0 个联系人，跳过 8 个重复', 'the second notice');
+    assert.equal((await storeContacts(app)).length, 7);
+  });
+
+  test('a file that cannot be read gets its message and nothing is written', async () => {
+    const bad = path.join(work, 'not-an-export.json');
+    writeFileSync(bad, '{"people":[]}');
+    const noEnd = path.join(work, 'cut.vcf');
+    writeFileSync(noEnd, 'BEGIN:VCARD\r\nVERSION:3.0\r\nFN:半张名片\r\n');
+    await chooseFiles(driver, [bad, noEnd]);
+    await waitForText(
+      driver,
+      '.import-problems li',
+      'not-an-export.json 不是 Kinloom 导出的数据文件（应有 contacts、relations 和 interactions 三个列表）',
+      'the JSON message',
+    );
+    await waitForText(driver, '.import-problems li', 'cut.vcf 第 1 行: 名片没有结束（缺少 END:VCARD）', 'the card message');
+    assert.equal(await driver.findElement(css('[role="dialog"] .button-save')).isEnabled(), false);
+    await driver.findElement(css('[role="dialog"] .button-cancel')).click();
+    assert.equal((await storeContacts(app)).length, 7);
+  });
+
+  test('export vCard and CSV: saved in Downloads, never over a file, and read back', async () => {
+    await openPage(driver, '设置');
+    await clickButton(driver, '导出 vCard');
+    const vcf = path.join(app.dirs.downloads, 'kinloom-contacts.vcf');
+    await waitFor(() => existsSync(vcf) && readFileSync(vcf, 'utf8').trimEnd().endsWith('END:VCARD'), 'the vCard file');
+    const cards = readFileSync(vcf, 'utf8');
+    assert.equal(cards.match(/BEGIN:VCARD\r\n/g).length, 7);
+    assert.match(cards, /\r\nFN:黄小明\r\nN:黄;小明;;;\r\n/);
+    for (const line of cards.split('\r\n')) assert.ok(Buffer.byteLength(line) <= 75, line);
+
+    await clickButton(driver, '导出 CSV');
+    const csv = path.join(app.dirs.downloads, 'kinloom-contacts.csv');
+    await waitFor(() => existsSync(csv) && readFileSync(csv).length > 40, 'the CSV file');
+    const bytes = readFileSync(csv);
+    assert.deepEqual([...bytes.subarray(0, 3)], [0xef, 0xbb, 0xbf]);
+    const lines = bytes.toString('utf8').slice(1).split('\r\n');
+    assert.equal(lines[0], '姓名,电话,邮箱,公司,职位,标签,备注');
+    assert.ok(lines.includes('王芳,139 0000 0000,wangfang@example.com,华为,工程师,同事,'), lines.join('\n'));
+
+    await clickButton(driver, '导出 vCard');
+    const second = path.join(app.dirs.downloads, 'kinloom-contacts (1).vcf');
+    await waitFor(() => existsSync(second) && readFileSync(second, 'utf8') === cards, 'the second vCard file');
+
+    // Read back into an empty notebook: the same contacts' fields.
+    const before = (await storeContacts(app)).map(({ name, phone, email, company, position, tags, notes }) => ({
+      name, phone, email, company, position, tags, notes,
+    }));
+    for (const c of await storeContacts(app)) await app.invoke('delete_contact', { id: c.id });
+    await openPage(driver, '联系人');
+    await chooseFiles(driver, [vcf]);
+    await waitForText(driver, '.import-counts', '将导入 7 个联系人，跳过 0 个重复', 'the vCard read back');
+    await confirmImport(driver);
+    const back = (await storeContacts(app)).map(({ name, phone, email, company, position, tags, notes }) => ({
+      name, phone, email, company, position, tags, notes,
+    }));
+    const byName = (a, b) => a.name.localeCompare(b.name);
+    assert.deepEqual(back.sort(byName), before.sort(byName));
+  });
+});

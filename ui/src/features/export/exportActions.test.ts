@@ -1,0 +1,45 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { installFakeCore, type FakeCore } from '../../test/fakeInvoke';
+import { contact } from '../../test/records';
+import { exportCsv, exportVcard } from './exportActions';
+
+let core: FakeCore;
+let saved: { name: string; text: string }[];
+beforeEach(() => {
+  core = installFakeCore({
+    get_contacts: () => [contact('a', '黄小明', { phone: '138' }), contact('b', 'Grace Hopper')],
+    get_pinyin: () => [{ contact_id: 'a', full: 'huang xiao ming', initials: 'hxm', corrected: false }],
+  });
+  saved = [];
+  const blobs: Blob[] = [];
+  vi.spyOn(URL, 'createObjectURL').mockImplementation((b) => `blob:${blobs.push(b as Blob)}`);
+  vi.spyOn(URL, 'revokeObjectURL').mockImplementation(() => {});
+  vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(function (this: HTMLAnchorElement) {
+    const blob = blobs[Number(this.href.split(':').pop()) - 1];
+    void blob.text().then((text) => saved.push({ name: this.download, text }));
+  });
+});
+afterEach(() => {
+  core.uninstall();
+  vi.restoreAllMocks();
+});
+
+const settle = () => new Promise((r) => setTimeout(r, 10));
+
+describe('export actions', () => {
+  it('saves every contact as kinloom-contacts.vcf with the pinyin the store keeps', async () => {
+    await exportVcard();
+    await settle();
+    expect(saved.map((s) => s.name)).toEqual(['kinloom-contacts.vcf']);
+    expect(saved[0].text).toContain('FN:黄小明\r\nN:黄;小明;;;\r\nX-PHONETIC-FIRST-NAME:xiao ming\r\nX-PHONETIC-LAST-NAME:huang\r\n');
+    expect(saved[0].text.match(/X-PHONETIC/g)).toHaveLength(2);
+  });
+
+  it('saves every contact as kinloom-contacts.csv', async () => {
+    await exportCsv();
+    await settle();
+    expect(saved).toEqual([
+      { name: 'kinloom-contacts.csv', text: '\uFEFF姓名,电话,邮箱,公司,职位,标签,备注\r\n黄小明,138,,,,,\r\nGrace Hopper,,,,,,\r\n' },
+    ]);
+  });
+});
