@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,37 @@ struct Table {
     std::array<Column<Record>, N> columns;
 };
 
+template <class Record, std::size_t N>
+Table(std::string_view, std::array<Column<Record>, N>) -> Table<Record, N>;
+
+// A text being written at compile time. (std::string would do, but clang
+// cannot yet run libstdc++'s short-string code in a constant expression.)
+struct TextBuffer {
+    static constexpr std::size_t kCapacity = 4096;
+    char bytes[kCapacity]{};
+    std::size_t length = 0;
+
+    constexpr TextBuffer& operator+=(std::string_view text) {
+        for (char c : text) bytes[length++] = c;
+        return *this;
+    }
+    constexpr TextBuffer& operator+=(std::size_t n) {
+        char digits[20]{};
+        std::size_t count = 0;
+        do digits[count++] = static_cast<char>('0' + n % 10);
+        while (n /= 10);
+        while (count) bytes[length++] = digits[--count];
+        return *this;
+    }
+    constexpr std::string_view view() const { return {bytes, length}; }
+};
+
+constexpr TextBuffer concat(std::initializer_list<std::string_view> parts) {
+    TextBuffer out;
+    for (std::string_view part : parts) out += part;
+    return out;
+}
+
 // A text made at compile time, kept with a closing NUL for C interfaces.
 template <std::size_t N>
 struct FixedText {
@@ -46,23 +78,14 @@ struct FixedText {
     constexpr const char* c_str() const { return bytes; }
 };
 
-// Fixes the text `make` (a lambda returning std::string) at compile time.
+// Fixes the text `make` (a lambda returning a TextBuffer) at compile time.
 template <auto make>
 consteval auto fixed_text() {
-    constexpr std::size_t n = make().size();
+    constexpr std::size_t n = make().length;
     FixedText<n> out;
-    const std::string text = make();
-    std::copy_n(text.data(), n, out.bytes);
+    const TextBuffer text = make();
+    std::copy_n(text.bytes, n, out.bytes);
     return out;
-}
-
-constexpr std::string decimal(std::size_t n) {
-    std::string digits;
-    do {
-        digits.insert(digits.begin(), static_cast<char>('0' + n % 10));
-        n /= 10;
-    } while (n);
-    return digits;
 }
 
 // The keys of a table's compact JSON in column order, each with the
@@ -71,7 +94,7 @@ template <const auto& table>
 struct JsonKeys {
     static constexpr std::size_t N = std::remove_cvref_t<decltype(table)>::size;
     static constexpr auto text = fixed_text<[] {
-        std::string s;
+        TextBuffer s;
         for (std::size_t i = 0; i < N; ++i) {
             s += i ? ",\"" : "{\"";
             s += table.columns[i].key;

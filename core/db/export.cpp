@@ -19,19 +19,19 @@ struct Member {
 template <const auto& table>
 struct Members {
     static constexpr auto order = key_order<table>();
-    static constexpr std::string before(std::size_t i) {
-        return std::string(i ? ",\n      \"" : "    {\n      \"") + std::string(table.columns[order[i]].key) + "\": ";
+    static constexpr TextBuffer before(std::size_t i) {
+        return concat({i ? ",\n      \"" : "    {\n      \"", table.columns[order[i]].key, "\": "});
     }
     static constexpr auto text = fixed_text<[] {
-        std::string s;
-        for (std::size_t i = 0; i < order.size(); ++i) s += before(i);
+        TextBuffer s;
+        for (std::size_t i = 0; i < order.size(); ++i) s += before(i).view();
         return s;
     }>();
     static constexpr auto members = [] {
         std::array<Member, order.size()> out{};
         std::size_t at = 0;
         for (std::size_t i = 0; i < order.size(); ++i) {
-            const std::size_t length = before(i).size();
+            const std::size_t length = before(i).length;
             out[i] = {text.view().substr(at, length), static_cast<int>(order[i])};
             at += length;
         }

@@ -17,15 +17,15 @@ namespace kinloom::db {
 
 // The list statements, shared by the list commands, their records and the export.
 inline constexpr auto kSelectContactsText =
-    fixed_text<[] { return select_sql<kContactsTable>() + " ORDER BY name"; }>();
+    fixed_text<[] { return select_sql<kContactsTable>() += " ORDER BY name"; }>();
 inline constexpr auto kSelectRelationsText =
-    fixed_text<[] { return select_sql<kRelationsTable>() + " ORDER BY created_at DESC"; }>();
+    fixed_text<[] { return select_sql<kRelationsTable>() += " ORDER BY created_at DESC"; }>();
 inline constexpr auto kSelectLatestInteractionsText =
-    fixed_text<[] { return select_sql<kInteractionsTable>() + " ORDER BY date DESC LIMIT 50"; }>();
+    fixed_text<[] { return select_sql<kInteractionsTable>() += " ORDER BY date DESC LIMIT 50"; }>();
 inline constexpr auto kSelectRecentInteractionsText =
-    fixed_text<[] { return select_sql<kInteractionsTable>() + " ORDER BY date DESC LIMIT 10"; }>();
+    fixed_text<[] { return select_sql<kInteractionsTable>() += " ORDER BY date DESC LIMIT 10"; }>();
 inline constexpr auto kSelectInteractionsOfContactText =
-    fixed_text<[] { return select_sql<kInteractionsTable>() + " WHERE contact_id=?1 ORDER BY date DESC"; }>();
+    fixed_text<[] { return select_sql<kInteractionsTable>() += " WHERE contact_id=?1 ORDER BY date DESC"; }>();
 inline constexpr std::string_view kSelectContacts = kSelectContactsText.view();
 inline constexpr std::string_view kSelectRelations = kSelectRelationsText.view();
 inline constexpr std::string_view kSelectLatestInteractions = kSelectLatestInteractionsText.view();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "../table.hpp"
@@ -12,8 +11,9 @@ namespace kinloom::db {
 
 // "SELECT a, b, ... FROM t", every column in the table's order.
 template <const auto& table>
-constexpr std::string select_sql() {
-    std::string sql = "SELECT ";
+constexpr TextBuffer select_sql() {
+    TextBuffer sql;
+    sql += "SELECT ";
     for (std::size_t i = 0; i < table.columns.size(); ++i) {
         if (i) sql += ", ";
         sql += table.columns[i].name;
@@ -26,7 +26,8 @@ constexpr std::string select_sql() {
 // "INSERT INTO t (a, b, ...) VALUES (?1,?2,...)", bound by bind_insert.
 template <const auto& table>
 inline constexpr auto kInsertSql = fixed_text<[] {
-    std::string sql = "INSERT INTO ";
+    TextBuffer sql;
+    sql += "INSERT INTO ";
     sql += table.name;
     sql += " (";
     for (std::size_t i = 0; i < table.columns.size(); ++i) {
@@ -36,16 +37,19 @@ inline constexpr auto kInsertSql = fixed_text<[] {
     sql += ") VALUES (";
     for (std::size_t i = 0; i < table.columns.size(); ++i) {
         if (i) sql += ",";
-        sql += "?" + decimal(i + 1);
+        sql += "?";
+        sql += i + 1;
     }
-    return sql + ")";
+    sql += ")";
+    return sql;
 }>();
 
 // "UPDATE t SET b=?1, ... WHERE key=?N": every column written always, then
 // the key. Bound by bind_update.
 template <const auto& table>
 inline constexpr auto kUpdateSql = fixed_text<[] {
-    std::string sql = "UPDATE ";
+    TextBuffer sql;
+    sql += "UPDATE ";
     sql += table.name;
     sql += " SET ";
     std::size_t index = 0;
@@ -53,11 +57,14 @@ inline constexpr auto kUpdateSql = fixed_text<[] {
         if (column.written != Written::Always) continue;
         if (index) sql += ", ";
         sql += column.name;
-        sql += "=?" + decimal(++index);
+        sql += "=?";
+        sql += ++index;
     }
     sql += " WHERE ";
     sql += table.columns[0].name;
-    return sql + "=?" + decimal(index + 1);
+    sql += "=?";
+    sql += index + 1;
+    return sql;
 }>();
 
 template <const auto& table>
