@@ -104,7 +104,7 @@ describe('main view', () => {
     expect(root.querySelector('.lock-row')).toBeNull();
 
     core.calls.length = 0;
-    await click(root.querySelector('button'));
+    await click(root.querySelector('.auth-submit'));
     expect(shownPage(root)).toBe('contacts');
     expect(core.names().filter((n) => n === 'get_dashboard')).toHaveLength(1);
     expect(core.names()).toContain('get_contacts');
