@@ -26,6 +26,7 @@ void run();
 void register_document_scheme(WebKitWebContext* context);
 void install_bridge(WebKitUserContentManager* manager, Host& host);
 void install_navigation_policy(Host& host);
+void install_script_dialogs(Host& host);
 void install_downloads(WebKitWebContext* context, Host& host);
 // The user's Downloads folder, or the home folder when none is configured.
 std::string download_directory();

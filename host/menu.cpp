@@ -18,7 +18,7 @@ void quit(GtkMenuItem*, gpointer data) {
 
 void about(GtkMenuItem*, gpointer data) {
     gtk_show_about_dialog(host_of(data)->window, "program-name", kProductName.data(), "version", kProductVersion.data(),
-                          "logo-icon-name", kAppId.data(), "title", "About Kinloom", nullptr);
+                          "logo-icon-name", kAppId.data(), "title", "关于 Kinloom", nullptr);
 }
 
 void edit(gpointer data, const char* command) {
@@ -85,33 +85,33 @@ constexpr auto kCtrlShift = GdkModifierType(GDK_CONTROL_MASK | GDK_SHIFT_MASK);
 
 }  // namespace
 
-// The platform's usual menus; the Edit items act on the document's focused
+// The platform's usual menus, in Chinese; the Edit items act on the document's focused
 // text field, as the keyboard shortcuts do.
 GtkWidget* build_menu_bar(Host& host, GtkAccelGroup* accelerators) {
     GtkWidget* bar = gtk_menu_bar_new();
     menu(bar, "_Kinloom",
-         {{"_About Kinloom", G_CALLBACK(about), 0, kNone},
+         {{"关于 Kinloom(_A)", G_CALLBACK(about), 0, kNone},
           {nullptr, nullptr, 0, kNone},
-          {"_Quit Kinloom", G_CALLBACK(quit), GDK_KEY_q, kCtrl}},
+          {"退出 Kinloom(_Q)", G_CALLBACK(quit), GDK_KEY_q, kCtrl}},
          host, accelerators);
-    menu(bar, "_File", {{"_Close Window", G_CALLBACK(close_window), GDK_KEY_w, kCtrl}}, host, accelerators);
-    menu(bar, "_Edit",
-         {{"_Undo", G_CALLBACK(undo), GDK_KEY_z, kCtrl},
-          {"_Redo", G_CALLBACK(redo), GDK_KEY_z, kCtrlShift},
+    menu(bar, "文件(_F)", {{"关闭窗口(_C)", G_CALLBACK(close_window), GDK_KEY_w, kCtrl}}, host, accelerators);
+    menu(bar, "编辑(_E)",
+         {{"撤销(_U)", G_CALLBACK(undo), GDK_KEY_z, kCtrl},
+          {"重做(_R)", G_CALLBACK(redo), GDK_KEY_z, kCtrlShift},
           {nullptr, nullptr, 0, kNone},
-          {"Cu_t", G_CALLBACK(cut), GDK_KEY_x, kCtrl},
-          {"_Copy", G_CALLBACK(copy), GDK_KEY_c, kCtrl},
-          {"_Paste", G_CALLBACK(paste), GDK_KEY_v, kCtrl},
-          {"Select _All", G_CALLBACK(select_all), GDK_KEY_a, kCtrl}},
+          {"剪切(_T)", G_CALLBACK(cut), GDK_KEY_x, kCtrl},
+          {"复制(_C)", G_CALLBACK(copy), GDK_KEY_c, kCtrl},
+          {"粘贴(_P)", G_CALLBACK(paste), GDK_KEY_v, kCtrl},
+          {"全选(_A)", G_CALLBACK(select_all), GDK_KEY_a, kCtrl}},
          host, accelerators);
-    menu(bar, "_View", {{"_Fullscreen", G_CALLBACK(toggle_fullscreen), GDK_KEY_F11, kNone}}, host, accelerators);
-    menu(bar, "_Window",
-         {{"Mi_nimize", G_CALLBACK(minimize), GDK_KEY_m, kCtrl},
-          {"_Maximize", G_CALLBACK(toggle_maximize), 0, kNone},
+    menu(bar, "显示(_V)", {{"全屏(_F)", G_CALLBACK(toggle_fullscreen), GDK_KEY_F11, kNone}}, host, accelerators);
+    menu(bar, "窗口(_W)",
+         {{"最小化(_N)", G_CALLBACK(minimize), GDK_KEY_m, kCtrl},
+          {"最大化(_M)", G_CALLBACK(toggle_maximize), 0, kNone},
           {nullptr, nullptr, 0, kNone},
-          {"_Close Window", G_CALLBACK(close_window), 0, kNone}},
+          {"关闭窗口(_C)", G_CALLBACK(close_window), 0, kNone}},
          host, accelerators);
-    menu(bar, "_Help", {}, host, accelerators);
+    menu(bar, "帮助(_H)", {{"关于 Kinloom(_A)", G_CALLBACK(about), 0, kNone}}, host, accelerators);
     return bar;
 }
 
