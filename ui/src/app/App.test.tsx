@@ -59,12 +59,15 @@ describe('main view', () => {
     expect(shownPage(root)).toBe('relations');
   });
 
-  it('nav rows and the lock row take no keyboard focus', async () => {
+  it('nav rows and the lock row are reached by Tab and answer Enter', async () => {
     const root = await openMain();
     for (const el of [...navRows(root), root.querySelector('.lock-row')!]) {
-      expect(el.tagName).toBe('DIV');
-      expect(el.hasAttribute('tabindex')).toBe(false);
+      expect(el.getAttribute('tabindex')).toBe('0');
+      expect(el.getAttribute('role')).toBe('button');
     }
+    navRows(root)[1].dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
+    await settle();
+    expect(appStore.getState().page).toBe('contacts');
   });
 
   it('a click on an entry shows its page and starts its loads', async () => {
