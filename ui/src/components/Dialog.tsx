@@ -18,6 +18,9 @@ interface DialogProps {
   failure?: DialogFailure | null;
   // Kept for callers; the body always scrolls when the window is short.
   scrolls?: boolean;
+  // The confirm button's text ("保存" unless given) and whether it is off.
+  saveLabel?: string;
+  saveDisabled?: boolean;
   children: ComponentChildren;
 }
 
@@ -31,10 +34,21 @@ export function focusableIn(root: HTMLElement): HTMLElement[] {
 // The dialog owns the keyboard while open: Escape closes, Enter saves (not in
 // a text area, nor mid-composition), Tab cycles inside. A click on the
 // backdrop does nothing, so a stray click never loses what was typed.
-export function Dialog({ title, width, onClose, onSave, canSave = true, failure, scrolls, children }: DialogProps) {
+export function Dialog({
+  title,
+  width,
+  onClose,
+  onSave,
+  canSave = true,
+  failure,
+  scrolls,
+  saveLabel,
+  saveDisabled,
+  children,
+}: DialogProps) {
   const panel = useRef<HTMLDivElement>(null);
   const keys = useRef({ onClose, onSave, canSave });
-  keys.current = { onClose, onSave, canSave };
+  keys.current = { onClose, onSave, canSave: canSave && !saveDisabled };
 
   useEffect(() => {
     const root = panel.current;
@@ -99,8 +113,8 @@ export function Dialog({ title, width, onClose, onSave, canSave = true, failure,
           <button type="button" class="button-cancel" onClick={onClose}>
             取消
           </button>
-          <button type="button" class="button-save" onClick={onSave}>
-            保存
+          <button type="button" class="button-save" onClick={onSave} disabled={saveDisabled}>
+            {saveLabel ?? '保存'}
           </button>
         </div>
       </div>

@@ -16,6 +16,7 @@ import {
   Settings,
   Tag,
   Trash,
+  Upload,
   Users,
   X,
   type LucideIcon,
@@ -39,6 +40,7 @@ export const GLYPHS = {
   tag: Tag,
   download: Download,
   calendar: Calendar,
+  upload: Upload,
 } satisfies Record<string, LucideIcon>;
 
 export type GlyphName = keyof typeof GLYPHS;

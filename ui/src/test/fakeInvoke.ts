@@ -47,10 +47,16 @@ export function defaultHandlers(): Record<string, Handler> {
     delete_interaction: () => null,
     export_data: () => '{}',
     wipe_all_data: () => null,
+    search_all: () => ({ contacts: [], interactions: [] }),
+    save_pinyin: () => null,
+    get_pinyin: () => [],
+    get_preferences: () => ({}),
+    set_preference: () => null,
     update_relation: () => null,
     update_interaction: () => null,
     change_master_password: () => null,
     start_over: () => null,
+    import_records: () => ({ contacts: 0, relations: 0, interactions: 0, skipped: 0 }),
   };
 }
 

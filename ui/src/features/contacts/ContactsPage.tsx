@@ -7,6 +7,7 @@ import { ContactEditor } from './ContactEditor';
 import { narrowingFilter } from './search';
 import { markStart, measureSince } from './timing';
 import { WindowedList } from '../../components/WindowedList';
+import { ImportButton } from '../import/ImportButton';
 import './contacts.css';
 
 const CARD_GAP = 8;
@@ -56,7 +57,15 @@ export function ContactsPage() {
   );
 
   return (
-    <PageFrame title="联系人" action={<AddButton label=" 新增联系人" onClick={() => openEditor(null)} />}>
+    <PageFrame
+      title="联系人"
+      action={
+        <>
+          <ImportButton />
+          <AddButton label=" 新增联系人" onClick={() => openEditor(null)} />
+        </>
+      }
+    >
       <div class="contact-search">
         <span class="contact-search-glyph">
           <Glyph name="magnifier" size={16} />

@@ -2,6 +2,7 @@ import { useEffect, useState } from 'preact/hooks';
 import { appStore, errorText, useAppStore } from '../../store/appStore';
 import type { AppSettings } from '../../api/types';
 import { Glyph, PageFrame } from '../../components';
+import { ExportButtons } from '../export/ExportButtons';
 import { AutoLockInput } from './AutoLockInput';
 import { AUTO_LOCK_RANGE_TEXT, autoLockInRange } from './autoLockInput';
 import { ChangePassword } from './ChangePassword';
@@ -91,6 +92,7 @@ export function SettingsPage() {
           <Glyph name="download" size={16} />
           <span> 导出数据</span>
         </button>
+        <ExportButtons />
         {notice?.at === 'export' && (
           <div class="settings-notice" role="status">
             {notice.text}
