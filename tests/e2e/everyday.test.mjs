@@ -73,6 +73,23 @@ async function choose(driver, selectName, optionText) {
   throw new Error(`no option ${optionText} in ${selectName}`);
 }
 
+async function dialogShown(driver, what) {
+  await driver.wait(until.elementLocated(css('[role="dialog"]')), 5000, `the dialog of ${what}`);
+}
+
+// A card's button, found by the card's text as the document holds it (the
+// driver's visible text of a clipped line can be cut short).
+async function cardButton(driver, cardText, button) {
+  const found = await driver.executeScript(
+    `return Array.from(document.querySelectorAll('.list-card')).find((c) => c.textContent.includes(arguments[0]))?.querySelector(arguments[1]) ?? null`,
+    cardText,
+    button,
+  );
+  assert.ok(found, `no card showing ${cardText}`);
+  return found;
+}
+const editButtonOf = (driver, cardText) => cardButton(driver, cardText, '.contact-edit');
+
 async function answer(driver, expectedText, accept) {
   const alert = await driver.wait(until.alertIsPresent(), 5000);
   assert.equal(await alert.getText(), expectedText);
@@ -123,15 +140,15 @@ describe('the first hour', () => {
   test('contacts: full-width separators, a drawn colour, the keyboard, and a failed save that keeps the input', async () => {
     await openPage(driver, '联系人');
     await driver.findElement(css('.add-button')).click();
-    await driver.wait(until.elementLocated(css('[role="dialog"]')), 5000);
-    assert.equal(await activeName(driver), 'name');
+    await dialogShown(driver, 'step 1');
+    await waitFor(async () => (await activeName(driver)) === 'name', 'the focus on the name field');
     // Escape closes without saving.
     await driver.switchTo().activeElement().sendKeys('不要', Key.ESCAPE);
     await waitFor(async () => !(await dialogOpen(driver)), 'Escape to close');
     assert.equal((await ok(app, 'get_contacts')).length, 0);
 
     await driver.findElement(css('.add-button')).click();
-    await driver.wait(until.elementLocated(css('[role="dialog"]')), 5000);
+    await dialogShown(driver, 'step 2');
     await dialogField(driver, 'name').sendKeys('张三');
     await dialogField(driver, 'company').sendKeys('星河');
     await dialogField(driver, 'tags').sendKeys('朋友，同事、VIP');
@@ -144,7 +161,7 @@ describe('the first hour', () => {
 
     // Tab stays inside the dialog.
     await driver.findElement(css('.add-button')).click();
-    await driver.wait(until.elementLocated(css('[role="dialog"]')), 5000);
+    await dialogShown(driver, 'step 3');
     for (let i = 0; i < 20; i++) {
       await driver.switchTo().activeElement().sendKeys(Key.TAB);
       assert.equal(await driver.executeScript('return !!document.activeElement.closest("[role=dialog]")'), true);
@@ -157,7 +174,7 @@ describe('the first hour', () => {
     await ok(app, 'create_contact', { req: { name: '李四' } });
     await openPage(driver, '关系网');
     await driver.findElement(css('.add-button')).click();
-    await driver.wait(until.elementLocated(css('[role="dialog"]')), 5000);
+    await dialogShown(driver, 'step 4');
     const options = await texts(driver, 'select[name="from_contact_id"] option');
     assert.ok(options.includes('张三（星河）') && options.includes('张三（138）'), JSON.stringify(options));
     await driver.switchTo().activeElement().sendKeys(Key.ESCAPE);
@@ -166,11 +183,8 @@ describe('the first hour', () => {
     await openPage(driver, '联系人');
     await waitFor(async () => (await driver.findElements(css('.contact-edit'))).length === 3, 'three cards');
     const li = (await ok(app, 'get_contacts')).find((c) => c.name === '李四');
-    const cards = await driver.findElements(css('.list-card'));
-    for (const card of cards) {
-      if ((await card.getText()).includes('李四')) await card.findElement(css('.contact-edit')).click();
-    }
-    await driver.wait(until.elementLocated(css('[role="dialog"]')), 5000);
+    await (await editButtonOf(driver, '李四')).click();
+    await dialogShown(driver, 'step 5');
     await dialogField(driver, 'notes').sendKeys('要紧的备注');
     await ok(app, 'delete_contact', { id: li.id });
     await driver.findElement(css('[role="dialog"] .button-save')).click();
@@ -191,7 +205,7 @@ describe('the first hour', () => {
     );
     assert.ok(banner[1] <= add[0] || add[1] <= banner[0] || banner[3] <= add[2] || add[3] <= banner[2], 'overlap');
     await driver.findElement(css('.add-button')).click();
-    await driver.wait(until.elementLocated(css('[role="dialog"]')), 5000);
+    await dialogShown(driver, 'step 6');
     await driver.switchTo().activeElement().sendKeys(Key.ESCAPE);
     await driver.findElement(css('.error-banner')).click();
   });
@@ -234,9 +248,7 @@ describe('the first hour', () => {
   test('the delete question names the contact and what goes with it', async () => {
     await openPage(driver, '联系人');
     await waitFor(async () => (await driver.findElements(css('.delete-glyph'))).length === 2, 'two cards');
-    for (const card of await driver.findElements(css('.list-card'))) {
-      if ((await card.getText()).includes('星河')) await card.findElement(css('.delete-glyph')).click();
-    }
+    await (await cardButton(driver, '星河', '.delete-glyph')).click();
     await answer(driver, '确认删除？\n张三 的 1 条关系和 1 条互动记录也会一并删除', false);
     assert.equal((await ok(app, 'get_contacts')).length, 2);
   });
@@ -246,7 +258,7 @@ describe('the first hour', () => {
     await waitFor(async () => (await driver.executeScript('return innerHeight')) === 560, 'the smallest window');
     await openPage(driver, '联系人');
     await driver.findElement(css('.add-button')).click();
-    await driver.wait(until.elementLocated(css('[role="dialog"]')), 5000);
+    await dialogShown(driver, 'step 7');
     const [save, cancel, body] = await driver.executeScript(
       `return ['.button-save', '.button-cancel', '.dialog-body'].map((s) => { const e = document.querySelector(s); const r = e.getBoundingClientRect(); return [r.top, r.bottom, e.scrollHeight, e.clientHeight]; })`,
     );
@@ -268,7 +280,7 @@ describe('the first hour', () => {
     await clickButton(driver, '修改主密码');
     await waitForTexts(driver, '.settings-notice', ['主密码已修改'], 'the change');
     await ok(app, 'lock');
-    assert.equal((await app.invoke('unlock', { password: PASSWORD })).value, '主密码错误');
+    assert.equal((await app.invoke('unlock', { password: PASSWORD })).error, '主密码错误');
     await ok(app, 'unlock', { password: 'second-password-2' });
   });
 
