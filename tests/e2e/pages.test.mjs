@@ -149,7 +149,8 @@ describe('the working pages', () => {
     assert.deepEqual(await texts(driver, '.list-card .chip'), ['朋友', 'VIP', '同事']);
     const zhang = (await storeContacts(app)).find((c) => c.name === '张三');
     assert.equal(zhang.tags, '朋友, VIP');
-    assert.equal(zhang.avatar_color, '#007aff');
+    // No colour sent: the core draws one of its seven.
+    assert.ok(['#007aff', '#34c759', '#ff9500', '#ff3b30', '#af52de', '#5856d6', '#ff2d55'].includes(zhang.avatar_color));
 
     // A blank name is refused and the dialog stays.
     await driver.findElement(css('.add-button')).click();
