@@ -24,7 +24,6 @@ AppError AppError::not_found(std::string what) { return {Kind::NotFound, std::mo
 AppError AppError::store_refused(std::string reason) { return {Kind::StoreRefused, std::move(reason)}; }
 
 AppError AppError::master_key_damaged() { return {Kind::MasterKeyDamaged, {}}; }
-AppError AppError::invalid(std::string text) { return {Kind::Invalid, std::move(text)}; }
 
 std::string AppError::message() const {
     switch (kind_) {
@@ -38,7 +37,6 @@ std::string AppError::message() const {
         case Kind::NotFound: return "未找到记录: " + payload_;
         case Kind::StoreRefused: return payload_;
         case Kind::MasterKeyDamaged: return "主密码记录已损坏";
-        case Kind::Invalid: return payload_;
     }
     return {};
 }
@@ -59,7 +57,6 @@ std::string AppError::diagnostic() const {
         // Shown as is after "数据库初始化失败: ".
         case Kind::StoreRefused: return payload_;
         case Kind::MasterKeyDamaged: return "MasterKeyDamaged";
-        case Kind::Invalid: return "Invalid(" + quoted + ")";
     }
     return {};
 }
