@@ -28,6 +28,7 @@ void install_bridge(WebKitUserContentManager* manager, Host& host);
 // Waits for the command in progress; before the store is closed.
 void stop_bridge();
 void install_navigation_policy(Host& host);
+void install_script_dialogs(Host& host);
 void install_downloads(WebKitWebContext* context, Host& host);
 // The user's Downloads folder, or the home folder when none is configured.
 std::string download_directory();

@@ -20,7 +20,7 @@ void quit(GtkMenuItem*, gpointer data) {
 
 void about(GtkMenuItem*, gpointer data) {
     gtk_show_about_dialog(host_of(data)->window, "program-name", kProductName.data(), "version", kProductVersion.data(),
-                          "logo-icon-name", kAppId.data(), "title", "About Kinloom", nullptr);
+                          "logo-icon-name", kAppId.data(), "title", "关于 Kinloom", nullptr);
 }
 
 void edit(gpointer data, const char* command) {
@@ -107,49 +107,52 @@ constexpr auto kCtrlShift = GdkModifierType(GDK_CONTROL_MASK | GDK_SHIFT_MASK);
 
 }  // namespace
 
-// The platform's usual menus; the Edit items act on the document's focused
+// The platform's usual menus, in Chinese; the Edit items act on the document's focused
 // text field, as the keyboard shortcuts do.
 GtkWidget* build_menu_bar(Host& host, GtkAccelGroup* accelerators) {
     GtkWidget* bar = gtk_menu_bar_new();
     menu(bar, "_Kinloom",
-         {{"_About Kinloom", G_CALLBACK(about), 0, kNone},
+         {{"关于 Kinloom(_A)", G_CALLBACK(about), 0, kNone},
           {nullptr, nullptr, 0, kNone},
-          {"_Quit Kinloom", G_CALLBACK(quit), GDK_KEY_q, kCtrl}},
+          {"退出 Kinloom(_Q)", G_CALLBACK(quit), GDK_KEY_q, kCtrl}},
          host, accelerators);
-    menu(bar, "_File",
-         {{"新建", G_CALLBACK(new_item), GDK_KEY_n, kCtrl},
-          {"锁定", G_CALLBACK(lock), GDK_KEY_l, kCtrl},
+    menu(bar, "文件(_F)",
+         {{"新建(_N)", G_CALLBACK(new_item), GDK_KEY_n, kCtrl},
+          {"锁定(_L)", G_CALLBACK(lock), GDK_KEY_l, kCtrl},
           {nullptr, nullptr, 0, kNone},
-          {"_Close Window", G_CALLBACK(close_window), GDK_KEY_w, kCtrl}},
+          {"关闭窗口(_C)", G_CALLBACK(close_window), GDK_KEY_w, kCtrl}},
          host, accelerators);
-    menu(bar, "_Edit",
-         {{"_Undo", G_CALLBACK(undo), GDK_KEY_z, kCtrl},
-          {"_Redo", G_CALLBACK(redo), GDK_KEY_z, kCtrlShift},
+    menu(bar, "编辑(_E)",
+         {{"撤销(_U)", G_CALLBACK(undo), GDK_KEY_z, kCtrl},
+          {"重做(_R)", G_CALLBACK(redo), GDK_KEY_z, kCtrlShift},
           {nullptr, nullptr, 0, kNone},
-          {"Cu_t", G_CALLBACK(cut), GDK_KEY_x, kCtrl},
-          {"_Copy", G_CALLBACK(copy), GDK_KEY_c, kCtrl},
-          {"_Paste", G_CALLBACK(paste), GDK_KEY_v, kCtrl},
-          {"Select _All", G_CALLBACK(select_all), GDK_KEY_a, kCtrl},
+          {"剪切(_T)", G_CALLBACK(cut), GDK_KEY_x, kCtrl},
+          {"复制(_C)", G_CALLBACK(copy), GDK_KEY_c, kCtrl},
+          {"粘贴(_P)", G_CALLBACK(paste), GDK_KEY_v, kCtrl},
+          {"全选(_A)", G_CALLBACK(select_all), GDK_KEY_a, kCtrl},
           {nullptr, nullptr, 0, kNone},
-          {"查找", G_CALLBACK(find), GDK_KEY_f, kCtrl},
-          {"快速查找", G_CALLBACK(quick_find), GDK_KEY_k, kCtrl}},
+          {"查找(_F)", G_CALLBACK(find), GDK_KEY_f, kCtrl},
+          {"快速查找(_K)", G_CALLBACK(quick_find), GDK_KEY_k, kCtrl}},
          host, accelerators);
-    menu(bar, "_View",
+    menu(bar, "显示(_V)",
          {{"仪表盘", G_CALLBACK(page_1), GDK_KEY_1, kCtrl},
           {"联系人", G_CALLBACK(page_2), GDK_KEY_2, kCtrl},
           {"关系网", G_CALLBACK(page_3), GDK_KEY_3, kCtrl},
           {"互动记录", G_CALLBACK(page_4), GDK_KEY_4, kCtrl},
           {"设置", G_CALLBACK(page_5), GDK_KEY_5, kCtrl},
           {nullptr, nullptr, 0, kNone},
-          {"_Fullscreen", G_CALLBACK(toggle_fullscreen), GDK_KEY_F11, kNone}},
+          {"全屏(_F)", G_CALLBACK(toggle_fullscreen), GDK_KEY_F11, kNone}},
          host, accelerators);
-    menu(bar, "_Window",
-         {{"Mi_nimize", G_CALLBACK(minimize), GDK_KEY_m, kCtrl},
-          {"_Maximize", G_CALLBACK(toggle_maximize), 0, kNone},
+    menu(bar, "窗口(_W)",
+         {{"最小化(_N)", G_CALLBACK(minimize), GDK_KEY_m, kCtrl},
+          {"最大化(_M)", G_CALLBACK(toggle_maximize), 0, kNone},
           {nullptr, nullptr, 0, kNone},
-          {"_Close Window", G_CALLBACK(close_window), 0, kNone}},
+          {"关闭窗口(_C)", G_CALLBACK(close_window), 0, kNone}},
          host, accelerators);
-    menu(bar, "_Help", {{"键盘快捷键", G_CALLBACK(shortcuts), GDK_KEY_slash, kCtrl}}, host, accelerators);
+    menu(bar, "帮助(_H)",
+         {{"键盘快捷键", G_CALLBACK(shortcuts), GDK_KEY_slash, kCtrl},
+          {"关于 Kinloom(_A)", G_CALLBACK(about), 0, kNone}},
+         host, accelerators);
     return bar;
 }
 

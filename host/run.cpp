@@ -109,9 +109,7 @@ void create_view(Host& host) {
     g_signal_connect(host.view, "close", G_CALLBACK(on_web_view_close), &host);
     g_signal_connect(host.view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
     install_navigation_policy(host);
-    // confirm() keeps WebKit's own dialog: modal over the page, OK/Cancel,
-    // true only for OK, and the very dialog WebDriver accepts or dismisses in
-    // the end-to-end suites, so what ships is what is tested.
+    install_script_dialogs(host);
 
     // Loading starts before the rest of the window is built: the web process
     // then starts up while this one makes the menu and shows the window.

@@ -102,7 +102,7 @@ describe('setup, lock and unlock in the window', () => {
     assert.equal((await active.getText()).trim(), '联系人');
   });
 
-  test('a failure shown before unlocking stays in the banner after it until clicked', async () => {
+  test('a wrong password before the right one leaves no banner on the main view', async () => {
     await u.click(u.lockRow);
     const password = await u.field('主密码');
     await u.type(password, 'nope');
@@ -110,9 +110,9 @@ describe('setup, lock and unlock in the window', () => {
     await u.find(u.withText('主密码错误'));
     await u.type(password, PASSWORD);
     await u.click(u.withText('解锁', 'button'));
-    const banner = await u.find(`//*[contains(@class, 'error-banner')][normalize-space(.)='主密码错误']`);
-    await banner.click();
-    await u.gone(`//*[contains(@class, 'error-banner')]`);
+    await u.find(`//main[@data-page]`);
+    await new Promise((r) => setTimeout(r, 300));
+    assert.equal((await app.driver.findElements(By.css('.error-banner'))).length, 0);
   });
 });
 

@@ -149,7 +149,8 @@ describe('the working pages', () => {
     assert.deepEqual(await texts(driver, '.list-card .chip'), ['朋友', 'VIP', '同事']);
     const zhang = (await storeContacts(app)).find((c) => c.name === '张三');
     assert.equal(zhang.tags, '朋友, VIP');
-    assert.equal(zhang.avatar_color, '#007aff');
+    // No colour sent: the core draws one of its seven.
+    assert.ok(['#007aff', '#34c759', '#ff9500', '#ff3b30', '#af52de', '#5856d6', '#ff2d55'].includes(zhang.avatar_color));
 
     // A blank name is refused and the dialog stays.
     await driver.findElement(css('.add-button')).click();
@@ -179,11 +180,11 @@ describe('the working pages', () => {
 
     // Delete Alice: Cancel keeps her, OK removes her.
     await clickDeleteOnCard(driver, 'Alice');
-    await answerConfirmation(driver, '确认删除？', false);
+    await answerConfirmation(driver, '确认删除？\nAlice 的 0 条关系和 0 条互动记录也会一并删除', false);
     await new Promise((r) => setTimeout(r, 300));
     assert.deepEqual((await storeContacts(app)).map((c) => c.name), ['Alice', '张三', '李四']);
     await clickDeleteOnCard(driver, 'Alice');
-    await answerConfirmation(driver, '确认删除？', true);
+    await answerConfirmation(driver, '确认删除？\nAlice 的 0 条关系和 0 条互动记录也会一并删除', true);
     await waitForTexts(driver, '.contact-name', ['张三', '李四'], 'Alice gone');
     assert.deepEqual((await storeContacts(app)).map((c) => c.name), ['张三', '李四']);
   });
@@ -220,7 +221,10 @@ describe('the working pages', () => {
   test('interactions: record two and filter by contact', async () => {
     await openPage(driver, '互动记录');
     await waitForTexts(driver, '.empty-text', ['暂无互动记录'], 'the empty log');
-    const today = new Date().toISOString().slice(0, 10);
+    // The window's own calendar day, as the dialog takes it.
+    const today = await driver.executeScript(
+      'const d = new Date(); return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, "0")}-${String(d.getDate()).padStart(2, "0")}`',
+    );
     for (const [who, type, content] of [
       ['张三', '电话', '聊项目'],
       ['李四', '聚餐', ''],

@@ -59,12 +59,15 @@ describe('main view', () => {
     expect(shownPage(root)).toBe('relations');
   });
 
-  it('nav rows and the lock row take no keyboard focus', async () => {
+  it('nav rows and the lock row are reached by Tab and answer Enter', async () => {
     const root = await openMain();
     for (const el of [...navRows(root), root.querySelector('.lock-row')!]) {
-      expect(el.tagName).toBe('DIV');
-      expect(el.hasAttribute('tabindex')).toBe(false);
+      expect(el.getAttribute('tabindex')).toBe('0');
+      expect(el.getAttribute('role')).toBe('button');
     }
+    navRows(root)[1].dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
+    await settle();
+    expect(appStore.getState().page).toBe('contacts');
   });
 
   it('a click on an entry shows its page and starts its loads', async () => {
@@ -105,7 +108,7 @@ describe('main view', () => {
     expect(root.querySelector('.lock-row')).toBeNull();
 
     core.calls.length = 0;
-    await click(root.querySelector('button'));
+    await click(root.querySelector('.auth-submit'));
     expect(shownPage(root)).toBe('contacts');
     expect(core.names().filter((n) => n === 'get_dashboard')).toHaveLength(1);
     expect(core.names()).toContain('get_contacts');

@@ -2,7 +2,17 @@ import { Glyph } from '../components/icons';
 import { appStore, errorText, useAppStore } from '../store/appStore';
 import { NAV_ITEMS } from './navItems';
 
-// Rows are plain elements, not buttons: they answer clicks and take no focus.
+// Enter or Space on a focused row acts as a click does.
+function onActivateKey(action: () => void) {
+  return (e: KeyboardEvent) => {
+    if (e.key === 'Enter' || e.key === ' ') {
+      e.preventDefault();
+      action();
+    }
+  };
+}
+
+// Rows are plain elements reachable by Tab, answering clicks and the keyboard.
 export function Sidebar() {
   const page = useAppStore((s) => s.page);
   const setPage = useAppStore((s) => s.setPage);
@@ -21,7 +31,11 @@ export function Sidebar() {
           <div
             key={item.id}
             class={item.id === page ? 'nav-row active' : 'nav-row'}
+            role="button"
+            tabIndex={0}
+            aria-current={item.id === page ? 'page' : undefined}
             onClick={() => setPage(item.id)}
+            onKeyDown={onActivateKey(() => setPage(item.id))}
           >
             <Glyph name={item.icon} size={18} />
             <span>{item.label}</span>
@@ -29,7 +43,7 @@ export function Sidebar() {
         ))}
       </div>
       <div class="sidebar-footer">
-        <div class="lock-row" onClick={onLock}>
+        <div class="lock-row" role="button" tabIndex={0} onClick={onLock} onKeyDown={onActivateKey(onLock)}>
           <Glyph name="padlock" size={16} />
           <span> 锁定</span>
         </div>

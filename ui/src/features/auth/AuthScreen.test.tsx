@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { appStore, resetAppStore } from '../../store/appStore';
 import { fail, installFakeCore, type FakeCore } from '../../test/fakeInvoke';
 import { click, mount, pressEnter, type, unmount } from '../../test/render';
@@ -19,7 +19,7 @@ afterEach(() => {
 const q = (root: HTMLElement) => ({
   password: root.querySelector('input[placeholder="主密码"]'),
   confirmation: root.querySelector('input[placeholder="确认密码"]'),
-  submit: root.querySelector('button'),
+  submit: root.querySelector('.auth-submit'),
   eye: root.querySelector('.auth-eye'),
   errorBox: root.querySelector('.auth-error'),
 });
@@ -123,5 +123,50 @@ describe('AuthScreen in unlock mode', () => {
     appStore.setState({ error: '应用已锁定' });
     const root = await mount(<AuthScreen mode="unlock" />);
     expect(q(root).errorBox?.textContent).toBe('应用已锁定');
+  });
+});
+
+describe('the forgotten password', () => {
+  const buttonNamed = (root: HTMLElement, label: string) =>
+    Array.from(root.querySelectorAll('button')).find((b) => b.textContent?.trim() === label) ?? null;
+
+  it('puts the focus on the password field', async () => {
+    const root = await mount(<AuthScreen mode="unlock" />);
+    expect(document.activeElement).toBe(q(root).password);
+  });
+
+  it.each([
+    [[false], false],
+    [[true, false], false],
+    [[true, true], true],
+  ])('answers %j reach the typed phrase: %s', async (answers, reached) => {
+    vi.stubGlobal('confirm', vi.fn(() => answers.shift() ?? false));
+    const root = await mount(<AuthScreen mode="unlock" />);
+    await click(buttonNamed(root, '忘记密码？'));
+    expect(root.textContent).toContain('无法打开');
+    await click(buttonNamed(root, '清除所有数据并重新开始'));
+    expect(root.querySelector('input[name="start_over_phrase"]') !== null).toBe(reached);
+    expect(core.names()).not.toContain('start_over');
+    vi.unstubAllGlobals();
+  });
+
+  it('sends start_over only once 清除所有数据 is typed exactly, then shows the setup', async () => {
+    vi.stubGlobal('confirm', vi.fn(() => true));
+    appStore.setState({ view: 'unlock' });
+    const root = await mount(<AuthScreen mode="unlock" />);
+    await click(buttonNamed(root, '忘记密码？'));
+    await click(buttonNamed(root, '清除所有数据并重新开始'));
+    await type(root.querySelector('input[name="start_over_phrase"]'), '清除所有数据 ');
+    expect(buttonNamed(root, '清除')!.disabled).toBe(true);
+    await type(root.querySelector('input[name="start_over_phrase"]'), '清除所有数据');
+    await click(buttonNamed(root, '清除'));
+    expect(core.names()).toEqual(['start_over']);
+    expect(appStore.getState().view).toBe('setup');
+    vi.unstubAllGlobals();
+  });
+
+  it('is not offered on the setup screen', async () => {
+    const root = await mount(<AuthScreen mode="setup" />);
+    expect(buttonNamed(root, '忘记密码？')).toBeNull();
   });
 });

@@ -1,7 +1,8 @@
-import { useState } from 'preact/hooks';
+import { useEffect, useRef, useState } from 'preact/hooks';
 import { Glyph } from '../../components/icons';
 import { useAppStore } from '../../store/appStore';
 import { canSetupPassword } from './authRules';
+import { ForgotPassword } from './ForgotPassword';
 import './auth.css';
 
 interface AuthScreenProps {
@@ -19,6 +20,9 @@ export function AuthScreen({ mode }: AuthScreenProps) {
   const [showPassword, setShowPassword] = useState(false);
 
   const isSetup = mode === 'setup';
+  // The password field has the keyboard from the start.
+  const passwordField = useRef<HTMLInputElement>(null);
+  useEffect(() => passwordField.current?.focus(), [mode]);
 
   const submit = () => {
     if (isSetup) {
@@ -47,6 +51,8 @@ export function AuthScreen({ mode }: AuthScreenProps) {
         <div class="auth-password">
           <input
             class="field"
+            ref={passwordField}
+            aria-label="主密码"
             type={showPassword ? 'text' : 'password'}
             placeholder="主密码"
             value={password}
@@ -56,9 +62,14 @@ export function AuthScreen({ mode }: AuthScreenProps) {
               if (e.key === 'Enter' && !isSetup) submit();
             }}
           />
-          <span class="auth-eye" onClick={() => setShowPassword(!showPassword)}>
+          <button
+            type="button"
+            class="auth-eye"
+            aria-label={showPassword ? '隐藏密码' : '显示密码'}
+            onClick={() => setShowPassword(!showPassword)}
+          >
             <Glyph name={showPassword ? 'crossedEye' : 'eye'} size={18} />
-          </span>
+          </button>
         </div>
 
         {isSetup && (
@@ -74,6 +85,7 @@ export function AuthScreen({ mode }: AuthScreenProps) {
         <button type="button" class="auth-submit" onClick={submit}>
           {isSetup ? '创建密码' : '解锁'}
         </button>
+        {!isSetup && <ForgotPassword />}
       </div>
     </div>
   );

@@ -79,7 +79,9 @@ export function ContactEditor({ contact, onClose }: ContactEditorProps) {
               data-color={color}
               class={form.avatar_color === color ? 'color-choice chosen' : 'color-choice'}
               style={{ background: color }}
-              onClick={() => setForm((f) => ({ ...f, avatar_color: f.avatar_color === color ? '' : color }))}
+              // A second click leaves a new contact's colour to the core again; an
+              // edited contact always keeps one (the core would reset it otherwise).
+              onClick={() => setForm((f) => ({ ...f, avatar_color: f.avatar_color === color && !contact ? '' : color }))}
             />
           ))}
         </div>

@@ -94,4 +94,25 @@ describe('auto-lock', () => {
     await idle(10 * 60_000);
     expect(locks()).toBe(0);
   });
+
+  it('warns 即将自动锁定 thirty seconds before, and 继续使用 puts the lock off', async () => {
+    await start(2);
+    await idle(90_000 - 1);
+    expect(host.querySelector('.autolock-warning')).toBeNull();
+    await idle(1);
+    expect(host.querySelector('.autolock-warning span')?.textContent).toBe('即将自动锁定');
+    const button = host.querySelector<HTMLButtonElement>('.autolock-continue')!;
+    expect(button.textContent?.trim()).toBe('继续使用');
+    await act(async () => {
+      button.dispatchEvent(new MouseEvent('pointerdown', { bubbles: true }));
+      button.click();
+    });
+    expect(host.querySelector('.autolock-warning')).toBeNull();
+    await idle(60_000);
+    expect(locks()).toBe(0);
+    await idle(30_000);
+    expect(host.querySelector('.autolock-warning')).not.toBeNull();
+    await idle(30_000);
+    expect(locks()).toBe(1);
+  });
 });
