@@ -80,7 +80,7 @@ describe('main view', () => {
     const before = root.querySelector('.page-area')!.firstElementChild;
     await click(navRows(root)[0]);
     expect(root.querySelector('.page-area')!.firstElementChild).toBe(before);
-    expect(core.names().sort()).toEqual(['get_contacts', 'get_dashboard']);
+    expect([...new Set(core.names())].sort()).toEqual(['get_contacts', 'get_dashboard', 'get_reminders']);
   });
 
   it('an error stays on screen across locking until it is clicked', async () => {

@@ -47,6 +47,15 @@ export function defaultHandlers(): Record<string, Handler> {
     delete_interaction: () => null,
     export_data: () => '{}',
     wipe_all_data: () => null,
+    get_reminders: () => ({ keep_in_touch: [], upcoming: [] }),
+    get_tag_cadences: () => [],
+    set_tag_cadence: () => null,
+    get_contact_cadence: () => ({ days: null, tag_days: null, due_date: null }),
+    set_contact_cadence: () => null,
+    get_contact_dates: () => [],
+    save_contact_date: () => ({}),
+    delete_contact_date: () => null,
+    get_contact_timeline: () => ({ total: 0, page: 0, page_size: 100, interactions: [] }),
   };
 }
 

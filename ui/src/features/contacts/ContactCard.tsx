@@ -8,6 +8,8 @@ interface ContactCardProps {
   contact: Contact;
   onEdit: (contact: Contact) => void;
   onDelete: (id: string) => void;
+  // A click anywhere but on the buttons opens the person's page.
+  onOpen?: (id: string) => void;
 }
 
 // Every field, not only the shown ones: the pencil hands the whole record to the editor.
@@ -21,9 +23,9 @@ function sameContact(a: Contact, b: Contact): boolean {
 // Memoised by content: scrolling re-renders the list, and each reload of the
 // list brings new objects for the same records; unchanged cards stay as they are.
 export const ContactCard = memo(
-  function ContactCard({ contact, onEdit, onDelete }: ContactCardProps) {
+  function ContactCard({ contact, onEdit, onDelete, onOpen }: ContactCardProps) {
     return (
-      <ListCard>
+      <ListCard onClick={onOpen && (() => onOpen(contact.id))}>
         <Avatar name={contact.name} color={contact.avatar_color} size={40} fontSize={16} />
         <div class="contact-text">
           <div class="contact-name">{contact.name}</div>
@@ -38,7 +40,7 @@ export const ContactCard = memo(
             </div>
           )}
         </div>
-        <div class="contact-actions">
+        <div class="contact-actions" onClick={(e) => e.stopPropagation()}>
           <span class="contact-edit" onClick={() => onEdit(contact)}>
             <Glyph name="pencil" size={16} />
           </span>
@@ -47,5 +49,9 @@ export const ContactCard = memo(
       </ListCard>
     );
   },
-  (prev, next) => prev.onEdit === next.onEdit && prev.onDelete === next.onDelete && sameContact(prev.contact, next.contact),
+  (prev, next) =>
+    prev.onEdit === next.onEdit &&
+    prev.onDelete === next.onDelete &&
+    prev.onOpen === next.onOpen &&
+    sameContact(prev.contact, next.contact),
 );

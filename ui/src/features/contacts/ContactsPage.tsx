@@ -8,6 +8,7 @@ import { ContactEditor } from './ContactEditor';
 import { narrowingFilter } from './search';
 import { markStart, measureSince } from './timing';
 import { WindowedList } from '../../components/WindowedList';
+import { PersonPage } from '../person/PersonPage';
 import './contacts.css';
 
 const CARD_GAP = 8;
@@ -26,6 +27,8 @@ export function ContactsPage() {
   const deleteContact = useAppStore((s) => s.deleteContact);
   const [search, setSearch] = useState('');
   const [editor, setEditor] = useState<EditorState>({ open: false, contact: null });
+  // The person shown over the list; the list underneath keeps its search and scroll.
+  const [personId, setPersonId] = useState<string | null>(null);
 
   useEffect(() => {
     void loadContacts();
@@ -52,33 +55,40 @@ export function ContactsPage() {
   const closeEditor = useCallback(() => setEditor({ open: false, contact: null }), []);
   const onDelete = useCallback((id: string) => void deleteContact(id), [deleteContact]);
   const renderCard = useCallback(
-    (c: Contact) => <ContactCard contact={c} onEdit={openEditor} onDelete={onDelete} />,
+    (c: Contact) => <ContactCard contact={c} onEdit={openEditor} onDelete={onDelete} onOpen={setPersonId} />,
     [openEditor, onDelete],
   );
 
   return (
-    <PageFrame title="联系人" action={<AddButton label=" 新增联系人" onClick={() => openEditor(null)} />}>
-      <div class="contact-search">
-        <span class="contact-search-glyph">
-          <Glyph name="magnifier" size={16} />
-        </span>
-        <input class="field" type="text" placeholder="搜索姓名、公司、标签..." value={search} onInput={onSearch} />
-      </div>
-      {shown.length === 0 ? (
-        <ListRegion>
-          <EmptyText>{contacts.length === 0 ? '还没有联系人，点击「新增联系人」开始添加' : '没有匹配的联系人'}</EmptyText>
-        </ListRegion>
-      ) : (
-        <WindowedList
-          items={shown}
-          keyOf={contactKey}
-          estimateHeight={estimateCardHeight}
-          gap={CARD_GAP}
-          renderItem={renderCard}
-          resetKey={search}
-        />
+    <div class="contacts-with-person">
+      <PageFrame title="联系人" action={<AddButton label=" 新增联系人" onClick={() => openEditor(null)} />}>
+        <div class="contact-search">
+          <span class="contact-search-glyph">
+            <Glyph name="magnifier" size={16} />
+          </span>
+          <input class="field" type="text" placeholder="搜索姓名、公司、标签..." value={search} onInput={onSearch} />
+        </div>
+        {shown.length === 0 ? (
+          <ListRegion>
+            <EmptyText>{contacts.length === 0 ? '还没有联系人，点击「新增联系人」开始添加' : '没有匹配的联系人'}</EmptyText>
+          </ListRegion>
+        ) : (
+          <WindowedList
+            items={shown}
+            keyOf={contactKey}
+            estimateHeight={estimateCardHeight}
+            gap={CARD_GAP}
+            renderItem={renderCard}
+            resetKey={search}
+          />
+        )}
+        {editor.open && <ContactEditor contact={editor.contact} onClose={closeEditor} />}
+      </PageFrame>
+      {personId !== null && (
+        <div class="person-overlay">
+          <PersonPage key={personId} contactId={personId} onBack={() => setPersonId(null)} onOpen={setPersonId} />
+        </div>
       )}
-      {editor.open && <ContactEditor contact={editor.contact} onClose={closeEditor} />}
-    </PageFrame>
+    </div>
   );
 }

@@ -3,6 +3,7 @@ import { Chip, Glyph, PageFrame, type GlyphName } from '../../components';
 import { useAppStore } from '../../store/appStore';
 import type { DashboardStats } from '../../api/types';
 import { contactName, shortDate } from './dashboardView';
+import { RemindersSections } from '../reminders/RemindersSections';
 import './dashboard.css';
 
 interface CountCard {
@@ -58,6 +59,8 @@ export function DashboardPage() {
           </div>
         </section>
       )}
+
+      <RemindersSections />
 
       <h2 class="dashboard-heading">最近互动</h2>
       {dashboard.recent_interactions.length === 0 ? (

@@ -10,10 +10,14 @@ import {
   type InteractionForm,
 } from './interactionForm';
 
-export function InteractionDialog({ onClose }: { onClose: () => void }) {
+// `contactId` fills in the contact (opened from a person or a reminder).
+export function InteractionDialog({ onClose, contactId }: { onClose: () => void; contactId?: string }) {
   const contacts = useAppStore((s) => s.contacts);
   const createInteraction = useAppStore((s) => s.createInteraction);
-  const [form, setForm] = useState(() => initialInteractionForm(new Date()));
+  const [form, setForm] = useState(() => ({
+    ...initialInteractionForm(new Date()),
+    ...(contactId === undefined ? {} : { contact_id: contactId }),
+  }));
 
   const bind = (key: keyof InteractionForm) => ({
     value: form[key],

@@ -4,11 +4,15 @@ import { useAppStore } from '../../store/appStore';
 import { Dialog, Field } from '../../components';
 import { RELATION_TYPES, canSaveRelation, initialRelationForm, relationRequest, toChoices, type RelationForm } from './relationForm';
 
-export function RelationDialog({ onClose }: { onClose: () => void }) {
+// `fromContactId` fills in contact A (opened from a person's page).
+export function RelationDialog({ onClose, fromContactId }: { onClose: () => void; fromContactId?: string }) {
   const contacts = useAppStore((s) => s.contacts);
   const createRelation = useAppStore((s) => s.createRelation);
   const defaultType = useAppStore((s) => s.settings.default_relation_type);
-  const [form, setForm] = useState(() => initialRelationForm(defaultType));
+  const [form, setForm] = useState(() => ({
+    ...initialRelationForm(defaultType),
+    ...(fromContactId === undefined ? {} : { from_contact_id: fromContactId }),
+  }));
   const bChoices = useMemo(() => toChoices(contacts, form.from_contact_id), [contacts, form.from_contact_id]);
 
   const bind = (key: keyof RelationForm) => ({

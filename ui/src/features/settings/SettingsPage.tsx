@@ -3,6 +3,7 @@ import { appStore, errorText, useAppStore } from '../../store/appStore';
 import type { AppSettings } from '../../api/types';
 import { Glyph, PageFrame } from '../../components';
 import { AutoLockInput } from './AutoLockInput';
+import { TagCadenceSettings } from '../reminders/TagCadenceList';
 import { offerExportDownload } from './exportFile';
 import { wipeAfterTwoQuestions } from './wipe';
 import './settings.css';
@@ -62,6 +63,8 @@ export function SettingsPage() {
         <button type="button" class="settings-save" onClick={save}>
           保存设置
         </button>
+        <div class="settings-divider" />
+        <TagCadenceSettings />
         <div class="settings-divider" />
         <button type="button" class="settings-export" onClick={() => void exportFile()}>
           <Glyph name="download" size={16} />
