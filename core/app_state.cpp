@@ -15,6 +15,7 @@ DataKey::~DataKey() { OPENSSL_cleanse(bytes_.data(), bytes_.size()); }
 void AppState::lock() {
     std::lock_guard guard(key_mutex_);
     data_key_.reset();
+    unlocked_row_.reset();
 }
 
 bool AppState::is_unlocked() const {
@@ -31,6 +32,26 @@ Result<DataKey> AppState::require_unlocked() const {
 void AppState::set_data_key(const DataKey& key) {
     std::lock_guard guard(key_mutex_);
     data_key_ = key;
+    unlocked_row_.reset();
+}
+
+void AppState::set_data_key(const DataKey& key, const MasterKeyRow& row) {
+    std::lock_guard guard(key_mutex_);
+    data_key_ = key;
+    unlocked_row_ = row;
+}
+
+bool AppState::vault_unchanged() {
+    std::optional<MasterKeyRow> expected;
+    {
+        std::lock_guard guard(key_mutex_);
+        expected = unlocked_row_;
+    }
+    if (!expected) return true;
+    // The store's lock is taken only after the key's is released.
+    auto row = db.get_master_key();
+    return row && row->salt == expected->salt && row->verifier == expected->verifier &&
+           row->encrypted_data_key == expected->encrypted_data_key;
 }
 
 }  // namespace kinloom

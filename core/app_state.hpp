@@ -47,10 +47,18 @@ public:
     bool is_unlocked() const;
     Result<DataKey> require_unlocked() const;
     void set_data_key(const DataKey& key);
+    // Unlocked against `row`: while unlocked, the store must still hold it.
+    void set_data_key(const DataKey& key, const MasterKeyRow& row);
+
+    // False when the vault row this state unlocked against is gone or
+    // replaced (another copy of the program wiped the notebook or set a new
+    // password); true otherwise, and when unlocked without a row.
+    bool vault_unchanged();
 
 private:
     mutable std::mutex key_mutex_;
     std::optional<DataKey> data_key_;
+    std::optional<MasterKeyRow> unlocked_row_;
 };
 
 }  // namespace kinloom

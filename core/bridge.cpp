@@ -17,6 +17,12 @@ Reply bad_args(std::string_view key, std::string_view command, std::string_view 
 std::optional<Reply> refuse_at_gate(AppState& state, const CommandRow& row) {
     if (row.gate == Gate::Open) return std::nullopt;
     if (auto key = state.require_unlocked(); !key) return reject(key.error().message());
+    // Another copy of the program may have wiped the notebook or set a new
+    // password meanwhile: what was unlocked is gone, so lock.
+    if (!state.vault_unchanged()) {
+        state.lock();
+        return reject(AppError::app_locked().message());
+    }
     return std::nullopt;
 }
 

@@ -1,7 +1,15 @@
 #include "command_row.hpp"
+#include "commands/activity.hpp"
 #include "commands/commands.hpp"
+#include "commands/pinyin.hpp"
+#include "commands/preferences.hpp"
+#include "commands/edits.hpp"
+#include "commands/search.hpp"
 #include "commands/contact_dates.hpp"
 #include "commands/reminders.hpp"
+#include "commands/graph.hpp"
+#include "commands/graph_positions.hpp"
+#include "commands/import_records.hpp"
 
 // The command table: one row per command, a direct call of its handler.
 namespace kinloom {
@@ -36,9 +44,21 @@ constexpr CommandRow kCommands[] = {
     {"delete_interaction", kUnlocked, run<commands::delete_interaction, Id>},
     {"get_dashboard", kUnlocked, run<commands::get_dashboard>},
     {"get_settings", kOpen, run<commands::get_settings>},
-    {"save_settings", kOpen, run<commands::save_settings, Arg<"settings", AppSettings>>},
+    {"save_settings", kUnlocked, run<commands::save_settings, Arg<"settings", AppSettings>>},
     {"export_data", kUnlocked, run<commands::export_data>},
     {"wipe_all_data", kUnlocked, run<commands::wipe_all_data>},
+
+    {"get_preferences", kUnlocked, run<commands::get_preferences>},
+    {"set_preference", kUnlocked,
+     run<commands::set_preference, Arg<"key", std::string>, Arg<"value", std::optional<std::string>>>},
+    {"update_relation", kUnlocked, run<commands::update_relation, Arg<"req", UpdateRelationRequest>>},
+    {"update_interaction", kUnlocked, run<commands::update_interaction, Arg<"req", UpdateInteractionRequest>>},
+    {"change_master_password", kUnlocked,
+     run<commands::change_master_password, Arg<"current", std::string>, Arg<"new", std::string>>},
+    {"start_over", kOpen, run<commands::start_over>},
+    {"search_all", kUnlocked, run<commands::search_all, Arg<"query", std::string>>},
+    {"save_pinyin", kUnlocked, run<commands::save_pinyin, Arg<"items", std::vector<db::PinyinEntry>>>},
+    {"get_pinyin", kUnlocked, run<commands::get_pinyin>},
     {"save_contact_date", kUnlocked, run<commands::save_contact_date, Arg<"req", SaveContactDateRequest>>},
     {"get_contact_dates", kUnlocked, run<commands::get_contact_dates, ContactId>},
     {"delete_contact_date", kUnlocked, run<commands::delete_contact_date, Id>},
@@ -49,6 +69,15 @@ constexpr CommandRow kCommands[] = {
     {"get_reminders", kUnlocked, run<commands::get_reminders, Arg<"today", std::optional<std::string>>>},
     {"get_contact_timeline", kUnlocked,
      run<commands::get_contact_timeline, ContactId, Arg<"page", std::optional<std::int64_t>>>},
+    {"get_graph", kUnlocked,
+     run<commands::get_graph, Arg<"contactId", std::optional<std::string>>, Arg<"depth", std::optional<GraphDepth>>>},
+    {"get_graph_positions", kUnlocked, run<commands::get_graph_positions>},
+    {"save_graph_positions", kUnlocked,
+     run<commands::save_graph_positions, Arg<"fingerprint", std::string>,
+         Arg<"positions", std::vector<GraphPosition>>>},
+    {"get_activity", kUnlocked, run<commands::get_activity, Arg<"today", std::optional<CalendarDay>>>},
+    {"import_records", kUnlocked,
+     run<commands::import_records, Arg<"data", db::ImportBatch>, Arg<"dry_run", std::optional<bool>>>},
 };
 
 }  // namespace

@@ -12,6 +12,8 @@ AppError AppError::database(int code, std::string description) {
 
 AppError AppError::serialize(std::string description) { return {Kind::Serialize, std::move(description)}; }
 
+AppError AppError::invalid(std::string text) { return {Kind::Invalid, std::move(text)}; }
+
 AppError AppError::master_password_not_set() { return {Kind::MasterPasswordNotSet, {}}; }
 
 AppError AppError::master_password_wrong() { return {Kind::MasterPasswordWrong, {}}; }
@@ -20,18 +22,22 @@ AppError AppError::app_locked() { return {Kind::AppLocked, {}}; }
 
 AppError AppError::not_found(std::string what) { return {Kind::NotFound, std::move(what)}; }
 
-AppError AppError::invalid(std::string text) { return {Kind::Invalid, std::move(text)}; }
+AppError AppError::store_refused(std::string reason) { return {Kind::StoreRefused, std::move(reason)}; }
+
+AppError AppError::master_key_damaged() { return {Kind::MasterKeyDamaged, {}}; }
 
 std::string AppError::message() const {
     switch (kind_) {
         case Kind::Crypto: return "加密错误: " + payload_;
         case Kind::Database: return "数据库错误: " + payload_;
         case Kind::Serialize: return "序列化错误: " + payload_;
+        case Kind::Invalid: return payload_;
         case Kind::MasterPasswordNotSet: return "主密码未设置";
         case Kind::MasterPasswordWrong: return "主密码错误";
         case Kind::AppLocked: return "应用已锁定";
         case Kind::NotFound: return "未找到记录: " + payload_;
-        case Kind::Invalid: return payload_;
+        case Kind::StoreRefused: return payload_;
+        case Kind::MasterKeyDamaged: return "主密码记录已损坏";
     }
     return {};
 }
@@ -44,11 +50,14 @@ std::string AppError::diagnostic() const {
         case Kind::Database:
             return "Database(SqliteError { code: " + std::to_string(code_) + ", message: " + quoted + " })";
         case Kind::Serialize: return "Serialize(" + quoted + ")";
+        case Kind::Invalid: return "Invalid(" + quoted + ")";
         case Kind::MasterPasswordNotSet: return "MasterPasswordNotSet";
         case Kind::MasterPasswordWrong: return "MasterPasswordWrong";
         case Kind::AppLocked: return "AppLocked";
         case Kind::NotFound: return "NotFound(" + quoted + ")";
-        case Kind::Invalid: return "Invalid(" + quoted + ")";
+        // Shown as is after "数据库初始化失败: ".
+        case Kind::StoreRefused: return payload_;
+        case Kind::MasterKeyDamaged: return "MasterKeyDamaged";
     }
     return {};
 }

@@ -18,6 +18,8 @@ public:
         AppLocked,
         NotFound,
         Invalid,
+        StoreRefused,
+        MasterKeyDamaged,
     };
 
     static AppError crypto(std::string description);
@@ -28,8 +30,12 @@ public:
     static AppError master_password_wrong();
     static AppError app_locked();
     static AppError not_found(std::string what);
-    // Bad input; the text is shown to the user as it is.
+    // Input a command cannot take; `text` is the whole message, for the user.
     static AppError invalid(std::string text);
+    // A store file the program will not open, with the whole reason as text.
+    static AppError store_refused(std::string reason);
+    // The vault row cannot be used whatever the password (a damaged or hostile verifier or salt).
+    static AppError master_key_damaged();
 
     Kind kind() const { return kind_; }
     const std::string& payload() const { return payload_; }

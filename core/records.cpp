@@ -14,30 +14,22 @@ void field(std::string& out, std::string_view key_with_quotes_and_colon, std::st
     json_out::append_string(out, value);
 }
 
-template <std::size_t N>
-void text_record(std::string& out, const std::array<std::string_view, N>& keys,
-                 const std::array<const std::string*, N>& values) {
-    for (std::size_t i = 0; i < N; ++i) field(out, keys[i], *values[i]);
+// A record of text columns, every member under its table's key.
+template <class Record>
+void text_record(std::string& out, const Record& record) {
+    constexpr const auto& table = kTableOf<Record>;
+    const auto& keys = JsonKeys<table>::keys;
+    for (std::size_t i = 0; i < keys.size(); ++i) field(out, keys[i], record.*table.columns[i].member);
     out.push_back('}');
 }
 
 }  // namespace
 
-void append_json(std::string& out, const Contact& c) {
-    text_record(out, kContactJsonKeys,
-                {&c.id, &c.name, &c.phone, &c.email, &c.company, &c.position, &c.tags, &c.notes, &c.avatar_color,
-                 &c.created_at, &c.updated_at});
-}
+void append_json(std::string& out, const Contact& c) { text_record(out, c); }
 
-void append_json(std::string& out, const Relation& r) {
-    text_record(out, kRelationJsonKeys,
-                {&r.id, &r.from_contact_id, &r.to_contact_id, &r.relation_type, &r.label, &r.notes, &r.created_at});
-}
+void append_json(std::string& out, const Relation& r) { text_record(out, r); }
 
-void append_json(std::string& out, const Interaction& i) {
-    text_record(out, kInteractionJsonKeys,
-                {&i.id, &i.contact_id, &i.interaction_type, &i.content, &i.date, &i.created_at});
-}
+void append_json(std::string& out, const Interaction& i) { text_record(out, i); }
 
 void append_json(std::string& out, const TagStat& t) {
     field(out, "{\"tag\":", t.tag);

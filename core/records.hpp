@@ -9,8 +9,15 @@
 #include <vector>
 
 #include "decode.hpp"
+#include "table.hpp"
 
 namespace kinloom {
+
+// The values a record takes when it is made without them, as the schema's
+// DEFAULTs give them too.
+inline constexpr std::string_view kDefaultAvatarColor = "#007aff";
+inline constexpr std::string_view kDefaultRelationType = "朋友";
+inline constexpr std::string_view kDefaultInteractionType = "见面";
 
 struct Contact {
     std::string id;
@@ -27,6 +34,21 @@ struct Contact {
     friend bool operator==(const Contact&, const Contact&) = default;
 };
 
+inline constexpr Column<Contact> kContactColumns[] = {
+    {"id", "id", &Contact::id, "TEXT", {}, Written::Once},
+    {"name", "name", &Contact::name, "TEXT", {}},
+    {"phone", "phone", &Contact::phone, "TEXT", ""},
+    {"email", "email", &Contact::email, "TEXT", ""},
+    {"company", "company", &Contact::company, "TEXT", ""},
+    {"position", "position", &Contact::position, "TEXT", ""},
+    {"tags", "tags", &Contact::tags, "TEXT", ""},
+    {"notes", "notes", &Contact::notes, "TEXT", ""},
+    {"avatar_color", "avatar_color", &Contact::avatar_color, "TEXT", kDefaultAvatarColor},
+    {"created_at", "created_at", &Contact::created_at, "TEXT", {}, Written::Once},
+    {"updated_at", "updated_at", &Contact::updated_at, "TEXT", {}},
+};
+inline constexpr Table kContactsTable{"contacts", std::to_array(kContactColumns)};
+
 struct Relation {
     std::string id;
     std::string from_contact_id;
@@ -38,6 +60,17 @@ struct Relation {
     friend bool operator==(const Relation&, const Relation&) = default;
 };
 
+inline constexpr Column<Relation> kRelationColumns[] = {
+    {"id", "id", &Relation::id, "TEXT", {}, Written::Once},
+    {"from_contact_id", "from_contact_id", &Relation::from_contact_id, "TEXT", {}},
+    {"to_contact_id", "to_contact_id", &Relation::to_contact_id, "TEXT", {}},
+    {"relation_type", "relation_type", &Relation::relation_type, "TEXT", kDefaultRelationType},
+    {"label", "label", &Relation::label, "TEXT", ""},
+    {"notes", "notes", &Relation::notes, "TEXT", ""},
+    {"created_at", "created_at", &Relation::created_at, "TEXT", {}, Written::Once},
+};
+inline constexpr Table kRelationsTable{"relations", std::to_array(kRelationColumns)};
+
 struct Interaction {
     std::string id;
     std::string contact_id;
@@ -47,6 +80,23 @@ struct Interaction {
     std::string created_at;
     friend bool operator==(const Interaction&, const Interaction&) = default;
 };
+
+inline constexpr Column<Interaction> kInteractionColumns[] = {
+    {"id", "id", &Interaction::id, "TEXT", {}, Written::Once},
+    {"contact_id", "contact_id", &Interaction::contact_id, "TEXT", {}},
+    {"interaction_type", "interaction_type", &Interaction::interaction_type, "TEXT", kDefaultInteractionType},
+    {"content", "content", &Interaction::content, "TEXT", ""},
+    {"date", "date", &Interaction::date, "TEXT", {}},
+    {"created_at", "created_at", &Interaction::created_at, "TEXT", {}, Written::Once},
+};
+inline constexpr Table kInteractionsTable{"interactions", std::to_array(kInteractionColumns)};
+
+// Each record type's table.
+constexpr const auto& table_of(std::type_identity<Contact>) { return kContactsTable; }
+constexpr const auto& table_of(std::type_identity<Relation>) { return kRelationsTable; }
+constexpr const auto& table_of(std::type_identity<Interaction>) { return kInteractionsTable; }
+template <class Record>
+inline constexpr const auto& kTableOf = table_of(std::type_identity<Record>{});
 
 struct TagStat {
     std::string tag;
@@ -64,7 +114,7 @@ struct DashboardStats {
 
 struct AppSettings {
     std::int32_t auto_lock_minutes = 5;
-    std::string default_relation_type = "朋友";
+    std::string default_relation_type{kDefaultRelationType};
     friend bool operator==(const AppSettings&, const AppSettings&) = default;
 };
 
@@ -92,16 +142,11 @@ struct CreateInteractionRequest {
     OptionalText interaction_type, content, date;
 };
 
-// The keys of each record's compact JSON in declared order, each with the
+// The keys of each record's compact JSON in column order, each with the
 // punctuation before it. append_json and the store's list streams share them.
-inline constexpr std::array<std::string_view, 11> kContactJsonKeys{
-    "{\"id\":",   ",\"name\":",  ",\"phone\":",        ",\"email\":",      ",\"company\":",   ",\"position\":",
-    ",\"tags\":", ",\"notes\":", ",\"avatar_color\":", ",\"created_at\":", ",\"updated_at\":"};
-inline constexpr std::array<std::string_view, 7> kRelationJsonKeys{
-    "{\"id\":",    ",\"from_contact_id\":", ",\"to_contact_id\":", ",\"relation_type\":",
-    ",\"label\":", ",\"notes\":",           ",\"created_at\":"};
-inline constexpr std::array<std::string_view, 6> kInteractionJsonKeys{
-    "{\"id\":", ",\"contact_id\":", ",\"interaction_type\":", ",\"content\":", ",\"date\":", ",\"created_at\":"};
+inline constexpr const auto& kContactJsonKeys = JsonKeys<kContactsTable>::keys;
+inline constexpr const auto& kRelationJsonKeys = JsonKeys<kRelationsTable>::keys;
+inline constexpr const auto& kInteractionJsonKeys = JsonKeys<kInteractionsTable>::keys;
 
 // Compact JSON, keys in declared order.
 void append_json(std::string& out, const Contact& c);

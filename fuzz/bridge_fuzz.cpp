@@ -2,7 +2,8 @@
 //
 // Input: one flags byte, then one request per line: the command name, a space,
 // and the arguments text (no space: empty arguments). Flags: bit 0 starts the
-// request unlocked, bit 1 starts it without a master password. In the
+// request unlocked, bit 1 starts it without a master password, bit 2 with a
+// hostile one (a verifier asking for 4 GiB and 1000 passes). In the
 // arguments, "@0" to "@9" stand for the id of the latest to tenth-latest record
 // created by this input, so relations, interactions and deletes can hit real
 // rows. The store is wiped before every input, so each input replays alike.
@@ -42,6 +43,9 @@ constexpr std::size_t kRecentIds = 10;
 // so unlock runs its whole check without spending a run's time on hashing.
 constexpr std::string_view kCheapVerifier =
     "$argon2id$v=19$m=8,t=1,p=1$c29tZXNhbHRzb21lc2FsdA$AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA";
+// Minutes of hashing at 4 GiB if it were ever run: unlock must refuse it at once.
+constexpr std::string_view kHostileVerifier =
+    "$argon2id$v=19$m=4194304,t=1000,p=1$c29tZXNhbHRzb21lc2FsdA$AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA";
 constexpr std::string_view kSalt = "c29tZXNhbHRzb21lc2FsdA==";
 constexpr std::string_view kWrappedKey =
     "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8gISIjJCUmJygpKissLS4vMDEyMzQ1Njc4OTo7PD0+P0BBQkNERUZH";
@@ -119,9 +123,11 @@ struct Store {
         });
     }
 
-    void reset(bool unlocked, bool with_master_key) {
+    void reset(bool unlocked, bool with_master_key, bool hostile) {
         if (!state->db.wipe_all()) std::abort();
-        if (with_master_key && !state->db.save_master_key(kSalt, kCheapVerifier, kWrappedKey)) std::abort();
+        if (with_master_key &&
+            !state->db.save_master_key(kSalt, hostile ? kHostileVerifier : kCheapVerifier, kWrappedKey))
+            std::abort();
         if (unlocked) {
             std::array<std::uint8_t, 32> key{};
             key.fill(7);
@@ -195,7 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return -1;
     Store& s = store();
     bool unlocked = data[0] & 1;
-    s.reset(unlocked, !(data[0] & 2));
+    s.reset(unlocked, !(data[0] & 2), data[0] & 4);
 
     std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
     std::deque<std::string> recent;
@@ -235,9 +241,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (value.is_discarded()) fail("success is not JSON", name, args, text);
         if (!unlocked && is_gated(name)) fail("gated command succeeded while locked", name, args, text);
         if (name == "is_unlocked" && value != json(unlocked)) fail("lock state", name, args, text);
+        if (name == "unlock" && (data[0] & 6) == 4) fail("a hostile verifier unlocked", name, args, text);
         check_success(*s.state, name, args, text, value);
 
-        if (name == "lock" || name == "wipe_all_data") unlocked = false;  // a wipe locks the vault first
+        if (name == "lock" || name == "wipe_all_data" || name == "start_over") unlocked = false;  // a wipe locks first
         if (name == "unlock") unlocked = true;
         if (value.is_object() && value.contains("id") && value["id"].is_string()) {
             recent.push_front(value["id"].get<std::string>());

@@ -1,7 +1,8 @@
 // The verifier parser and verify_password. Input: the verifier text, then
-// optionally a line break and the password. Verifiers that would ask Argon2
-// for more than a few MiB-passes are parsed but not verified, or a run would
-// spend its time hashing.
+// optionally a line break and the password. Verifiers within the vault's
+// bounds that would ask Argon2 for more than a few MiB-passes are parsed but
+// not verified, or a run would spend its time hashing; those beyond the
+// bounds are verified, and must be refused at once.
 #include <argon2.h>
 
 #include <charconv>
@@ -36,7 +37,21 @@ std::optional<std::uint64_t> decimal(std::string_view text) {
     return value;
 }
 
+// The vault's bounds: beyond them a verifier is refused before any hashing.
+constexpr std::uint64_t kBoundMemoryKiB = 1024 * 1024;
+constexpr std::uint64_t kBoundPasses = 64;
+constexpr std::uint64_t kBoundLanes = 16;
+
+bool beyond_bounds(const kinloom::vault::phc::PhcString& phc) {
+    const auto m = phc.param("m").and_then(decimal);
+    const auto t = phc.param("t").and_then(decimal);
+    const auto p = phc.param("p").and_then(decimal);
+    return (m && *m > kBoundMemoryKiB) || (t && *t > kBoundPasses) || (p && *p > kBoundLanes);
+}
+
+// Within the bounds but more than a fuzz run can spend on one input.
 bool too_costly(const kinloom::vault::phc::PhcString& phc) {
+    if (beyond_bounds(phc)) return false;
     const std::uint64_t m = phc.param("m").and_then(decimal).value_or(0);
     const std::uint64_t t = phc.param("t").and_then(decimal).value_or(0);
     return m > kMaxMemoryKiB || t > kMaxPasses || m * t > kMaxWorkKiB;
@@ -67,13 +82,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const auto verdict = kinloom::crypto::verify_password(password, verifier);
-    // Only a grammatical fault is an error; anything that parses is true or false.
-    check(verdict.has_value() == parsed.has_value(), "error exactly when the text does not parse");
+    // A verifier that cannot be used, a hostile one among them, is a damaged
+    // vault row: never true or false, never another error.
+    if (!parsed) check(!verdict, "a text that does not parse gave a verdict");
+    if (parsed && beyond_bounds(*parsed)) check(!verdict, "a verifier beyond the bounds was run");
     if (!verdict) {
-        check(verdict.error().kind() == kinloom::AppError::Kind::Crypto, "error kind");
-        check(verdict.error().payload().starts_with("哈希解析失败: "), "error prefix");
-    } else if (*verdict) {
-        check(parsed->salt && parsed->hash, "true without salt and hash");
+        check(verdict.error().kind() == kinloom::AppError::Kind::MasterKeyDamaged, "error kind");
+        check(verdict.error().message() == "主密码记录已损坏", "error text");
+    } else {
+        check(parsed->salt && parsed->hash, "a verdict without salt and hash");
     }
 
     // libargon2 reads its own canonical form; wherever it reaches a verdict,

@@ -7,14 +7,13 @@
 
 namespace kinloom::host {
 
-namespace {
-
-// The user's Downloads folder, or the home folder when none is configured.
 std::string download_directory() {
     const char* dir = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
     if (dir == nullptr || *dir == '\0') dir = g_get_home_dir();
     return dir;
 }
+
+namespace {
 
 void on_download_failed(WebKitDownload* download, GError*, gpointer) {
     // Our reserved file holds nothing useful; leave no stray empty file.

@@ -27,6 +27,8 @@ void register_document_scheme(WebKitWebContext* context);
 void install_bridge(WebKitUserContentManager* manager, Host& host);
 void install_navigation_policy(Host& host);
 void install_downloads(WebKitWebContext* context, Host& host);
+// The user's Downloads folder, or the home folder when none is configured.
+std::string download_directory();
 void install_automation(WebKitWebContext* context, Host& host);
 GtkWidget* build_menu_bar(Host& host, GtkAccelGroup* accelerators);
 void follow_desktop_color_scheme();

@@ -47,6 +47,15 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
         webkit_policy_decision_ignore(decision);
         return TRUE;
     }
+    // The export notice's "在文件夹中显示": the folder the download went to.
+    if (g_str_equal(uri, "kinloom-downloads:")) {
+        webkit_policy_decision_ignore(decision);
+        if (gchar* folder = g_filename_to_uri(download_directory().c_str(), nullptr, nullptr)) {
+            open_with_system(*host, folder);
+            g_free(folder);
+        }
+        return TRUE;
+    }
     if (!new_window && (is_document_uri(uri) || is_document_object(uri) || g_str_equal(uri, "about:blank"))) {
         webkit_policy_decision_use(decision);
         return TRUE;

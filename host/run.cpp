@@ -1,5 +1,6 @@
 #include <glib/gstdio.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -24,8 +25,10 @@ void setup(Host& host) {
                      std::string("no absolute per-user data directory is known (got \"") + (base ? base : "") + "\")");
     gchar* dir = g_build_filename(base, kAppId.data(), nullptr);
     // An existing directory is the normal case; any other failure shows up
-    // when the store cannot be created in it.
-    g_mkdir_with_parents(dir, 0777);
+    // when the store cannot be created in it. Only the user may look inside,
+    // also in a folder an earlier version made open to all.
+    g_mkdir_with_parents(dir, 0700);
+    g_chmod(dir, 0700);
     gchar* path = g_build_filename(dir, kStoreFileName.data(), nullptr);
     auto db = Database::open(path);
     g_free(path);
@@ -158,6 +161,9 @@ void fail_startup(const char* message, const std::string& diagnostic) {
 }
 
 void run() {
+    // Past a file-size limit a write then fails with an error the user sees,
+    // instead of the signal ending the program without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     g_set_prgname(kAppId.data());
     g_set_application_name(kProductName.data());
     install_font_aliases();

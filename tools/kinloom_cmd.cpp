@@ -1,5 +1,6 @@
 // Headless runner: drives the real core over standard input, one JSON
 // request per line, one reply line each. Not shipped to users.
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -42,6 +43,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s PATH_TO_DB\n", argv[0]);
         return 2;
     }
+    // A file-size limit fails the write with an error reply, as in the window.
+    std::signal(SIGXFSZ, SIG_IGN);
     auto db = kinloom::Database::open(argv[1]);
     if (!db) {
         std::fprintf(stderr, "数据库初始化失败: %s\n", db.error().diagnostic().c_str());

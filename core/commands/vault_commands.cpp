@@ -13,6 +13,8 @@ namespace kinloom::commands {
 namespace {
 
 constexpr std::size_t kWrappingSaltSize = 16;
+// Argon2's least salt.
+constexpr std::size_t kMinWrappingSaltSize = 8;
 
 Status draw_random(std::span<std::uint8_t> out) {
     if (auto ok = vault::fill_random(out); !ok)
@@ -46,7 +48,7 @@ Status setup_master_password(AppState& state, const std::string& password) {
     const std::string salt_text = vault::base64::encode_padded(salt);
 
     if (auto saved = state.db.save_master_key(salt_text, *verifier, *wrapped); !saved) return saved;
-    state.set_data_key(data_key);
+    state.set_data_key(data_key, MasterKeyRow{salt_text, *verifier, *wrapped});
     return {};
 }
 
@@ -54,19 +56,21 @@ Status unlock(AppState& state, const std::string& password) {
     auto row = state.db.get_master_key();
     if (!row) return std::unexpected(std::move(row.error()));
 
+    // A salt no key can be derived from is known damaged whatever the password.
+    auto salt = vault::base64::decode_padded(row->salt);
+    if (!salt || salt->size() < kMinWrappingSaltSize) return std::unexpected(AppError::master_key_damaged());
+
     auto matches = crypto::verify_password(password, row->verifier);
     if (!matches) return std::unexpected(std::move(matches.error()));
     if (!*matches) return std::unexpected(AppError::master_password_wrong());
 
-    // Decoded only now, so a damaged salt shows only to the right password.
-    auto salt = vault::base64::decode_padded(row->salt);
-    if (!salt) return std::unexpected(AppError::crypto(std::move(salt.error())));
     auto wrapping_key = crypto::derive_wrapping_key(password, *salt);
     if (!wrapping_key) return std::unexpected(std::move(wrapping_key.error()));
+    // The right password and still no key: the wrapped key itself is damaged.
     auto key = crypto::decrypt_data_key(row->encrypted_data_key, wrapping_key->span());
-    if (!key) return std::unexpected(std::move(key.error()));
+    if (!key) return std::unexpected(AppError::master_key_damaged());
 
-    state.set_data_key(DataKey(key->bytes()));
+    state.set_data_key(DataKey(key->bytes()), *row);
     return {};
 }
 

@@ -1,7 +1,5 @@
-#include <array>
-#include <random>
-
 #include "../ids.hpp"
+#include "avatar_color.hpp"
 #include "database.hpp"
 #include "rows.hpp"
 
@@ -9,20 +7,7 @@ namespace kinloom {
 
 namespace {
 
-const std::array<std::string, 7> kAvatarColors = {"#007aff", "#34c759", "#ff9500", "#ff3b30",
-                                                  "#af52de", "#5856d6", "#ff2d55"};
-
 const std::string kEmpty;
-
-// A 64-bit generator seeded once from the system's secure random source.
-const std::string& random_avatar_color() {
-    thread_local std::mt19937_64 generator{[] {
-        std::random_device source;
-        std::seed_seq seed{source(), source(), source(), source()};
-        return std::mt19937_64(seed);
-    }()};
-    return kAvatarColors[generator() % kAvatarColors.size()];
-}
 
 }  // namespace
 
@@ -55,37 +40,35 @@ Result<Contact> Database::create_contact(const CreateContactRequest& req) {
         .created_at = now_timestamp(),
         .updated_at = {},
     };
-    const std::string& drawn = random_avatar_color();
+    const std::string& drawn = db::random_avatar_color();
     c.avatar_color = db::or_default(req.avatar_color, drawn);
     c.updated_at = c.created_at;
 
-    auto stmt = db::Statement::prepare(
-        conn_.get(),
-        "INSERT INTO contacts (id, name, phone, email, company, position, tags, notes, avatar_color, created_at, "
-        "updated_at) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11)");
+    auto stmt = db::Statement::prepare(conn_.get(), db::kInsertSql<kContactsTable>.view());
     if (!stmt) return std::unexpected(std::move(stmt.error()));
-    if (auto ok = db::bind_texts(*stmt, {c.id, c.name, c.phone, c.email, c.company, c.position, c.tags, c.notes,
-                                         c.avatar_color, c.created_at, c.updated_at});
-        !ok)
-        return std::unexpected(std::move(ok.error()));
+    if (auto ok = db::bind_insert<kContactsTable>(*stmt, c); !ok) return std::unexpected(std::move(ok.error()));
     if (auto ok = stmt->run(); !ok) return std::unexpected(std::move(ok.error()));
     return c;
 }
 
 Status Database::update_contact(const UpdateContactRequest& req) {
     auto guard = hold();
-    const std::string timestamp = now_timestamp();
-    auto stmt = db::Statement::prepare(conn_.get(),
-                                       "UPDATE contacts SET name=?1, phone=?2, email=?3, company=?4, position=?5, "
-                                       "tags=?6, notes=?7, avatar_color=?8, updated_at=?9 WHERE id=?10");
+    const Contact c{
+        .id = req.id,
+        .name = req.name,
+        .phone = db::or_default(req.phone, kEmpty),
+        .email = db::or_default(req.email, kEmpty),
+        .company = db::or_default(req.company, kEmpty),
+        .position = db::or_default(req.position, kEmpty),
+        .tags = db::or_default(req.tags, kEmpty),
+        .notes = db::or_default(req.notes, kEmpty),
+        .avatar_color = db::or_default(req.avatar_color, db::kAvatarColors[0]),
+        .created_at = {},
+        .updated_at = now_timestamp(),
+    };
+    auto stmt = db::Statement::prepare(conn_.get(), db::kUpdateSql<kContactsTable>.view());
     if (!stmt) return std::unexpected(std::move(stmt.error()));
-    static const std::string kDefaultColor = kAvatarColors[0];
-    if (auto ok = db::bind_texts(*stmt, {req.name, db::or_default(req.phone, kEmpty), db::or_default(req.email, kEmpty),
-                                         db::or_default(req.company, kEmpty), db::or_default(req.position, kEmpty),
-                                         db::or_default(req.tags, kEmpty), db::or_default(req.notes, kEmpty),
-                                         db::or_default(req.avatar_color, kDefaultColor), timestamp, req.id});
-        !ok)
-        return ok;
+    if (auto ok = db::bind_update<kContactsTable>(*stmt, c); !ok) return ok;
     if (auto ok = stmt->run(); !ok) return ok;
     if (sqlite3_changes(conn_.get()) == 0) return std::unexpected(AppError::not_found(req.id));
     return {};

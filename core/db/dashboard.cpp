@@ -31,9 +31,7 @@ Result<DashboardStats> Database::get_dashboard() {
     stats.relation_count = *relations;
     stats.interaction_count = *interactions;
 
-    auto recent = db::Statement::prepare(conn_.get(),
-                                         "SELECT id, contact_id, interaction_type, content, date, created_at FROM "
-                                         "interactions ORDER BY date DESC LIMIT 10");
+    auto recent = db::Statement::prepare(conn_.get(), db::kSelectRecentInteractions);
     if (!recent) return std::unexpected(std::move(recent.error()));
     auto recent_rows = db::read_all<Interaction>(*recent);
     if (!recent_rows) return std::unexpected(std::move(recent_rows.error()));

@@ -2,6 +2,8 @@
 
 #include "migrations.hpp"
 #include "statement.hpp"
+#include "store_file.hpp"
+#include "store_owner.hpp"
 
 namespace kinloom {
 
@@ -16,29 +18,36 @@ Status exec_batch(sqlite3* conn, const char* sql) {
 }  // namespace
 
 Result<Database> Database::open(const std::string& path) {
+    auto file = db::prepare_store_file(path);
+    if (!file) return std::unexpected(std::move(file.error()));
+
     sqlite3* raw = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
     Connection conn(raw);
-    if (rc != SQLITE_OK) {
-        if (!raw) return std::unexpected(AppError::database(rc, sqlite3_errstr(rc)));
-        return std::unexpected(db::sqlite_error(raw, sqlite3_extended_errcode(raw)));
-    }
+    // A failed start closes the connection and leaves no file it made behind.
+    auto fail = [&](AppError error) -> Result<Database> {
+        conn.reset();
+        db::remove_if_created(*file);
+        return std::unexpected(std::move(error));
+    };
+    if (rc != SQLITE_OK)
+        return fail(raw ? db::sqlite_error(raw, sqlite3_extended_errcode(raw))
+                        : AppError::database(rc, sqlite3_errstr(rc)));
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, 5000);
+    db::make_private(*file);
+    // Deleted and wiped text is overwritten, not left in free pages.
+    if (auto ok = exec_batch(raw, "PRAGMA secure_delete=ON;"); !ok) return fail(ok.error());
 
-    // Before anything is written: a store from a newer program stays untouched.
-    if (auto version = db::check_schema_version(raw); !version) return std::unexpected(version.error());
-    if (auto ok = exec_batch(raw, "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;"); !ok)
-        return std::unexpected(ok.error());
-
-    Database database(std::move(conn));
-    {
-        auto guard = database.hold();
-        // On failure the connection closes as `database` goes out of scope.
-        if (auto ok = db::migrate(database.conn_.get()); !ok) return std::unexpected(ok.error());
-    }
-    return database;
+    // Before anything is written: a store from a newer program, or another
+    // program's file, stays untouched.
+    auto version = db::check_schema_version(raw);
+    if (!version) return fail(version.error());
+    if (auto ours = db::check_owner(raw, *version); !ours) return fail(ours.error());
+    if (auto ok = exec_batch(raw, "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;"); !ok) return fail(ok.error());
+    if (auto ok = db::migrate(raw); !ok) return fail(ok.error());
+    return Database(std::move(conn));
 }
 
 Database::~Database() = default;

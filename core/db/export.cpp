@@ -15,39 +15,29 @@ struct Member {
     int column;
 };
 
-// Columns as the list statements select them (rows.hpp maps them the same way).
-constexpr std::array<Member, 11> kContactMembers{{
-    {"    {\n      \"avatar_color\": ", 8},
-    {",\n      \"company\": ", 4},
-    {",\n      \"created_at\": ", 9},
-    {",\n      \"email\": ", 3},
-    {",\n      \"id\": ", 0},
-    {",\n      \"name\": ", 1},
-    {",\n      \"notes\": ", 7},
-    {",\n      \"phone\": ", 2},
-    {",\n      \"position\": ", 5},
-    {",\n      \"tags\": ", 6},
-    {",\n      \"updated_at\": ", 10},
-}};
-
-constexpr std::array<Member, 6> kInteractionMembers{{
-    {"    {\n      \"contact_id\": ", 1},
-    {",\n      \"content\": ", 3},
-    {",\n      \"created_at\": ", 5},
-    {",\n      \"date\": ", 4},
-    {",\n      \"id\": ", 0},
-    {",\n      \"interaction_type\": ", 2},
-}};
-
-constexpr std::array<Member, 7> kRelationMembers{{
-    {"    {\n      \"created_at\": ", 6},
-    {",\n      \"from_contact_id\": ", 1},
-    {",\n      \"id\": ", 0},
-    {",\n      \"label\": ", 4},
-    {",\n      \"notes\": ", 5},
-    {",\n      \"relation_type\": ", 3},
-    {",\n      \"to_contact_id\": ", 2},
-}};
+// The members of a table's objects, from its description.
+template <const auto& table>
+struct Members {
+    static constexpr auto order = key_order<table>();
+    static constexpr std::string before(std::size_t i) {
+        return std::string(i ? ",\n      \"" : "    {\n      \"") + std::string(table.columns[order[i]].key) + "\": ";
+    }
+    static constexpr auto text = fixed_text<[] {
+        std::string s;
+        for (std::size_t i = 0; i < order.size(); ++i) s += before(i);
+        return s;
+    }>();
+    static constexpr auto members = [] {
+        std::array<Member, order.size()> out{};
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const std::size_t length = before(i).size();
+            out[i] = {text.view().substr(at, length), static_cast<int>(order[i])};
+            at += length;
+        }
+        return out;
+    }();
+};
 
 // What the records path meets on a row whose column `failed` cannot be
 // read: the first unreadable column in SELECT order.
@@ -100,14 +90,14 @@ Result<std::string> Database::export_data() {
         if (!stmt) return std::unexpected(std::move(stmt.error()));
         return write_array(*stmt, key, members, out);
     };
-    if (auto ok = write(db::kSelectContacts, "contacts", kContactMembers); !ok)
+    if (auto ok = write(db::kSelectContacts, "contacts", Members<kContactsTable>::members); !ok)
         return std::unexpected(std::move(ok.error()));
     out += ",\n";
     // The interactions come before the relations in the text but after them
     // in reading: a failing relations read wins over a failing interactions one.
-    auto interactions = write(db::kSelectLatestInteractions, "interactions", kInteractionMembers);
+    auto interactions = write(db::kSelectLatestInteractions, "interactions", Members<kInteractionsTable>::members);
     out += ",\n";
-    if (auto ok = write(db::kSelectRelations, "relations", kRelationMembers); !ok)
+    if (auto ok = write(db::kSelectRelations, "relations", Members<kRelationsTable>::members); !ok)
         return std::unexpected(std::move(ok.error()));
     if (!interactions) return std::unexpected(std::move(interactions.error()));
     if (auto ok = snapshot->commit(); !ok) return std::unexpected(std::move(ok.error()));

@@ -34,7 +34,7 @@ Status Database::append_interactions_json(const std::optional<std::string>& cont
 Result<Interaction> Database::create_interaction(const CreateInteractionRequest& req) {
     auto guard = hold();
     static const std::string kEmpty;
-    static const std::string kDefaultType = "见面";
+    static const std::string kDefaultType{kDefaultInteractionType};
     const std::string timestamp = now_timestamp();
     Interaction i{
         .id = new_id(),
@@ -44,12 +44,9 @@ Result<Interaction> Database::create_interaction(const CreateInteractionRequest&
         .date = db::or_default(req.date, timestamp),
         .created_at = timestamp,
     };
-    auto stmt = db::Statement::prepare(conn_.get(),
-                                       "INSERT INTO interactions (id, contact_id, interaction_type, content, date, "
-                                       "created_at) VALUES (?1,?2,?3,?4,?5,?6)");
+    auto stmt = db::Statement::prepare(conn_.get(), db::kInsertSql<kInteractionsTable>.view());
     if (!stmt) return std::unexpected(std::move(stmt.error()));
-    if (auto ok = db::bind_texts(*stmt, {i.id, i.contact_id, i.interaction_type, i.content, i.date, i.created_at}); !ok)
-        return std::unexpected(std::move(ok.error()));
+    if (auto ok = db::bind_insert<kInteractionsTable>(*stmt, i); !ok) return std::unexpected(std::move(ok.error()));
     if (auto ok = stmt->run(); !ok) return std::unexpected(std::move(ok.error()));
     return i;
 }

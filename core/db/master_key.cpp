@@ -17,7 +17,9 @@ Result<bool> Database::has_master_key() {
 
 Result<MasterKeyRow> Database::get_master_key() {
     auto guard = hold();
-    // Whatever goes wrong here, the vault only knows it has no usable row.
+    // No readable table or no row: the vault has no password. A row that is
+    // there but not text is damaged, which setup (refusing while a row
+    // exists) and unlock must agree on.
     auto stmt =
         db::Statement::prepare(conn_.get(), "SELECT salt, verifier, encrypted_data_key FROM master_key WHERE id = 1");
     if (!stmt) return std::unexpected(AppError::master_password_not_set());
@@ -25,7 +27,7 @@ Result<MasterKeyRow> Database::get_master_key() {
     if (!row || !*row) return std::unexpected(AppError::master_password_not_set());
     MasterKeyRow out;
     if (!db::read_texts(*stmt, {&out.salt, &out.verifier, &out.encrypted_data_key}))
-        return std::unexpected(AppError::master_password_not_set());
+        return std::unexpected(AppError::master_key_damaged());
     return out;
 }
 

@@ -62,6 +62,29 @@ constexpr const char* kBaseSchema =
     "CREATE INDEX IF NOT EXISTS idx_interactions_contact ON interactions(contact_id);"
     "CREATE INDEX IF NOT EXISTS idx_interactions_date ON interactions(date);";
 
+// Each contact's pinyin, computed by the document (the core has no pinyin
+// library) or corrected by the user; its own table so the contacts' rows, and
+// so get_contacts and the export, stay as they were. The interactions'
+// contents get a trigram index, so Chinese text matches without word
+// breaking; it reads the contents from the interactions table by rowid and
+// the triggers keep it right through every write, a contact's cascade too.
+constexpr const char* kSearchSchema =
+    "CREATE TABLE contact_pinyin ("
+    "contact_id TEXT PRIMARY KEY REFERENCES contacts(id) ON DELETE CASCADE, "
+    "full TEXT NOT NULL, "
+    "initials TEXT NOT NULL, "
+    "corrected INTEGER NOT NULL DEFAULT 0"
+    ");"
+    "CREATE VIRTUAL TABLE interactions_fts USING fts5("
+    "content, content='interactions', content_rowid='rowid', tokenize='trigram');"
+    "INSERT INTO interactions_fts(interactions_fts) VALUES ('rebuild');"
+    "CREATE TRIGGER interactions_fts_insert AFTER INSERT ON interactions BEGIN "
+    "INSERT INTO interactions_fts(rowid, content) VALUES (new.rowid, new.content); END;"
+    "CREATE TRIGGER interactions_fts_delete AFTER DELETE ON interactions BEGIN "
+    "INSERT INTO interactions_fts(interactions_fts, rowid, content) VALUES ('delete', old.rowid, old.content); END;"
+    "CREATE TRIGGER interactions_fts_update AFTER UPDATE OF content ON interactions BEGIN "
+    "INSERT INTO interactions_fts(interactions_fts, rowid, content) VALUES ('delete', old.rowid, old.content); "
+    "INSERT INTO interactions_fts(rowid, content) VALUES (new.rowid, new.content); END;";
 // Remembered dates, and how often to be in touch, per contact and per tag.
 // The day the cadence was set is where its first due date counts from. The
 // index serves a contact's latest interaction and its timeline.
@@ -91,12 +114,35 @@ constexpr const char* kRemindersSchema =
     "set_on TEXT NOT NULL"
     ");"
     "CREATE INDEX idx_interactions_contact_date ON interactions(contact_id, date);";
+// The whole map's computed layout, one point per contact. Any change to the
+// relations empties it: the next opening lays the map out afresh.
+constexpr const char* kGraphPositions =
+    "CREATE TABLE graph_positions ("
+    "contact_id TEXT PRIMARY KEY, "
+    "x REAL NOT NULL, "
+    "y REAL NOT NULL, "
+    "FOREIGN KEY (contact_id) REFERENCES contacts(id) ON DELETE CASCADE"
+    ");"
+    "CREATE TRIGGER graph_positions_relation_added AFTER INSERT ON relations "
+    "BEGIN DELETE FROM graph_positions; END;"
+    "CREATE TRIGGER graph_positions_relation_deleted AFTER DELETE ON relations "
+    "BEGIN DELETE FROM graph_positions; END;"
+    "CREATE TRIGGER graph_positions_relation_moved AFTER UPDATE OF from_contact_id, to_contact_id ON relations "
+    "BEGIN DELETE FROM graph_positions; END;";
 
 // New steps go at the end, numbered one past the last; a step, once
 // released, never changes.
+// Marks the file as Kinloom's, so another program's file is never taken for one.
+// The number is store_owner.hpp's kApplicationId ("Knlm").
+constexpr const char* kApplicationIdStep = "PRAGMA application_id = 1265527917;";
+
 constexpr Migration kMigrations[] = {
     {1, kBaseSchema},
+    {2, "CREATE TABLE preferences (key TEXT PRIMARY KEY, value TEXT NOT NULL);"},
+    {3, kApplicationIdStep},
+    {4, kSearchSchema},
     {5, kRemindersSchema},
+    {6, kGraphPositions},
 };
 
 Status exec(sqlite3* conn, const char* sql) {

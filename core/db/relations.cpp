@@ -21,7 +21,7 @@ Status Database::append_relations_json(std::string& out) {
 Result<Relation> Database::create_relation(const CreateRelationRequest& req) {
     auto guard = hold();
     static const std::string kEmpty;
-    static const std::string kDefaultType = "朋友";
+    static const std::string kDefaultType{kDefaultRelationType};
     Relation r{
         .id = new_id(),
         .from_contact_id = req.from_contact_id,
@@ -31,14 +31,9 @@ Result<Relation> Database::create_relation(const CreateRelationRequest& req) {
         .notes = db::or_default(req.notes, kEmpty),
         .created_at = now_timestamp(),
     };
-    auto stmt = db::Statement::prepare(conn_.get(),
-                                       "INSERT INTO relations (id, from_contact_id, to_contact_id, relation_type, "
-                                       "label, notes, created_at) VALUES (?1,?2,?3,?4,?5,?6,?7)");
+    auto stmt = db::Statement::prepare(conn_.get(), db::kInsertSql<kRelationsTable>.view());
     if (!stmt) return std::unexpected(std::move(stmt.error()));
-    if (auto ok = db::bind_texts(
-            *stmt, {r.id, r.from_contact_id, r.to_contact_id, r.relation_type, r.label, r.notes, r.created_at});
-        !ok)
-        return std::unexpected(std::move(ok.error()));
+    if (auto ok = db::bind_insert<kRelationsTable>(*stmt, r); !ok) return std::unexpected(std::move(ok.error()));
     if (auto ok = stmt->run(); !ok) return std::unexpected(std::move(ok.error()));
     return r;
 }

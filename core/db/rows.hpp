@@ -4,27 +4,32 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "../json_writer.hpp"
 #include "../records.hpp"
 #include "statement.hpp"
+#include "table_sql.hpp"
 
 // Maps selected rows to records, column by column, in SELECT order.
 namespace kinloom::db {
 
 // The list statements, shared by the list commands, their records and the export.
-inline constexpr std::string_view kSelectContacts =
-    "SELECT id, name, phone, email, company, position, tags, notes, avatar_color, created_at, updated_at "
-    "FROM contacts ORDER BY name";
-inline constexpr std::string_view kSelectRelations =
-    "SELECT id, from_contact_id, to_contact_id, relation_type, label, notes, created_at FROM relations ORDER BY "
-    "created_at DESC";
-inline constexpr std::string_view kSelectLatestInteractions =
-    "SELECT id, contact_id, interaction_type, content, date, created_at FROM interactions ORDER BY date DESC "
-    "LIMIT 50";
-inline constexpr std::string_view kSelectInteractionsOfContact =
-    "SELECT id, contact_id, interaction_type, content, date, created_at FROM interactions WHERE contact_id=?1 "
-    "ORDER BY date DESC";
+inline constexpr auto kSelectContactsText =
+    fixed_text<[] { return select_sql<kContactsTable>() + " ORDER BY name"; }>();
+inline constexpr auto kSelectRelationsText =
+    fixed_text<[] { return select_sql<kRelationsTable>() + " ORDER BY created_at DESC"; }>();
+inline constexpr auto kSelectLatestInteractionsText =
+    fixed_text<[] { return select_sql<kInteractionsTable>() + " ORDER BY date DESC LIMIT 50"; }>();
+inline constexpr auto kSelectRecentInteractionsText =
+    fixed_text<[] { return select_sql<kInteractionsTable>() + " ORDER BY date DESC LIMIT 10"; }>();
+inline constexpr auto kSelectInteractionsOfContactText =
+    fixed_text<[] { return select_sql<kInteractionsTable>() + " WHERE contact_id=?1 ORDER BY date DESC"; }>();
+inline constexpr std::string_view kSelectContacts = kSelectContactsText.view();
+inline constexpr std::string_view kSelectRelations = kSelectRelationsText.view();
+inline constexpr std::string_view kSelectLatestInteractions = kSelectLatestInteractionsText.view();
+inline constexpr std::string_view kSelectRecentInteractions = kSelectRecentInteractionsText.view();
+inline constexpr std::string_view kSelectInteractionsOfContact = kSelectInteractionsOfContactText.view();
 
 inline Status read_texts(Statement& stmt, std::initializer_list<std::string*> fields) {
     int column = 0;
@@ -36,18 +41,17 @@ inline Status read_texts(Statement& stmt, std::initializer_list<std::string*> fi
     return {};
 }
 
-inline Status read_row(Statement& stmt, Contact& c) {
-    return read_texts(stmt, {&c.id, &c.name, &c.phone, &c.email, &c.company, &c.position, &c.tags, &c.notes,
-                             &c.avatar_color, &c.created_at, &c.updated_at});
-}
-
-inline Status read_row(Statement& stmt, Relation& r) {
-    return read_texts(
-        stmt, {&r.id, &r.from_contact_id, &r.to_contact_id, &r.relation_type, &r.label, &r.notes, &r.created_at});
-}
-
-inline Status read_row(Statement& stmt, Interaction& i) {
-    return read_texts(stmt, {&i.id, &i.contact_id, &i.interaction_type, &i.content, &i.date, &i.created_at});
+// Reads the current row into `record`, column by column in its table's
+// order; the first column that is not valid text gives the error.
+template <class Record>
+Status read_row(Statement& stmt, Record& record) {
+    constexpr const auto& table = kTableOf<Record>;
+    for (std::size_t column = 0; column < table.columns.size(); ++column) {
+        auto text = stmt.text(static_cast<int>(column));
+        if (!text) return std::unexpected(std::move(text.error()));
+        (record.*table.columns[column].member).assign(text->data(), text->size());
+    }
+    return {};
 }
 
 // Steps `stmt` to the end, mapping every row to a T.

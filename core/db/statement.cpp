@@ -1,5 +1,7 @@
 #include "statement.hpp"
 
+#include <cerrno>
+
 #include "../utf8.hpp"
 
 namespace kinloom::db {
@@ -7,6 +9,11 @@ namespace kinloom::db {
 AppError sqlite_error(sqlite3* conn) { return sqlite_error(conn, sqlite3_extended_errcode(conn)); }
 
 AppError sqlite_error(sqlite3* conn, int code) {
+    // SQLite says "disk I/O error" for some writes that met a full disk.
+    const int primary = code & 0xff;
+    const int system = conn ? sqlite3_system_errno(conn) : 0;
+    if (primary == SQLITE_FULL || (primary == SQLITE_IOERR && (system == ENOSPC || system == EDQUOT)))
+        return AppError::database(code, "磁盘空间不足");
     const char* msg = conn ? sqlite3_errmsg(conn) : sqlite3_errstr(code);
     return AppError::database(code, msg ? msg : sqlite3_errstr(code));
 }

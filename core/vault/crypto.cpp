@@ -64,8 +64,17 @@ std::expected<std::uint32_t, std::string> decimal(std::string_view text) {
     return value;
 }
 
+// Far above the vault's own parameters (19 MiB, 2 passes, 1 lane), far
+// below what would keep unlock busy for minutes or take the machine's memory.
+constexpr std::uint32_t kMaxMemoryKiB = 1024 * 1024;
+constexpr std::uint32_t kMaxPasses = 64;
+constexpr std::uint32_t kMaxLanes = 16;
+// Argon2's own lower limits.
+constexpr std::size_t kMinSaltSize = 8;
+constexpr std::size_t kMinHashSize = 4;
+
 // What a parsed verifier asks for, or nullopt when it asks for something
-// that is not an Argon2 evaluation we can run.
+// that is not an Argon2 evaluation we can run within the bounds above.
 std::optional<vault::argon2::Params> argon2_params(const vault::phc::PhcString& phc) {
     using vault::argon2::Variant;
     vault::argon2::Params params{};
@@ -95,6 +104,9 @@ std::optional<vault::argon2::Params> argon2_params(const vault::phc::PhcString& 
     }
     for (std::string_view name : names)
         if (!phc.param(name)) return std::nullopt;
+    if (params.t_cost < 1 || params.t_cost > kMaxPasses) return std::nullopt;
+    if (params.lanes < 1 || params.lanes > kMaxLanes) return std::nullopt;
+    if (params.m_cost < 8 * params.lanes || params.m_cost > kMaxMemoryKiB) return std::nullopt;
     return params;
 }
 
@@ -112,19 +124,23 @@ Result<std::string> create_password_hash(std::string_view password) {
 }
 
 Result<bool> verify_password(std::string_view password, std::string_view verifier) {
+    // A verifier no password could ever match is a damaged vault row, never
+    // a wrong password: the user must learn that typing again cannot help.
+    const auto damaged = std::unexpected(AppError::master_key_damaged());
     auto phc = vault::phc::parse(verifier);
-    if (!phc) return fail("哈希解析失败", phc.error());
-    if (!phc->salt || !phc->hash) return false;
-
-    // From here on a fault in the string means no password matches it.
+    if (!phc || !phc->salt || !phc->hash) return damaged;
     const auto params = argon2_params(*phc);
-    if (!params) return false;
+    if (!params) return damaged;
     const auto salt = vault::base64::decode_unpadded(*phc->salt);
-    if (!salt) return false;
+    if (!salt || salt->size() < kMinSaltSize) return damaged;
     const std::vector<std::uint8_t>& expected = *phc->hash;
+    if (expected.size() < kMinHashSize) return damaged;
+
     std::vector<std::uint8_t> computed(expected.size());
     vault::WipeOnExit wipe(computed.data(), computed.size());
-    if (!vault::argon2::hash_raw(*params, password, *salt, computed)) return false;
+    // Within the bounds only the machine can fail (memory, threads).
+    if (auto ok = vault::argon2::hash_raw(*params, password, *salt, computed); !ok)
+        return fail("密码验证失败", ok.error());
     return CRYPTO_memcmp(computed.data(), expected.data(), expected.size()) == 0;
 }
 

@@ -10,7 +10,8 @@
 
 // The vault's cryptography: the master password's verifier, the wrapping key
 // derived from it, and the wrapped data key. Stateless; every error is
-// AppError::crypto with a fixed prefix and the failing library's description.
+// AppError::crypto with a fixed prefix and the failing library's description,
+// except a verifier that cannot be used (AppError::master_key_damaged).
 namespace kinloom::crypto {
 
 using Key = vault::SecretBytes<32>;
@@ -19,7 +20,9 @@ using Key = vault::SecretBytes<32>;
 Result<std::string> create_password_hash(std::string_view password);
 
 // Checks `password` against a PHC string, with the parameters written in it.
-// Anything short of a grammatical fault in the string is true or false.
+// A string that is not an Argon2 verifier within the bounds (m <= 1 GiB,
+// t <= 64, p <= 16, and Argon2's own minimums) fails as a damaged vault row
+// before any hashing.
 Result<bool> verify_password(std::string_view password, std::string_view verifier);
 
 // Argon2id with the vault's parameters over the password and `salt`.

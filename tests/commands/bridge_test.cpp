@@ -67,6 +67,13 @@ const std::map<std::string, std::string, std::less<>> kDecodableArgs = {
     {"create_interaction", R"({"req":{"contact_id":"a"}})"},
     {"delete_interaction", R"({"id":"x"})"},
     {"save_settings", R"({"settings":{"auto_lock_minutes":1,"default_relation_type":"x"}})"},
+    {"set_preference", R"({"key":"k","value":"v"})"},
+    {"update_relation",
+     R"({"req":{"id":"x","from_contact_id":"a","to_contact_id":"b","relation_type":"","label":"","notes":""}})"},
+    {"update_interaction", R"({"req":{"id":"x","contact_id":"a","interaction_type":"","content":"","date":""}})"},
+    {"change_master_password", R"({"current":"pw","new":"pw2"})"},
+    {"search_all", R"({"query":"x"})"},
+    {"save_pinyin", R"({"items":[]})"},
     {"save_contact_date",
      R"({"req":{"contact_id":"a","label":"x","month":1,"day":1,"lunar":false,"leap_month":false}})"},
     {"get_contact_dates", R"({"contactId":"a"})"},
@@ -75,6 +82,8 @@ const std::map<std::string, std::string, std::less<>> kDecodableArgs = {
     {"set_tag_cadence", R"({"tag":"a","days":7})"},
     {"get_contact_cadence", R"({"contactId":"a"})"},
     {"get_contact_timeline", R"({"contactId":"a"})"},
+    {"save_graph_positions", R"({"fingerprint":"","positions":[]})"},
+    {"import_records", R"({"data":{}})"},
 };
 
 TEST_F(BridgeTest, TheGateColumnDecidesWhichCommandsAnswerLockedWhileLocked) {
@@ -93,11 +102,17 @@ TEST_F(BridgeTest, TheGateColumnDecidesWhichCommandsAnswerLockedWhileLocked) {
 
 TEST_F(BridgeTest, OpenCommandsAnswerWhileLocked) {
     EXPECT_EQ(call("get_settings").json, R"({"auto_lock_minutes":5,"default_relation_type":"朋友"})");
-    EXPECT_EQ(call("save_settings", R"({"settings":{"auto_lock_minutes":1,"default_relation_type":"x"}})").json,
-              "null");
     EXPECT_EQ(call("is_unlocked").json, "false");
     EXPECT_EQ(call("check_has_master_password").json, "false");
     EXPECT_EQ(call("lock").json, "null");
+}
+
+// Anyone at the locked window could otherwise turn auto-lock off.
+TEST_F(BridgeTest, SettingsCannotBeChangedWhileLocked) {
+    EXPECT_EQ(err("save_settings", R"({"settings":{"auto_lock_minutes":0,"default_relation_type":"x"}})"),
+              "应用已锁定");
+    EXPECT_EQ(count("settings"), 0);
+    EXPECT_EQ(call("get_settings").json, R"({"auto_lock_minutes":5,"default_relation_type":"朋友"})");
 }
 
 TEST_F(BridgeTest, ExtraKeysAreIgnoredAndNullMeansAbsent) {

@@ -52,8 +52,9 @@ TEST(RunnerTest, AnswersEveryLineAndKeepsGoing) {
     for (int i : {1, 2, 3, 4, 5}) EXPECT_TRUE(run.lines[i].starts_with("{\"err\":")) << run.lines[i];
     EXPECT_EQ(run.lines[6], "{\"err\":\"应用已锁定\"}");
     EXPECT_EQ(run.lines[7], "{\"err\":\"Command Lock not found\"}");
-    EXPECT_EQ(run.lines[8], "{\"ok\":null}");
-    EXPECT_EQ(run.lines[9], "{\"ok\":{\"auto_lock_minutes\":3,\"default_relation_type\":\"同事\"}}");
+    // Settings are saved only when unlocked.
+    EXPECT_EQ(run.lines[8], "{\"err\":\"应用已锁定\"}");
+    EXPECT_EQ(run.lines[9], "{\"ok\":{\"auto_lock_minutes\":5,\"default_relation_type\":\"朋友\"}}");
 }
 
 TEST(RunnerTest, AFailingOpenIsFatalWithStatus101) {

@@ -48,7 +48,13 @@ TEST_F(DashboardTest, CountsRecentAndTags) {
     EXPECT_EQ(d["tag_stats"][1]["count"], 2);
 }
 
-class SettingsTest : public StoreTest {};
+class SettingsTest : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        unlock_directly();
+    }
+};
 
 TEST_F(SettingsTest, FallbackUntilSavedAndNoRowCreated) {
     EXPECT_EQ(ok("get_settings"), (json{{"auto_lock_minutes", 5}, {"default_relation_type", "朋友"}}));

@@ -145,14 +145,14 @@ TEST_F(ExportWipeTest, WipeEmptiesEveryTableAndLocks) {
     EXPECT_EQ(ok("get_settings"), (json{{"auto_lock_minutes", 5}, {"default_relation_type", "朋友"}}));
 }
 
-TEST_F(ExportWipeTest, AWipeThatFailsHalfWayKeepsWhatRanAndStaysLocked) {
+TEST_F(ExportWipeTest, AWipeThatFailsHalfWayLeavesEverythingAndStaysLocked) {
     std::string c = ok("create_contact", R"({"req":{"name":"a"}})")["id"];
     ok("create_interaction", R"({"req":{"contact_id":")" + c + "\"}}");
     exec("INSERT INTO master_key VALUES (1,'s','v','k')");
-    // A trigger makes the contacts delete fail after interactions and relations are gone.
+    // A trigger makes the contacts delete fail after interactions and relations are deleted.
     exec("CREATE TRIGGER keep BEFORE DELETE ON contacts BEGIN SELECT RAISE(ABORT, 'kept'); END");
     EXPECT_EQ(err("wipe_all_data"), "数据库错误: kept");
-    EXPECT_EQ(count("interactions"), 0);
+    EXPECT_EQ(count("interactions"), 1);
     EXPECT_EQ(count("contacts"), 1);
     EXPECT_EQ(count("master_key"), 1);
     EXPECT_EQ(ok("is_unlocked"), false);

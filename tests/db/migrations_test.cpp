@@ -102,6 +102,24 @@ TEST_P(EachStep, AStoreOfThePreviousVersionMigratesKeepingEveryRow) {
 
 INSTANTIATE_TEST_SUITE_P(Migrations, EachStep, ::testing::Range(1, db::current_schema_version() + 1));
 
+TEST(MigrationsTest, GraphPositionsStepAddsATableThatRelationChangesEmpty) {
+    TempDir dir;
+    const std::string path = dir.file("kinloom.db");
+    make_store(path, 5);
+    auto opened = Database::open(path);
+    ASSERT_TRUE(opened) << opened.error().message();
+    opened->with_connection([&](sqlite3* conn) {
+        run_sql(conn, "INSERT INTO graph_positions VALUES ('c1', 1.5, -2), ('c2', 0, 0)");
+        run_sql(conn, "UPDATE relations SET label = 'x'");
+        EXPECT_EQ(query(conn, "SELECT COUNT(*) FROM graph_positions"), "2|\n");
+        run_sql(conn, "INSERT INTO relations VALUES ('r2','c2','c1','朋友','','','2026-01-05T00:00:00Z')");
+        EXPECT_EQ(query(conn, "SELECT COUNT(*) FROM graph_positions"), "0|\n");
+        run_sql(conn, "INSERT INTO graph_positions VALUES ('c1', 1.5, -2)");
+        run_sql(conn, "DELETE FROM contacts WHERE id = 'c1'");
+        EXPECT_EQ(query(conn, "SELECT COUNT(*) FROM graph_positions"), "0|\n");
+    });
+}
+
 TEST(MigrationsTest, ANewStoreStartsAtTheCurrentVersionAndReopeningChangesNothing) {
     TempDir dir;
     const std::string path = dir.file("kinloom.db");
@@ -143,6 +161,23 @@ TEST(MigrationsTest, AStoreFromANewerProgramIsRefusedAndLeftByteForByte) {
     EXPECT_NE(opened.error().diagnostic().find("版本 " + ours), std::string::npos) << opened.error().diagnostic();
     EXPECT_EQ(read_bytes(path), before);
     EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
+}
+
+TEST(MigrationsTest, TheSearchStepIndexesTheContentsAlreadyThere) {
+    int step = 0;
+    for (const auto& m : db::migrations())
+        if (std::string_view(m.sql).find("interactions_fts") != std::string_view::npos) step = m.version;
+    ASSERT_NE(step, 0);
+    TempDir dir;
+    const std::string path = dir.file("kinloom.db");
+    make_store(path, step - 1);
+    auto opened = Database::open(path);
+    ASSERT_TRUE(opened) << opened.error().message();
+    opened->with_connection([&](sqlite3* conn) {
+        EXPECT_EQ(query(conn, "SELECT rowid FROM interactions_fts WHERE interactions_fts MATCH '\"聊了聊\"'"),
+                  query(conn, "SELECT rowid FROM interactions WHERE id = 'i1'"));
+        EXPECT_EQ(query(conn, "SELECT COUNT(*) FROM contact_pinyin"), "0|\n");
+    });
 }
 
 }  // namespace

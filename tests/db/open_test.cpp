@@ -23,10 +23,13 @@ class OpenTest : public StoreTest {};
 TEST_F(OpenTest, NewStoreHasItsEmptyTablesWalAndForeignKeys) {
     EXPECT_EQ(pragma(db(), "PRAGMA journal_mode"), "wal");
     EXPECT_EQ(pragma(db(), "PRAGMA foreign_keys"), "1");
-    EXPECT_EQ(pragma(db(), "SELECT COUNT(*) FROM sqlite_master WHERE type='table'"), "8");
+    EXPECT_EQ(pragma(db(), "SELECT COUNT(*) FROM sqlite_master WHERE type='table'"), "16");
     EXPECT_EQ(pragma(db(), "SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "7");
-    for (const char* table : {"master_key", "contacts", "relations", "interactions", "settings", "contact_dates",
-                              "contact_cadence", "tag_cadence"})
+    // The pinyin table, the contents' index and its four shadow tables.
+    EXPECT_EQ(pragma(db(), "SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name LIKE 'interactions_fts%'"),
+              "5");
+    for (const char* table : {"master_key", "contacts", "relations", "interactions", "settings", "preferences",
+                              "contact_pinyin", "contact_dates", "contact_cadence", "tag_cadence", "graph_positions"})
         EXPECT_EQ(count(table), 0) << table;
 }
 
@@ -66,20 +69,6 @@ TEST(OpenFailureTest, BadPathsFailWithTheDatabaseError) {
         EXPECT_EQ(opened.error().kind(), AppError::Kind::Database);
         EXPECT_TRUE(opened.error().message().starts_with("数据库错误: ")) << opened.error().message();
     }
-}
-
-TEST(OpenFailureTest, ForeignLayoutIsLeftAloneUnlessAnIndexNeedsAMissingColumn) {
-    TempDir dir;
-    std::string path = dir.file("other.db");
-    {
-        sqlite3* conn = nullptr;
-        sqlite3_open(path.c_str(), &conn);
-        sqlite3_exec(conn, "CREATE TABLE contacts (id TEXT, nickname TEXT)", nullptr, nullptr, nullptr);
-        sqlite3_close(conn);
-    }
-    auto opened = Database::open(path);
-    ASSERT_FALSE(opened);
-    EXPECT_EQ(opened.error().message(), "数据库错误: no such column: name");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@ when it is built and a display (or xvfb-run) is at hand."""
 import os
 import pwd
 import shutil
+import sqlite3
 import subprocess
 import tempfile
 import unittest
@@ -49,12 +50,42 @@ def make_cases(root):
     def missing_directory(d):
         return os.path.join(d, "no", "such", "kinloom.db")
 
+    def read_only_store(d):
+        path = os.path.join(d, "kinloom.db")
+        made = subprocess.run([CMD, path], input=b"", capture_output=True, timeout=60)
+        assert made.returncode == 0, made.stderr
+        os.chmod(path, 0o444)
+        os.chmod(d, 0o777)  # the folder is writable: only the file is not
+        return path
+
+    def foreign_file(d):
+        path = os.path.join(d, "kinloom.db")
+        conn = sqlite3.connect(path)
+        conn.execute("CREATE TABLE contacts (id INTEGER PRIMARY KEY, nickname TEXT)")
+        conn.execute("INSERT INTO contacts (nickname) VALUES ('their row')")
+        conn.commit()
+        conn.close()
+        return path
+
     return [
         ("directory", directory, False),
         ("not_a_database", not_a_database, False),
         ("unwritable_directory", unwritable_directory, True),
         ("missing_directory", missing_directory, False),
+        ("read_only_store", read_only_store, True),
+        ("foreign_file", foreign_file, False),
     ]
+
+
+def expected_cause(name, path):
+    """The cause the message must give, where it is ours to word."""
+    if name == "unwritable_directory":
+        return "数据文件夹是只读的: " + os.path.dirname(path)
+    if name == "read_only_store":
+        return "数据文件是只读的: " + path
+    if name == "foreign_file":
+        return "不是 Kinloom 的数据文件"
+    return None
 
 
 class StartupFailures(unittest.TestCase):
@@ -73,12 +104,14 @@ class StartupFailures(unittest.TestCase):
         os.mkdir(d)
         return d
 
-    def assert_fatal(self, result, name):
+    def assert_fatal(self, result, name, cause=None):
         self.assertEqual(result.returncode, 101, "%s: status %d, stderr %r" % (name, result.returncode, result.stderr))
         err = result.stderr.decode("utf-8")
         lines = [line for line in err.splitlines() if line.startswith(PREFIX)]
         self.assertEqual(len(lines), 1, "%s: %r" % (name, err))
         self.assertGreater(len(lines[0]), len(PREFIX), "%s: the cause is missing" % name)
+        if cause is not None:
+            self.assertEqual(lines[0], PREFIX + cause, name)
 
     def test_kinloom_cmd(self):
         if not CMD or not os.path.exists(CMD):
@@ -93,13 +126,17 @@ class StartupFailures(unittest.TestCase):
                     if argv is None:
                         self.skipTest("running as root without setpriv")
                 before = sorted(os.listdir(d))
+                content = None
+                if os.path.isfile(path):
+                    with open(path, "rb") as f:
+                        content = f.read()
                 result = subprocess.run(argv, input=b'{"cmd":"is_unlocked"}\n', capture_output=True, timeout=60)
-                self.assert_fatal(result, name)
+                self.assert_fatal(result, name, expected_cause(name, path))
                 self.assertEqual(result.stdout, b"", name)
                 self.assertEqual(sorted(os.listdir(d)), before, "%s: something was written" % name)
-                if name == "not_a_database":
+                if content is not None:
                     with open(path, "rb") as f:
-                        self.assertEqual(f.read(), NOT_A_DATABASE)
+                        self.assertEqual(f.read(), content, "%s: the file changed" % name)
 
     def test_desktop_program(self):
         if not APP or not os.path.exists(APP):
@@ -119,7 +156,7 @@ class StartupFailures(unittest.TestCase):
                 app_dir = os.path.join(data_home, APP_ID)
                 os.mkdir(app_dir)
                 os.chmod(app_dir, 0o755)
-                prepare(app_dir)
+                path = prepare(app_dir)
                 env = dict(os.environ, XDG_DATA_HOME=data_home, HOME=data_home, NO_AT_BRIDGE="1")
                 argv = launcher + [APP]
                 if unprivileged:
@@ -127,7 +164,7 @@ class StartupFailures(unittest.TestCase):
                     if argv is None:
                         self.skipTest("running as root without setpriv")
                 result = subprocess.run(argv, capture_output=True, timeout=120, env=env, stdin=subprocess.DEVNULL)
-                self.assert_fatal(result, name)
+                self.assert_fatal(result, name, expected_cause(name, path))
 
 
 if __name__ == "__main__":

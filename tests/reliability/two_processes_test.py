@@ -56,6 +56,25 @@ class TwoProcessesTest(StoreCase):
             self.assertEqual(runner.close(), 0)
         self.assert_sound()
 
+    def test_a_wipe_by_one_copy_locks_the_other(self):
+        first = self.start(setup=True)
+        second = self.start()
+        first.ok("create_contact", req={"name": "之前"})
+        self.assertEqual(second.ok("wipe_all_data"), None)
+        # The first copy unlocked against a password that no longer exists:
+        # it writes nothing more into the password-less store.
+        self.assertEqual(first.call("create_contact", req={"name": "之后"}), {"err": "应用已锁定"})
+        self.assertEqual(first.ok("is_unlocked"), False)
+        self.assertEqual(first.call("get_contacts"), {"err": "应用已锁定"})
+        conn = sqlite3.connect(self.store)
+        try:
+            self.assertEqual(conn.execute("SELECT COUNT(*) FROM contacts").fetchone()[0], 0)
+        finally:
+            conn.close()
+        for runner in (first, second):
+            self.assertEqual(runner.close(), 0)
+        self.assert_sound()
+
     def hold_write_lock(self):
         blocker = sqlite3.connect(self.store, isolation_level=None, timeout=0, check_same_thread=False)
         blocker.execute("BEGIN IMMEDIATE")

@@ -113,7 +113,9 @@ TEST(PasswordHash, VerifiesWhatTheArgon2ToolWritesNow) {
     }
 }
 
-TEST(PasswordHash, ADamagedVerifierThatStillParsesMatchesNoPassword) {
+// A verifier that no password could match, or whose cost is far above the
+// vault's own, is a damaged vault row: refused before any hashing.
+TEST(PasswordHash, AnUnusableOrHostileVerifierIsADamagedRowNotAWrongPassword) {
     const std::string good(kForeignVerifiers[3]);  // argon2id v=16 m=1024 t=2 p=1, 16-byte hash
     ASSERT_EQ(verify_password(kPassword, good), true);
     auto with = [&](std::string_view from, std::string_view to) {
@@ -128,46 +130,54 @@ TEST(PasswordHash, ADamagedVerifierThatStillParsesMatchesNoPassword) {
         with("v=16", "v=17"),
         with("m=1024", "m=7"),
         with("m=1024", "m=4294967296"),
+        with("m=1024", "m=4194304"),  // 4 GiB
+        with("m=1024", "m=1048577"),  // just above 1 GiB
         with("t=2", "t=0"),
+        with("t=2", "t=65"),
+        with("t=2", "t=1000"),
+        with("t=2", "t=4294967295"),
         with("p=1", "p=0"),
+        with("p=1", "p=17"),
         with("p=1", "p=16777216"),
+        with("m=1024,t=2,p=1", "m=100,t=2,p=16"),  // below 8 KiB per lane
         with(",p=1", ""),
         with("m=1024,", ""),
         with("p=1", "p=1,keyid=abc"),
         with("p=1", "p=1,data=abc"),
         with("m=1024", "m=1k"),
         with("m=1024", "m=+1024"),
-        with("c2FsdHNhbHQ", "c2FsdA"),                             // 4-byte salt: below Argon2's 8
-        with("he5tvaIvkmWa2bg9BW9iQA", "he5t"),                    // 3-byte hash: below Argon2's 4
-        with("he5tvaIvkmWa2bg9BW9iQA", "he5tvaIvkmWa2bg9BW9iQQ"),  // last byte changed
-        with("he5tvaIvkmWa2bg9BW9iQA", "he5tvaIvkmWa2bg9BW9i"),    // hash cut short
-        good.substr(0, good.rfind('$')),                           // no hash
-        "$argon2id$v=19$m=19456,t=2,p=1",                          // no salt, no hash
+        with("c2FsdHNhbHQ", "c2FsdA"),           // 4-byte salt: below Argon2's 8
+        with("he5tvaIvkmWa2bg9BW9iQA", "he5t"),  // 3-byte hash: below Argon2's 4
+        good.substr(0, good.rfind('$')),         // no hash
+        "$argon2id$v=19$m=19456,t=2,p=1",        // no salt, no hash
         "$argon2id",
+        "",
+        "password",
+        " $argon2id",
+        "$argon2id$v=19$m=19456,t=2,p=1$c2FsdHNhbHQ$aGFzaA$more",
+        "$argon2id$v=19$m=19456,t=2,p=1$c2FsdHNhbHQ=$aGFzaA",
+        "$argon2id$v=nineteen",
     };
     for (const std::string& v : cases) {
         SCOPED_TRACE(v);
         auto result = verify_password(kPassword, v);
-        ASSERT_TRUE(result.has_value()) << message(result.error());
-        EXPECT_FALSE(*result);
+        ASSERT_FALSE(result.has_value());
+        EXPECT_EQ(result.error().kind(), AppError::Kind::MasterKeyDamaged);
+        EXPECT_EQ(result.error().message(), "主密码记录已损坏");
     }
 }
 
-TEST(PasswordHash, ATextThatIsNotAPhcStringIsAnError) {
-    const std::pair<std::string_view, std::string_view> cases[] = {
-        {"", "哈希解析失败: missing leading \"$\""},
-        {"password", "哈希解析失败: missing leading \"$\""},
-        {"$argon2id$v=19$m=19456,t=2,p=1$c2FsdHNhbHQ$aGFzaA$more", "哈希解析失败: unexpected field after the hash"},
-        {"$argon2id$v=19$m=19456,t=2,p=1$c2FsdHNhbHQ=$aGFzaA", "哈希解析失败: salt: invalid symbol '=' at offset 11"},
-        {"$argon2id$v=nineteen", "哈希解析失败: invalid version"},
-        {" $argon2id", "哈希解析失败: missing leading \"$\""},
+TEST(PasswordHash, AChangedOrShortenedHashMatchesNoPassword) {
+    const std::string good(kForeignVerifiers[3]);
+    auto with = [&](std::string_view from, std::string_view to) {
+        std::string v = good;
+        v.replace(v.find(from), from.size(), to);
+        return v;
     };
-    for (const auto& [verifier, expected] : cases) {
-        SCOPED_TRACE(verifier);
-        auto result = verify_password(kPassword, verifier);
-        ASSERT_FALSE(result.has_value());
-        EXPECT_EQ(result.error().kind(), AppError::Kind::Crypto);
-        EXPECT_EQ(message(result.error()), expected);
+    for (const std::string& v : {with("he5tvaIvkmWa2bg9BW9iQA", "he5tvaIvkmWa2bg9BW9iQQ"),   // last byte changed
+                                 with("he5tvaIvkmWa2bg9BW9iQA", "he5tvaIvkmWa2bg9BW9i")}) {  // hash cut short
+        SCOPED_TRACE(v);
+        EXPECT_EQ(verify_password(kPassword, v), false);
     }
 }
 

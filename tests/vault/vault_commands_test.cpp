@@ -188,6 +188,36 @@ TEST_F(VaultCommands, ADeletedRowMeansNoPassword) {
     EXPECT_TRUE(state->is_unlocked());
 }
 
+// Another copy of the program wipes the notebook or sets a new password
+// while this one is unlocked: the next gated command finds the row it
+// unlocked against gone or changed, and locks.
+TEST_F(VaultCommands, AVaultRowChangedByOthersLocksAtTheNextGatedCommand) {
+    const std::string changes[] = {
+        "DELETE FROM master_key",
+        "UPDATE master_key SET verifier = verifier || ''",  // unchanged: stays unlocked
+        "UPDATE master_key SET encrypted_data_key = 'AAAA'",
+        "UPDATE master_key SET salt = 'AAAAAAAAAAAAAAAAAAAAAA=='",
+    };
+    for (const std::string& change : changes) {
+        SCOPED_TRACE(change);
+        exec("DELETE FROM master_key");
+        ok("setup_master_password", password_args("first"));
+        ok("lock");
+        ok("unlock", password_args("first"));
+        EXPECT_EQ(ok("get_contacts"), json::array());
+        exec(change);
+        const bool same = change.find("|| ''") != std::string::npos;
+        if (same) {
+            EXPECT_EQ(ok("get_contacts"), json::array());
+            EXPECT_TRUE(state->is_unlocked());
+        } else {
+            EXPECT_EQ(err("create_contact", R"({"req":{"name":"甲"}})"), "应用已锁定");
+            EXPECT_FALSE(state->is_unlocked());
+            EXPECT_EQ(count("contacts"), 0);
+        }
+    }
+}
+
 // A damaged row: each failure is reported in its turn and changes nothing,
 // whether the vault was locked or unlocked when it happened.
 TEST_F(VaultCommands, ADamagedRowFailsUnlockAndLeavesTheLockStateAlone) {
@@ -201,21 +231,21 @@ TEST_F(VaultCommands, ADamagedRowFailsUnlockAndLeavesTheLockStateAlone) {
         std::string right_password;  // reply to "first"
         std::string wrong_password;  // reply to "other"
     };
+    const std::string damaged = "主密码记录已损坏";
     const Case cases[] = {
-        {"UPDATE master_key SET salt = 'not base64!'", "加密错误: invalid symbol byte 0x20 at offset 3", "主密码错误"},
-        {"UPDATE master_key SET salt = substr(salt, 1, 22)", "加密错误: invalid padding: 0 \"=\" where 2 are needed",
-         "主密码错误"},
-        {"UPDATE master_key SET salt = 'AAAAAA=='", "加密错误: 密钥派生失败: Salt is too short", "主密码错误"},
-        {"UPDATE master_key SET salt = 'AAAAAAAAAAAAAAAAAAAAAA=='",
-         "加密错误: 解密失败: authentication failed: tag mismatch", "主密码错误"},
-        {"UPDATE master_key SET encrypted_data_key = 'AAAAAAAAAAAAAAA='", "加密错误: 加密数据格式错误", "主密码错误"},
-        {"UPDATE master_key SET encrypted_data_key = substr(encrypted_data_key, 1, 94)",
-         "加密错误: Base64 解码失败: invalid padding: 0 \"=\" where 2 are needed", "主密码错误"},
-        {"UPDATE master_key SET verifier = 'plain text'", "加密错误: 哈希解析失败: missing leading \"$\"",
-         "加密错误: 哈希解析失败: missing leading \"$\""},
-        {"UPDATE master_key SET verifier = replace(verifier, '$argon2id$', '$argon2q$')", "主密码错误", "主密码错误"},
-        {"UPDATE master_key SET verifier = CAST(verifier AS BLOB)", "主密码未设置", "主密码未设置"},
-        {"UPDATE master_key SET salt = x'00ff'", "主密码未设置", "主密码未设置"},
+        {"UPDATE master_key SET salt = 'not base64!'", damaged, damaged},
+        {"UPDATE master_key SET salt = substr(salt, 1, 22)", damaged, damaged},
+        {"UPDATE master_key SET salt = 'AAAAAA=='", damaged, damaged},
+        {"UPDATE master_key SET salt = 'AAAAAAAAAAAAAAAAAAAAAA=='", damaged, "主密码错误"},
+        {"UPDATE master_key SET encrypted_data_key = 'AAAAAAAAAAAAAAA='", damaged, "主密码错误"},
+        {"UPDATE master_key SET encrypted_data_key = substr(encrypted_data_key, 1, 94)", damaged, "主密码错误"},
+        {"UPDATE master_key SET verifier = 'plain text'", damaged, damaged},
+        {"UPDATE master_key SET verifier = replace(verifier, '$argon2id$', '$argon2q$')", damaged, damaged},
+        // Hostile costs: minutes at 4 GiB, or never returning.
+        {"UPDATE master_key SET verifier = replace(verifier, 'm=19456,t=2', 'm=4194304,t=1000')", damaged, damaged},
+        {"UPDATE master_key SET verifier = replace(verifier, 't=2', 't=4294967295')", damaged, damaged},
+        {"UPDATE master_key SET verifier = CAST(verifier AS BLOB)", damaged, damaged},
+        {"UPDATE master_key SET salt = x'00ff'", damaged, damaged},
         {"DELETE FROM master_key", "主密码未设置", "主密码未设置"},
     };
     for (bool unlocked : {false, true}) {
@@ -229,6 +259,11 @@ TEST_F(VaultCommands, ADamagedRowFailsUnlockAndLeavesTheLockStateAlone) {
                 state->lock();
             EXPECT_EQ(err("unlock", password_args("first")), c.right_password);
             EXPECT_EQ(err("unlock", password_args("other")), c.wrong_password);
+            // Setup agrees: a row that is there, damaged or not, is not replaced while locked.
+            if (!unlocked && c.right_password == damaged) {
+                EXPECT_EQ(ok("check_has_master_password"), true);
+                EXPECT_EQ(err("setup_master_password", password_args("new")), "应用已锁定");
+            }
             EXPECT_EQ(held_key(), unlocked ? key : std::nullopt);
         }
     }

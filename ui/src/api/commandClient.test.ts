@@ -11,6 +11,8 @@ const contactReq = { name: '王' };
 const updateReq = { id: 'c1', name: '王' };
 const relationReq = { from_contact_id: 'a', to_contact_id: 'b' };
 const interactionReq = { contact_id: 'a' };
+const relationEdit = { id: 'r1', from_contact_id: 'a', to_contact_id: 'b', relation_type: '同事', label: '', notes: '' };
+const interactionEdit = { id: 'i1', contact_id: 'a', interaction_type: '电话', content: '', date: '2026-12-16' };
 
 describe('commandClient', () => {
   it.each<[string, () => Promise<unknown>, string, Record<string, unknown>]>([
@@ -36,6 +38,20 @@ describe('commandClient', () => {
     ['saveSettings', () => commandClient.saveSettings(settings), 'save_settings', { settings }],
     ['exportData', () => commandClient.exportData(), 'export_data', {}],
     ['wipeAllData', () => commandClient.wipeAllData(), 'wipe_all_data', {}],
+    ['updateRelation', () => commandClient.updateRelation(relationEdit), 'update_relation', { req: relationEdit }],
+    [
+      'updateInteraction',
+      () => commandClient.updateInteraction(interactionEdit),
+      'update_interaction',
+      { req: interactionEdit },
+    ],
+    [
+      'changeMasterPassword',
+      () => commandClient.changeMasterPassword('old1', 'new1'),
+      'change_master_password',
+      { current: 'old1', new: 'new1' },
+    ],
+    ['startOver', () => commandClient.startOver(), 'start_over', {}],
   ])('%s sends %s with exactly its argument keys', async (_label, run, name, args) => {
     core = installFakeCore();
     await run();

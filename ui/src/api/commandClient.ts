@@ -6,6 +6,8 @@ import type {
   CreateInteractionRequest,
   CreateRelationRequest,
   UpdateContactRequest,
+  UpdateInteractionRequest,
+  UpdateRelationRequest,
 } from './types';
 
 // Calls a core command by name, typed from the list in commands.ts.
@@ -45,6 +47,12 @@ export const commandClient = {
   saveSettings: (settings: AppSettings) => call('save_settings', { settings }),
   exportData: () => call('export_data'),
   wipeAllData: () => call('wipe_all_data'),
+
+  updateRelation: (req: UpdateRelationRequest) => call('update_relation', { req }),
+  updateInteraction: (req: UpdateInteractionRequest) => call('update_interaction', { req }),
+  changeMasterPassword: (current: string, next: string) =>
+    call('change_master_password', { current, new: next }),
+  startOver: () => call('start_over'),
 };
 
 export type CommandClient = typeof commandClient;

@@ -1,13 +1,23 @@
 import type {
+  Activity,
   AppSettings,
   Contact,
   CreateContactRequest,
   CreateInteractionRequest,
   CreateRelationRequest,
   DashboardStats,
+  GraphData,
+  GraphPosition,
+  ImportCounts,
+  ImportRecordsData,
   Interaction,
+  PinyinEntry,
   Relation,
+  SearchResults,
+  StoredGraphLayout,
   UpdateContactRequest,
+  UpdateInteractionRequest,
+  UpdateRelationRequest,
 } from './types';
 import type {
   ContactCadence,
@@ -49,6 +59,19 @@ export interface Commands {
   export_data: { args: NoArgs; reply: string };
   wipe_all_data: { args: NoArgs; reply: null };
 
+  // Contacts (name, company, tags, pinyin) and interactions (contents, from
+  // three characters on) matching the query, at most 50 of each.
+  search_all: { args: { query: string }; reply: SearchResults };
+  save_pinyin: { args: { items: PinyinEntry[] }; reply: null };
+  get_pinyin: { args: NoArgs; reply: PinyinEntry[] };
+  // The document's own preferences, text by key; null removes one.
+  get_preferences: { args: NoArgs; reply: Record<string, string> };
+  set_preference: { args: { key: string; value: string | null }; reply: null };
+  update_relation: { args: { req: UpdateRelationRequest }; reply: null };
+  update_interaction: { args: { req: UpdateInteractionRequest }; reply: null };
+  change_master_password: { args: { current: string; new: string }; reply: null };
+  // Works locked or not: the forgotten password's way to begin again.
+  start_over: { args: NoArgs; reply: null };
   save_contact_date: { args: { req: SaveContactDateRequest }; reply: ContactDate };
   get_contact_dates: { args: { contactId: string }; reply: ContactDate[] };
   delete_contact_date: { args: { id: string }; reply: null };
@@ -60,6 +83,16 @@ export interface Commands {
   get_reminders: { args: { today?: string }; reply: Reminders };
   // 100 interactions a page, newest first, pages from 0.
   get_contact_timeline: { args: { contactId: string; page?: number }; reply: ContactTimeline<Interaction> };
+  // contactId null: the whole map; depth is 1 or 2.
+  get_graph: { args: { contactId: string | null; depth: 1 | 2 }; reply: GraphData };
+  get_graph_positions: { args: NoArgs; reply: StoredGraphLayout };
+  // False when the relations changed since the fingerprint was read.
+  save_graph_positions: { args: { fingerprint: string; positions: GraphPosition[] }; reply: boolean };
+  // today missing: the local calendar day.
+  get_activity: { args: { today?: string }; reply: Activity };
+  // Each list may be left out; items take the list commands' record forms,
+  // with id, times and avatar_color optional.
+  import_records: { args: { data: ImportRecordsData; dry_run: boolean }; reply: ImportCounts };
 }
 
 export type CommandName = keyof Commands;

@@ -81,3 +81,100 @@ export interface CreateInteractionRequest {
   content?: string;
   date?: string;
 }
+
+// An edit sends the whole record; every key is required.
+export interface UpdateRelationRequest {
+  id: string;
+  from_contact_id: string;
+  to_contact_id: string;
+  relation_type: string;
+  label: string;
+  notes: string;
+}
+
+export interface UpdateInteractionRequest {
+  id: string;
+  contact_id: string;
+  interaction_type: string;
+  content: string;
+  date: string;
+}
+
+// A contact's pinyin: lower-case syllables separated by spaces, ü as v
+// ("lv bu"), their first letters ("lb"), and whether the user wrote it.
+export interface PinyinEntry {
+  contact_id: string;
+  full: string;
+  initials: string;
+  corrected: boolean;
+}
+
+export interface SearchResults {
+  contacts: { id: string; name: string }[];
+  interactions: Interaction[];
+}
+
+// The relations graph (get_graph): hops is null on the whole map.
+export interface GraphNode {
+  id: string;
+  name: string;
+  avatar_color: string;
+  hops: number | null;
+}
+
+export interface GraphEdge {
+  id: string;
+  from: string;
+  to: string;
+  relation_type: string;
+}
+
+export interface GraphData {
+  nodes: GraphNode[];
+  edges: GraphEdge[];
+  isolated: number;
+}
+
+export interface GraphPosition {
+  id: string;
+  x: number;
+  y: number;
+}
+
+export interface StoredGraphLayout {
+  fingerprint: string;
+  positions: GraphPosition[];
+}
+
+// The dashboard's charts (get_activity).
+export interface ActivityMonth {
+  month: string;
+  by_type: Record<string, number>;
+}
+
+export interface ActivityDay {
+  date: string;
+  count: number;
+}
+
+export interface Activity {
+  months: ActivityMonth[];
+  days: ActivityDay[];
+  top_tags: TagStat[];
+}
+
+// import_records: what goes in and what was (or would be) written.
+type Optional<T, K extends keyof T> = Omit<T, K> & Partial<Pick<T, K>>;
+
+export interface ImportRecordsData {
+  contacts?: Optional<Contact, 'id' | 'avatar_color'>[];
+  relations?: Optional<Relation, 'id'>[];
+  interactions?: Optional<Interaction, 'id'>[];
+}
+
+export interface ImportCounts {
+  contacts: number;
+  relations: number;
+  interactions: number;
+  skipped: number;
+}

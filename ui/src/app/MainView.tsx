@@ -32,11 +32,13 @@ export function MainView() {
   return (
     <div class="main-view">
       <Sidebar />
-      <main class="page-area" data-page={shown}>
-        {/* Keyed by page: switching drops the old page with all its local state. */}
-        <Page key={page} />
-      </main>
-      <ErrorBanner />
+      <div class="main-column">
+        <ErrorBanner />
+        <main class="page-area" data-page={shown}>
+          {/* Keyed by page: switching drops the old page with all its local state. */}
+          <Page key={page} />
+        </main>
+      </div>
       <AutoLock />
     </div>
   );

@@ -1,6 +1,19 @@
 import type { ComponentChildren } from 'preact';
 
-// "md": dashboard tag statistics; "sm": tags on a contact card.
-export function Chip({ size = 'md', children }: { size?: 'md' | 'sm'; children: ComponentChildren }) {
-  return <span class={`chip chip-${size}`}>{children}</span>;
+// "md": dashboard tag statistics; "sm": tags on a contact card. A long tag is
+// cut with an ellipsis; the title holds it whole.
+export function Chip({
+  size = 'md',
+  title,
+  children,
+}: {
+  size?: 'md' | 'sm';
+  title?: string;
+  children: ComponentChildren;
+}) {
+  return (
+    <span class={`chip chip-${size}`} title={title}>
+      {children}
+    </span>
+  );
 }

@@ -1,4 +1,6 @@
 import type { ComponentChildren, JSX } from 'preact';
+import { useState } from 'preact/hooks';
+import type { Contact } from '../api/types';
 
 interface FieldProps {
   label?: string;
@@ -35,6 +37,102 @@ export function TextArea(props: JSX.HTMLAttributes<HTMLTextAreaElement>) {
 // Two equal columns 12 px apart, as in the editors' phone/e-mail rows.
 export function FieldRow({ children }: { children: ComponentChildren }) {
   return (
-    <div style={{ display: 'grid', gridTemplateColumns: '1fr 1fr', gap: '12px' }}>{children}</div>
+    <div style={{ display: 'grid', gridTemplateColumns: 'minmax(0, 1fr) minmax(0, 1fr)', gap: '12px' }}>{children}</div>
+  );
+}
+
+type Editable = HTMLInputElement | HTMLSelectElement | HTMLTextAreaElement;
+
+// A dialog's form of text fields: `bind(key)` gives a control its value and
+// keeps the form in step with what is typed.
+export function useForm<F extends object>(initial: () => F) {
+  const [form, setForm] = useState(initial);
+  const bind = (key: keyof F & string) => ({
+    name: key,
+    value: form[key] as unknown as string,
+    onInput: (e: JSX.TargetedEvent<Editable>) => {
+      const value = e.currentTarget.value;
+      setForm((f) => ({ ...f, [key]: value }));
+    },
+  });
+  return { form, setForm, bind };
+}
+
+type Named = Pick<Contact, 'id' | 'name' | 'company' | 'phone'>;
+
+// What tells a contact apart from another of the same name: the company,
+// else the phone; empty when the name is unique or nothing differs.
+export function distinguishing(contact: Named, all: readonly Named[]): string {
+  const twins = all.some((c) => c.id !== contact.id && c.name === contact.name);
+  if (!twins) return '';
+  return contact.company !== '' ? contact.company : contact.phone;
+}
+
+// The one-line label of a contact in a chooser.
+export function contactChoiceLabel(contact: Named, all: readonly Named[]): string {
+  const extra = distinguishing(contact, all);
+  return extra === '' ? contact.name : `${contact.name}（${extra}）`;
+}
+
+// A name as lists show it, with the grey distinguishing text after it.
+export function ContactName({ contact, all, class: className }: { contact: Named; all: readonly Named[]; class?: string }) {
+  const extra = distinguishing(contact, all);
+  return (
+    <span class={className} title={contact.name}>
+      {contact.name}
+      {extra !== '' && <span class="name-extra">{` ${extra}`}</span>}
+    </span>
+  );
+}
+
+interface ContactSelectProps {
+  label: string;
+  name: string;
+  value: string;
+  contacts: readonly Named[];
+  // All contacts, to tell same-name ones apart; defaults to `contacts`.
+  all?: readonly Named[];
+  onInput: (e: JSX.TargetedEvent<Editable>) => void;
+}
+
+// The contact chooser every dialog shares.
+export function ContactSelect({ label, name, value, contacts, all, onInput }: ContactSelectProps) {
+  const everyone = all ?? contacts;
+  return (
+    <Field label={label}>
+      <select class="field" name={name} value={value} onInput={onInput}>
+        <option value="">选择联系人</option>
+        {contacts.map((c) => (
+          <option key={c.id} value={c.id}>
+            {contactChoiceLabel(c, everyone)}
+          </option>
+        ))}
+      </select>
+    </Field>
+  );
+}
+
+interface SearchInputProps {
+  placeholder?: string;
+  name?: string;
+  onSearch: (text: string) => void;
+}
+
+// A search field that filters on what is typed, but not in the middle of an
+// input-method composition: the half-typed pinyin would narrow the list to
+// nothing. The composed text arrives with compositionend.
+export function SearchInput({ placeholder, name, onSearch }: SearchInputProps) {
+  return (
+    <input
+      class="field"
+      type="text"
+      name={name}
+      placeholder={placeholder}
+      aria-label={placeholder}
+      onInput={(e) => {
+        if (!(e as unknown as InputEvent).isComposing) onSearch(e.currentTarget.value);
+      }}
+      onCompositionEnd={(e) => onSearch(e.currentTarget.value)}
+    />
   );
 }

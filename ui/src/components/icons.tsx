@@ -1,6 +1,7 @@
 // The outline glyphs of the interface, by what they show. Lucide's defaults
 // (24-unit grid, stroke 2, round caps and joins, current colour) are the look.
 import {
+  Calendar,
   Download,
   Eye,
   EyeOff,
@@ -15,6 +16,7 @@ import {
   Settings,
   Tag,
   Trash,
+  Upload,
   Users,
   X,
   type LucideIcon,
@@ -37,6 +39,8 @@ export const GLYPHS = {
   cross: X,
   tag: Tag,
   download: Download,
+  calendar: Calendar,
+  upload: Upload,
 } satisfies Record<string, LucideIcon>;
 
 export type GlyphName = keyof typeof GLYPHS;

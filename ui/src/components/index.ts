@@ -1,10 +1,23 @@
 export { AddButton } from './AddButton';
 export { Avatar, initialOf } from './Avatar';
 export { Chip } from './Chip';
+export { DateField } from './DateField';
 export { DeleteGlyph } from './DeleteGlyph';
-export { Dialog } from './Dialog';
+export { Dialog, type DialogFailure } from './Dialog';
 export { EmptyText } from './EmptyText';
-export { Field, FieldRow, Input, Select, TextArea } from './Field';
+export {
+  ContactName,
+  ContactSelect,
+  Field,
+  FieldRow,
+  Input,
+  SearchInput,
+  Select,
+  TextArea,
+  contactChoiceLabel,
+  distinguishing,
+  useForm,
+} from './Field';
 export { Glyph, GLYPHS, type GlyphName } from './icons';
 export { ListCard } from './ListCard';
 export { ListRegion, PageFrame, PageHeader } from './PageFrame';

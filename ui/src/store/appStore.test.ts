@@ -29,6 +29,7 @@ describe('initial state', () => {
       contacts: [],
       relations: [],
       interactions: [],
+      interactionFilter: null,
       dashboard: null,
       settings: { auto_lock_minutes: 5, default_relation_type: '朋友' },
     });
@@ -118,13 +119,14 @@ describe('setupPassword and unlock', () => {
     expect(core.names()).toEqual([name]);
   });
 
-  it('a successful unlock does not clear the text of the failed one before it', async () => {
+  it('a successful unlock clears the text of the failed one before it', async () => {
     appStore.setState({ view: 'unlock' });
     core.handlers.unlock = fail('主密码错误');
     await state().unlock('wrong');
+    expect(state().error).toBe('主密码错误');
     core.handlers.unlock = () => null;
     await state().unlock('right');
-    expect(state()).toMatchObject({ view: 'main', error: '主密码错误' });
+    expect(state()).toMatchObject({ view: 'main', error: null });
   });
 });
 
@@ -164,6 +166,8 @@ const changes: ChangeCase[] = [
   ['createRelation', { from_contact_id: 'a', to_contact_id: 'b' }, 'create_relation', 'get_relations', 'relations'],
   ['deleteRelation', 'r1', 'delete_relation', 'get_relations', 'relations'],
   ['createInteraction', { contact_id: 'a' }, 'create_interaction', 'get_interactions', 'interactions'],
+  ['updateRelation', { id: 'r1', from_contact_id: 'a', to_contact_id: 'b', relation_type: '', label: '', notes: '' }, 'update_relation', 'get_relations', 'relations'],
+  ['updateInteraction', { id: 'i1', contact_id: 'a', interaction_type: '', content: '', date: '' }, 'update_interaction', 'get_interactions', 'interactions'],
   ['deleteInteraction', 'i1', 'delete_interaction', 'get_interactions', 'interactions'],
 ];
 
@@ -185,7 +189,7 @@ describe('changes and their reloads', () => {
     const old = [{ id: 'old' }];
     appStore.setState({ [field]: old });
     core.handlers[change] = fail('应用已锁定');
-    await expect(run(action, arg)).resolves.toBeUndefined();
+    await expect(run(action, arg)).resolves.toBe(false);
     expect(core.names()).toEqual([change]);
     expect(state()[field]).toBe(old);
     expect(state().error).toBe('应用已锁定');
@@ -328,5 +332,34 @@ describe('lock and unlock round trip', () => {
     await flush();
     expect(state()).toMatchObject({ view: 'main', page: 'contacts' });
     expect(core.names().filter((n) => n === 'get_dashboard')).toHaveLength(1);
+  });
+});
+
+describe('interactions of one contact', () => {
+  it('asks the core for the contact, and reloads the same filter after a change', async () => {
+    await state().loadInteractions('c7');
+    await state().createInteraction({ contact_id: 'c7' });
+    expect(core.calls.filter((c) => c.name === 'get_interactions').map((c) => c.args)).toEqual([
+      { contactId: 'c7' },
+      { contactId: 'c7' },
+    ]);
+  });
+
+  it('drops a reply for a filter changed meanwhile', async () => {
+    const gate = deferred<unknown>();
+    core.handlers.get_interactions = (args) => ((args as { contactId?: string }).contactId === 'old' ? gate.promise : [{ id: 'new' }]);
+    const first = state().loadInteractions('old');
+    await state().loadInteractions('new');
+    gate.resolve([{ id: 'stale' }]);
+    await first;
+    expect(state().interactions).toEqual([{ id: 'new' }]);
+  });
+});
+
+describe('takeError', () => {
+  it('hands the recorded text over and clears the banner', () => {
+    appStore.setState({ error: '数据库错误: x' });
+    expect(state().takeError()).toBe('数据库错误: x');
+    expect(state().error).toBeNull();
   });
 });

@@ -23,6 +23,8 @@ import type {
   Interaction,
   Relation,
   UpdateContactRequest,
+  UpdateInteractionRequest,
+  UpdateRelationRequest,
 } from '../api/types';
 
 export type View = 'setup' | 'unlock' | 'main';
@@ -36,6 +38,8 @@ export interface AppData {
   contacts: Contact[];
   relations: Relation[];
   interactions: Interaction[];
+  // The contact whose interactions are listed; null lists the latest of all.
+  interactionFilter: string | null;
   dashboard: DashboardStats | null;
   settings: AppSettings;
 }
@@ -44,24 +48,32 @@ export interface AppActions {
   init: () => Promise<void>;
   setPage: (page: string) => void;
   clearError: () => void;
+  // The recorded error, removed from the banner: a dialog shows it itself.
+  takeError: () => string | null;
   setupPassword: (password: string) => Promise<void>;
   unlock: (password: string) => Promise<void>;
   lock: () => Promise<void>;
   loadContacts: () => Promise<void>;
-  createContact: (req: CreateContactRequest) => Promise<void>;
-  updateContact: (req: UpdateContactRequest) => Promise<void>;
-  deleteContact: (id: string) => Promise<void>;
+  // The changes report whether they succeeded, so a dialog can stay open.
+  createContact: (req: CreateContactRequest) => Promise<boolean>;
+  updateContact: (req: UpdateContactRequest) => Promise<boolean>;
+  deleteContact: (id: string) => Promise<boolean>;
   loadRelations: () => Promise<void>;
-  createRelation: (req: CreateRelationRequest) => Promise<void>;
-  deleteRelation: (id: string) => Promise<void>;
+  createRelation: (req: CreateRelationRequest) => Promise<boolean>;
+  updateRelation: (req: UpdateRelationRequest) => Promise<boolean>;
+  deleteRelation: (id: string) => Promise<boolean>;
   loadInteractions: (contactId?: string | null) => Promise<void>;
-  createInteraction: (req: CreateInteractionRequest) => Promise<void>;
-  deleteInteraction: (id: string) => Promise<void>;
+  createInteraction: (req: CreateInteractionRequest) => Promise<boolean>;
+  updateInteraction: (req: UpdateInteractionRequest) => Promise<boolean>;
+  deleteInteraction: (id: string) => Promise<boolean>;
   loadDashboard: () => Promise<void>;
   loadSettings: () => Promise<void>;
-  saveSettings: (settings: AppSettings) => Promise<void>;
+  saveSettings: (settings: AppSettings) => Promise<boolean>;
   exportData: () => Promise<string>;
   wipeAllData: () => Promise<void>;
+  // Failures are returned, not captured: the settings section shows them.
+  changeMasterPassword: (current: string, next: string) => Promise<void>;
+  startOver: () => Promise<void>;
 }
 
 export type AppState = AppData & AppActions;
@@ -80,6 +92,7 @@ export function initialAppData(): AppData {
     contacts: [],
     relations: [],
     interactions: [],
+    interactionFilter: null,
     dashboard: null,
     settings: { ...DEFAULT_SETTINGS },
   };
@@ -104,8 +117,10 @@ export const appStore = createStore<AppState>()((set, get) => {
   }
 
   // A change whose list is reloaded only when the change itself succeeded.
-  async function changeThenReload(change: () => Promise<unknown>, reload: () => Promise<void>) {
-    if (await capture(async () => void (await change()))) await reload();
+  async function changeThenReload(change: () => Promise<unknown>, reload: () => Promise<void>): Promise<boolean> {
+    if (!(await capture(async () => void (await change())))) return false;
+    await reload();
+    return true;
   }
 
   return {
@@ -150,11 +165,16 @@ export const appStore = createStore<AppState>()((set, get) => {
     },
 
     clearError: () => set({ error: null }),
+    takeError: () => {
+      const error = get().error;
+      set({ error: null });
+      return error;
+    },
 
     setupPassword: async (password) => {
       await capture(async () => {
         await commandClient.setupMasterPassword(password);
-        set({ view: 'main' });
+        set({ view: 'main', error: null });
         void get().loadDashboard();
       });
     },
@@ -162,7 +182,8 @@ export const appStore = createStore<AppState>()((set, get) => {
     unlock: async (password) => {
       await capture(async () => {
         await commandClient.unlock(password);
-        set({ view: 'main' });
+        // A failed attempt before this one is no news on the main view.
+        set({ view: 'main', error: null });
         void get().loadDashboard();
       });
     },
@@ -187,23 +208,35 @@ export const appStore = createStore<AppState>()((set, get) => {
     },
     createRelation: (req) =>
       changeThenReload(() => commandClient.createRelation(req), () => get().loadRelations()),
+    updateRelation: (req) =>
+      changeThenReload(() => commandClient.updateRelation(req), () => get().loadRelations()),
     deleteRelation: (id) =>
       changeThenReload(() => commandClient.deleteRelation(id), () => get().loadRelations()),
 
+    // The core answers for one contact (all of its records) or the latest of all.
     loadInteractions: async (contactId) => {
-      await capture(async () =>
-        set({ interactions: await commandClient.getInteractions(contactId) }),
-      );
+      const filter = contactId ?? null;
+      set({ interactionFilter: filter });
+      await capture(async () => {
+        const interactions = await commandClient.getInteractions(filter);
+        // A reply for a filter changed meanwhile is dropped.
+        if (get().interactionFilter === filter) set({ interactions });
+      });
     },
     createInteraction: (req) =>
       changeThenReload(
         () => commandClient.createInteraction(req),
-        () => get().loadInteractions(),
+        () => get().loadInteractions(get().interactionFilter),
+      ),
+    updateInteraction: (req) =>
+      changeThenReload(
+        () => commandClient.updateInteraction(req),
+        () => get().loadInteractions(get().interactionFilter),
       ),
     deleteInteraction: (id) =>
       changeThenReload(
         () => commandClient.deleteInteraction(id),
-        () => get().loadInteractions(),
+        () => get().loadInteractions(get().interactionFilter),
       ),
 
     loadDashboard: async () => {
@@ -215,7 +248,7 @@ export const appStore = createStore<AppState>()((set, get) => {
     },
     saveSettings: async (settings) => {
       // The sent object becomes the state as is: no re-read from the core.
-      await capture(async () => {
+      return capture(async () => {
         await commandClient.saveSettings(settings);
         set({ settings });
       });
@@ -229,6 +262,17 @@ export const appStore = createStore<AppState>()((set, get) => {
         set({ view: 'setup' });
       });
     },
+
+    changeMasterPassword: async (current, next) => {
+      await commandClient.changeMasterPassword(current, next);
+    },
+
+    startOver: async () => {
+      await capture(async () => {
+        await commandClient.startOver();
+        set({ ...initialAppData(), loading: false, view: 'setup' });
+      });
+    },
   };
 });
 
@@ -239,4 +283,19 @@ export function useAppStore<T>(selector: (state: AppState) => T): T {
 // Test helper: back to the state of a freshly opened document.
 export function resetAppStore(): void {
   appStore.setState(initialAppData());
+}
+
+// The delete question's second line for a contact: what goes with it. Counted
+// by the core at the moment of asking; nothing when the count cannot be had.
+export async function contactDeleteDetails(contact: Pick<Contact, 'id' | 'name'>): Promise<string> {
+  try {
+    const [relations, interactions] = await Promise.all([
+      commandClient.getRelations(),
+      commandClient.getInteractions(contact.id),
+    ]);
+    const linked = relations.filter((r) => r.from_contact_id === contact.id || r.to_contact_id === contact.id);
+    return `${contact.name} 的 ${linked.length} 条关系和 ${interactions.length} 条互动记录也会一并删除`;
+  } catch {
+    return '';
+  }
 }

@@ -56,6 +56,16 @@ export function defaultHandlers(): Record<string, Handler> {
     save_contact_date: () => ({}),
     delete_contact_date: () => null,
     get_contact_timeline: () => ({ total: 0, page: 0, page_size: 100, interactions: [] }),
+    search_all: () => ({ contacts: [], interactions: [] }),
+    save_pinyin: () => null,
+    get_pinyin: () => [],
+    get_preferences: () => ({}),
+    set_preference: () => null,
+    update_relation: () => null,
+    update_interaction: () => null,
+    change_master_password: () => null,
+    start_over: () => null,
+    import_records: () => ({ contacts: 0, relations: 0, interactions: 0, skipped: 0 }),
   };
 }
 

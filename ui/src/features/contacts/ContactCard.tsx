@@ -1,6 +1,7 @@
 import { memo } from 'preact/compat';
 import type { Contact } from '../../api/types';
 import { Avatar, Chip, DeleteGlyph, Glyph, ListCard } from '../../components';
+import { contactDeleteDetails } from '../../store/appStore';
 import { companyLine } from './contactForm';
 import { splitTags } from './tagChips';
 
@@ -28,12 +29,16 @@ export const ContactCard = memo(
       <ListCard onClick={onOpen && (() => onOpen(contact.id))}>
         <Avatar name={contact.name} color={contact.avatar_color} size={40} fontSize={16} />
         <div class="contact-text">
-          <div class="contact-name">{contact.name}</div>
-          <div class="contact-line">{companyLine(contact)}</div>
+          <div class="contact-name" title={contact.name}>
+            {contact.name}
+          </div>
+          <div class="contact-line" title={companyLine(contact)}>
+            {companyLine(contact)}
+          </div>
           {contact.tags !== '' && (
             <div class="chip-row contact-chips">
               {splitTags(contact.tags).map((tag, i) => (
-                <Chip size="sm" key={i}>
+                <Chip size="sm" key={i} title={tag}>
                   {tag}
                 </Chip>
               ))}
@@ -41,10 +46,10 @@ export const ContactCard = memo(
           )}
         </div>
         <div class="contact-actions" onClick={(e) => e.stopPropagation()}>
-          <span class="contact-edit" onClick={() => onEdit(contact)}>
+          <button type="button" class="contact-edit" aria-label="编辑" title="编辑" onClick={() => onEdit(contact)}>
             <Glyph name="pencil" size={16} />
-          </span>
-          <DeleteGlyph onConfirm={() => onDelete(contact.id)} />
+          </button>
+          <DeleteGlyph onConfirm={() => onDelete(contact.id)} details={() => contactDeleteDetails(contact)} />
         </div>
       </ListCard>
     );

@@ -1,9 +1,9 @@
-import type { JSX } from 'preact';
 import { useState } from 'preact/hooks';
 import { useAppStore } from '../../store/appStore';
 import type { Contact } from '../../api/types';
-import { Dialog, Field, FieldRow } from '../../components';
-import { canSaveContact, createRequest, initialContactForm, updateRequest, type ContactForm } from './contactForm';
+import { failureText } from '../../api/failureText';
+import { Dialog, Field, FieldRow, useForm, type DialogFailure } from '../../components';
+import { AVATAR_COLORS, canSaveContact, createRequest, initialContactForm, updateRequest } from './contactForm';
 
 interface ContactEditorProps {
   // The contact to edit; null creates a new one.
@@ -11,56 +11,75 @@ interface ContactEditorProps {
   onClose: () => void;
 }
 
-type TextKey = Exclude<keyof ContactForm, 'avatar_color'>;
-
 export function ContactEditor({ contact, onClose }: ContactEditorProps) {
   const createContact = useAppStore((s) => s.createContact);
   const updateContact = useAppStore((s) => s.updateContact);
-  const [form, setForm] = useState(() => initialContactForm(contact));
-
-  const bind = (key: TextKey) => ({
-    value: form[key],
-    onInput: (e: JSX.TargetedEvent<HTMLInputElement | HTMLTextAreaElement>) => {
-      const value = e.currentTarget.value;
-      setForm((f) => ({ ...f, [key]: value }));
-    },
-  });
+  const takeError = useAppStore((s) => s.takeError);
+  const { form, setForm, bind } = useForm(() => initialContactForm(contact));
+  const [failure, setFailure] = useState<DialogFailure | null>(null);
 
   const save = async () => {
     if (!canSaveContact(form)) return;
-    // The store actions capture failures, so the dialog closes either way and
-    // the banner shows what went wrong.
-    if (contact) await updateContact(updateRequest(contact.id, form));
-    else await createContact(createRequest(form));
-    onClose();
+    // A failure keeps the dialog open with what was typed.
+    const saved = contact
+      ? await updateContact(updateRequest(contact.id, form))
+      : await createContact(createRequest(form));
+    if (saved) onClose();
+    else setFailure(failureText(takeError() ?? '', 'contact'));
   };
 
   return (
-    <Dialog title={contact ? '编辑联系人' : '新增联系人'} width={440} scrolls onClose={onClose} onSave={() => void save()}>
+    <Dialog
+      title={contact ? '编辑联系人' : '新增联系人'}
+      width={440}
+      scrolls
+      onClose={onClose}
+      onSave={() => void save()}
+      canSave={canSaveContact(form)}
+      failure={failure}
+    >
       <Field label="姓名 *">
-        <input class="field" type="text" name="name" {...bind('name')} />
+        <input class="field" type="text" {...bind('name')} />
       </Field>
       <FieldRow>
         <Field label="电话">
-          <input class="field" type="text" name="phone" {...bind('phone')} />
+          <input class="field" type="text" {...bind('phone')} />
         </Field>
         <Field label="邮箱">
-          <input class="field" type="text" name="email" {...bind('email')} />
+          <input class="field" type="text" {...bind('email')} />
         </Field>
       </FieldRow>
       <FieldRow>
         <Field label="公司">
-          <input class="field" type="text" name="company" {...bind('company')} />
+          <input class="field" type="text" {...bind('company')} />
         </Field>
         <Field label="职位">
-          <input class="field" type="text" name="position" {...bind('position')} />
+          <input class="field" type="text" {...bind('position')} />
         </Field>
       </FieldRow>
       <Field label="标签（逗号分隔）">
-        <input class="field" type="text" name="tags" placeholder="朋友,同事,VIP" {...bind('tags')} />
+        <input class="field" type="text" placeholder="朋友,同事,VIP" {...bind('tags')} />
       </Field>
+      <div>
+        <span class="field-label">头像颜色</span>
+        <div class="color-choices" role="radiogroup" aria-label="头像颜色">
+          {AVATAR_COLORS.map((color) => (
+            <button
+              type="button"
+              key={color}
+              role="radio"
+              aria-checked={form.avatar_color === color}
+              aria-label={color}
+              data-color={color}
+              class={form.avatar_color === color ? 'color-choice chosen' : 'color-choice'}
+              style={{ background: color }}
+              onClick={() => setForm((f) => ({ ...f, avatar_color: f.avatar_color === color ? '' : color }))}
+            />
+          ))}
+        </div>
+      </div>
       <Field label="备注">
-        <textarea class="field" name="notes" rows={3} {...bind('notes')} />
+        <textarea class="field" rows={3} {...bind('notes')} />
       </Field>
     </Dialog>
   );

@@ -154,7 +154,6 @@ describe('ContactEditor', () => {
           position: '',
           tags: ' a ,, b ',
           notes: '第一行\n第二行',
-          avatar_color: '#007aff',
         },
       },
     ]);
@@ -187,14 +186,33 @@ describe('ContactEditor', () => {
     expect(dialog()).toBeNull();
   });
 
-  it('closes after a failed save and shows the failure', async () => {
-    core.handlers.create_contact = fail('数据库错误: disk I/O error');
+  it.each([
+    ['数据库错误: disk I/O error', '保存失败，请重试'],
+    ['未找到记录: b', '这位联系人已被删除，请刷新后重试'],
+  ])('keeps the dialog and the input after a failed save (%s)', async (coreText, sentence) => {
+    core.handlers.create_contact = fail(coreText);
     const root = await show();
     await click(root.querySelector('.add-button'));
     await type(field('name'), '王五');
     await click(saveButton());
-    expect(dialog()).toBeNull();
-    expect(appStore.getState().error).toBe('数据库错误: disk I/O error');
+    expect(dialog()).not.toBeNull();
+    expect(field('name')?.value).toBe('王五');
+    expect(dialog()!.querySelector('.dialog-failure-sentence')?.textContent).toBe(sentence);
+    expect(dialog()!.querySelector('.dialog-failure-details')?.textContent).toBe(coreText);
+    expect(appStore.getState().error).toBeNull();
+  });
+
+  it('turns full-width separators into commas and sends a chosen colour', async () => {
+    const root = await show();
+    await click(root.querySelector('.add-button'));
+    expect(Array.from(dialog()!.querySelectorAll<HTMLElement>('.color-choice'), (b) => b.dataset.color)).toEqual([
+      '#007aff', '#34c759', '#ff9500', '#ff3b30', '#af52de', '#5856d6', '#ff2d55',
+    ]);
+    await type(field('name'), '赵六');
+    await type(field('tags'), '朋友，同事、VIP');
+    await click(dialog()!.querySelector('[data-color="#af52de"]'));
+    await click(saveButton());
+    expect(sent('create_contact')).toMatchObject([{ req: { tags: '朋友,同事,VIP', avatar_color: '#af52de' } }]);
   });
 
   it.each([
@@ -218,8 +236,15 @@ describe('deleting a contact', () => {
     const confirm = vi.fn(() => answer);
     vi.stubGlobal('confirm', confirm);
     const root = await show();
+    core.handlers.get_relations = () => [
+      { id: 'r1', from_contact_id: 'a', to_contact_id: 'b', relation_type: '', notes: '' },
+      { id: 'r2', from_contact_id: 'a', to_contact_id: 'c', relation_type: '', notes: '' },
+    ];
+    core.handlers.get_interactions = () => [{ id: 'i1' }, { id: 'i2' }];
     await click(root.querySelectorAll('.delete-glyph')[1]);
-    expect(confirm).toHaveBeenCalledWith('确认删除？');
+    await settle();
+    expect(confirm).toHaveBeenCalledWith('确认删除？\nBob 的 1 条关系和 2 条互动记录也会一并删除');
+    expect(core.calls.find((c) => c.name === 'get_interactions')?.args).toEqual({ contactId: 'b' });
     expect(sent('delete_contact')).toEqual(deletes);
   });
 });

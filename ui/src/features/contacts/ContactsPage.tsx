@@ -1,14 +1,14 @@
-import type { JSX } from 'preact';
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { useAppStore } from '../../store/appStore';
 import type { Contact } from '../../api/types';
-import { AddButton, EmptyText, Glyph, ListRegion, PageFrame } from '../../components';
+import { AddButton, EmptyText, Glyph, ListRegion, PageFrame, SearchInput } from '../../components';
 import { ContactCard } from './ContactCard';
 import { ContactEditor } from './ContactEditor';
 import { narrowingFilter } from './search';
 import { markStart, measureSince } from './timing';
 import { WindowedList } from '../../components/WindowedList';
 import { PersonPage } from '../person/PersonPage';
+import { ImportButton } from '../import/ImportButton';
 import './contacts.css';
 
 const CARD_GAP = 8;
@@ -47,9 +47,9 @@ export function ContactsPage() {
   const filter = useMemo(() => narrowingFilter(contacts), [contacts]);
   const shown = useMemo(() => filter(search), [filter, search]);
 
-  const onSearch = (e: JSX.TargetedEvent<HTMLInputElement>) => {
+  const onSearch = (text: string) => {
     markStart('contacts-search');
-    setSearch(e.currentTarget.value);
+    setSearch(text);
   };
   const openEditor = useCallback((contact: Contact | null) => setEditor({ open: true, contact }), []);
   const closeEditor = useCallback(() => setEditor({ open: false, contact: null }), []);
@@ -61,12 +61,20 @@ export function ContactsPage() {
 
   return (
     <div class="contacts-with-person">
-      <PageFrame title="联系人" action={<AddButton label=" 新增联系人" onClick={() => openEditor(null)} />}>
+      <PageFrame
+        title="联系人"
+        action={
+          <>
+            <ImportButton />
+            <AddButton label=" 新增联系人" onClick={() => openEditor(null)} />
+          </>
+        }
+      >
         <div class="contact-search">
           <span class="contact-search-glyph">
             <Glyph name="magnifier" size={16} />
           </span>
-          <input class="field" type="text" placeholder="搜索姓名、公司、标签..." value={search} onInput={onSearch} />
+          <SearchInput placeholder="搜索姓名、公司、标签..." onSearch={onSearch} />
         </div>
         {shown.length === 0 ? (
           <ListRegion>

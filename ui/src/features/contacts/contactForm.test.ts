@@ -1,6 +1,14 @@
 import { describe, expect, it } from 'vitest';
 import type { Contact } from '../../api/types';
-import { canSaveContact, companyLine, createRequest, initialContactForm, updateRequest } from './contactForm';
+import {
+  AVATAR_COLORS,
+  canSaveContact,
+  companyLine,
+  createRequest,
+  initialContactForm,
+  normalizeTags,
+  updateRequest,
+} from './contactForm';
 
 const stored: Contact = {
   id: '0b0e7c4e-1111-4222-8333-444455556666',
@@ -17,7 +25,7 @@ const stored: Contact = {
 };
 
 describe('contact editor form', () => {
-  it('starts empty with the default colour for a new contact', () => {
+  it('starts empty with no colour for a new contact, so the core draws one', () => {
     expect(initialContactForm(null)).toEqual({
       name: '',
       phone: '',
@@ -26,7 +34,7 @@ describe('contact editor form', () => {
       position: '',
       tags: '',
       notes: '',
-      avatar_color: '#007aff',
+      avatar_color: '',
     });
   });
 
@@ -45,11 +53,27 @@ describe('contact editor form', () => {
     expect(canSaveContact({ ...initialContactForm(null), name })).toBe(expected);
   });
 
-  it('sends the name untrimmed and the tags as typed', () => {
-    const form = { ...initialContactForm(null), name: ' 张三 ', tags: ' a ,, b ' };
-    expect(createRequest(form)).toEqual({ ...form });
-    expect(createRequest(form).avatar_color).toBe('#007aff');
-    expect(updateRequest('x', form)).toEqual({ id: 'x', ...form });
+  it('sends the name untrimmed, the tags as typed, and no colour unless one was chosen', () => {
+    const { avatar_color: _a, ...fields } = { ...initialContactForm(null), name: ' 张三 ', tags: ' a ,, b ' };
+    const form = { ...fields, avatar_color: '' };
+    expect(createRequest(form)).toEqual(fields);
+    expect('avatar_color' in createRequest(form)).toBe(false);
+    expect(updateRequest('x', form)).toEqual({ id: 'x', ...fields });
+    expect(createRequest({ ...form, avatar_color: '#af52de' }).avatar_color).toBe('#af52de');
+  });
+
+  it('offers the seven colours of the core', () => {
+    expect(AVATAR_COLORS).toEqual(['#007aff', '#34c759', '#ff9500', '#ff3b30', '#af52de', '#5856d6', '#ff2d55']);
+  });
+
+  it.each([
+    ['朋友，同事', '朋友,同事'],
+    ['朋友、同事、VIP', '朋友,同事,VIP'],
+    ['a, b，c', 'a, b,c'],
+    ['无分隔', '无分隔'],
+  ])('tags %j are saved as %j', (typed, saved) => {
+    expect(normalizeTags(typed)).toBe(saved);
+    expect(createRequest({ ...initialContactForm(null), name: 'n', tags: typed }).tags).toBe(saved);
   });
 
   it.each([

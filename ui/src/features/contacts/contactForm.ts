@@ -11,7 +11,9 @@ export interface ContactForm {
   avatar_color: string;
 }
 
-export const NEW_CONTACT_COLOR = '#007aff';
+// The seven avatar colours the core draws from; a new contact sends none
+// until one is chosen, so the core picks one.
+export const AVATAR_COLORS = ['#007aff', '#34c759', '#ff9500', '#ff3b30', '#af52de', '#5856d6', '#ff2d55'] as const;
 
 export function initialContactForm(contact: Contact | null): ContactForm {
   if (!contact) {
@@ -23,7 +25,7 @@ export function initialContactForm(contact: Contact | null): ContactForm {
       position: '',
       tags: '',
       notes: '',
-      avatar_color: NEW_CONTACT_COLOR,
+      avatar_color: '',
     };
   }
   return {
@@ -43,12 +45,25 @@ export function canSaveContact(form: ContactForm): boolean {
   return form.name.trim() !== '';
 }
 
+// The input method's full-width comma and enumeration comma separate tags as
+// the ASCII comma does; the store keeps the ASCII form.
+export function normalizeTags(tags: string): string {
+  return tags.replace(/[，、]/g, ',');
+}
+
+function request(form: ContactForm): CreateContactRequest {
+  const { avatar_color, ...fields } = form;
+  const req: CreateContactRequest = { ...fields, tags: normalizeTags(form.tags) };
+  if (avatar_color !== '') req.avatar_color = avatar_color;
+  return req;
+}
+
 export function createRequest(form: ContactForm): CreateContactRequest {
-  return { ...form };
+  return request(form);
 }
 
 export function updateRequest(id: string, form: ContactForm): UpdateContactRequest {
-  return { id, ...form };
+  return { id, ...request(form) };
 }
 
 // The second line of a contact card.

@@ -1,54 +1,63 @@
-import type { JSX } from 'preact';
 import { useState } from 'preact/hooks';
 import { useAppStore } from '../../store/appStore';
-import { Dialog, Field, FieldRow } from '../../components';
+import type { Interaction } from '../../api/types';
+import { failureText } from '../../api/failureText';
+import { ContactSelect, DateField, Dialog, Field, FieldRow, useForm, type DialogFailure } from '../../components';
 import {
   INTERACTION_TYPES,
   canSaveInteraction,
+  editInteractionForm,
   initialInteractionForm,
+  interactionEdit,
   interactionRequest,
-  type InteractionForm,
 } from './interactionForm';
 
-// `contactId` fills in the contact (opened from a person or a reminder).
-export function InteractionDialog({ onClose, contactId }: { onClose: () => void; contactId?: string }) {
+interface InteractionDialogProps {
+  // The interaction to edit; absent records a new one.
+  interaction?: Interaction;
+  // Fills in the contact of a new one (opened from a person or a reminder).
+  contactId?: string;
+  onClose: () => void;
+}
+
+export function InteractionDialog({ interaction, contactId, onClose }: InteractionDialogProps) {
   const contacts = useAppStore((s) => s.contacts);
   const createInteraction = useAppStore((s) => s.createInteraction);
-  const [form, setForm] = useState(() => ({
-    ...initialInteractionForm(new Date()),
-    ...(contactId === undefined ? {} : { contact_id: contactId }),
-  }));
-
-  const bind = (key: keyof InteractionForm) => ({
-    value: form[key],
-    onInput: (e: JSX.TargetedEvent<HTMLInputElement | HTMLSelectElement | HTMLTextAreaElement>) => {
-      const value = e.currentTarget.value;
-      setForm((f) => ({ ...f, [key]: value }));
-    },
-  });
+  const updateInteraction = useAppStore((s) => s.updateInteraction);
+  const takeError = useAppStore((s) => s.takeError);
+  const { form, setForm, bind } = useForm(() =>
+    interaction
+      ? editInteractionForm(interaction)
+      : { ...initialInteractionForm(new Date()), ...(contactId === undefined ? {} : { contact_id: contactId }) },
+  );
+  const [failure, setFailure] = useState<DialogFailure | null>(null);
+  const types = interaction && !(INTERACTION_TYPES as readonly string[]).includes(interaction.interaction_type)
+    ? [...INTERACTION_TYPES, interaction.interaction_type]
+    : INTERACTION_TYPES;
 
   const save = async () => {
     if (!canSaveInteraction(form)) return;
-    await createInteraction(interactionRequest(form));
-    onClose();
+    const saved = interaction
+      ? await updateInteraction(interactionEdit(interaction, form))
+      : await createInteraction(interactionRequest(form));
+    if (saved) onClose();
+    else setFailure(failureText(takeError() ?? '', 'record'));
   };
 
   return (
-    <Dialog title="记录互动" width={400} onClose={onClose} onSave={() => void save()}>
-      <Field label="联系人 *">
-        <select class="field" name="contact_id" {...bind('contact_id')}>
-          <option value="">选择联系人</option>
-          {contacts.map((c) => (
-            <option key={c.id} value={c.id}>
-              {c.name}
-            </option>
-          ))}
-        </select>
-      </Field>
+    <Dialog
+      title={interaction ? '编辑互动' : '记录互动'}
+      width={400}
+      onClose={onClose}
+      onSave={() => void save()}
+      canSave={canSaveInteraction(form)}
+      failure={failure}
+    >
+      <ContactSelect label="联系人 *" contacts={contacts} {...bind('contact_id')} />
       <FieldRow>
         <Field label="互动类型">
-          <select class="field" name="interaction_type" {...bind('interaction_type')}>
-            {INTERACTION_TYPES.map((t) => (
+          <select class="field" {...bind('interaction_type')}>
+            {types.map((t) => (
               <option key={t} value={t}>
                 {t}
               </option>
@@ -56,11 +65,11 @@ export function InteractionDialog({ onClose, contactId }: { onClose: () => void;
           </select>
         </Field>
         <Field label="日期">
-          <input class="field" type="date" name="date" {...bind('date')} />
+          <DateField name="date" value={form.date} onChange={(date) => setForm((f) => ({ ...f, date }))} />
         </Field>
       </FieldRow>
       <Field label="内容">
-        <textarea class="field" name="content" rows={3} {...bind('content')} />
+        <textarea class="field" rows={3} {...bind('content')} />
       </Field>
     </Dialog>
   );

@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Interaction } from '../../api/types';
 import { appStore, resetAppStore } from '../../store/appStore';
 import { fail, installFakeCore, type FakeCore } from '../../test/fakeInvoke';
-import { click, mount, type, unmount } from '../../test/render';
+import { click, mount, settle, type, unmount } from '../../test/render';
 import { InteractionsPage } from './InteractionsPage';
 import { contact } from '../../test/records';
 
@@ -36,7 +36,11 @@ const LOG = [
 ];
 
 async function show(log: Interaction[] = LOG) {
-  core.handlers.get_interactions = () => log;
+  // The core answers for one contact when asked, and with the whole log otherwise.
+  core.handlers.get_interactions = (args) => {
+    const id = (args as { contactId?: string }).contactId;
+    return id === undefined ? log : log.filter((i) => i.contact_id === id);
+  };
   core.handlers.get_contacts = () => CONTACTS;
   return mount(<InteractionsPage />);
 }
@@ -76,15 +80,29 @@ describe('InteractionsPage list', () => {
     ]);
   });
 
-  it('filters the loaded list by contact without a request', async () => {
+  it('asks the core for the chosen contact\'s interactions, older ones included', async () => {
     const root = await show();
     expect(Array.from(filter(root).options).map((o) => o.textContent)).toEqual(['所有联系人', 'Alice', 'Bob']);
-    const before = core.calls.length;
     await choose(filter(root), 'b');
+    await settle();
     expect(cards(root).map((c) => c[0])).toEqual(['Bob']);
     await choose(filter(root), '');
+    await settle();
     expect(cards(root).map((c) => c[0])).toEqual(['Alice', 'Bob', '未知']);
-    expect(core.calls.length).toBe(before);
+    expect(sent('get_interactions')).toEqual([{}, { contactId: 'b' }, {}]);
+  });
+
+  it('edits an interaction in the same dialog titled 编辑互动', async () => {
+    const root = await show();
+    await click(root.querySelectorAll('.edit-glyph')[1]);
+    expect(dialog()?.querySelector('.dialog-title')?.textContent).toBe('编辑互动');
+    expect(dialog()!.querySelector<HTMLInputElement>('input[name="date"]')!.value).toBe('2026-05-01');
+    await type(dialog()!.querySelector('textarea[name="content"]'), '补记');
+    await click(dialog()!.querySelector('.button-save'));
+    expect(sent('update_interaction')).toEqual([
+      { req: { id: 'i2', contact_id: 'b', interaction_type: '电话', content: '补记', date: '2026-05-01' } },
+    ]);
+    expect(dialog()).toBeNull();
   });
 
   it('says 暂无互动记录 when nothing is shown', async () => {
@@ -139,18 +157,22 @@ describe('InteractionDialog', () => {
     expect(sent('create_interaction')).toEqual([
       { req: { contact_id: 'b', interaction_type: '聚餐', content: '火锅', date: '' } },
     ]);
-    expect(sent('get_interactions')).toEqual([{}, {}]);
+    expect(sent('get_interactions')).toEqual([{}, { contactId: 'a' }, { contactId: 'a' }]);
     expect(dialog()).toBeNull();
     expect(cards(root).map((c) => c[0])).toEqual(['Alice']);
   });
 
-  it('closes after a failed save and shows the failure', async () => {
-    core.handlers.create_interaction = fail('应用已锁定');
+  it('keeps the dialog open with a sentence after a failed save', async () => {
+    core.handlers.create_interaction = fail('数据库错误: FOREIGN KEY constraint failed');
     const root = await show();
     await click(root.querySelector('.add-button'));
     await choose(dialog()!.querySelector<HTMLSelectElement>('select[name="contact_id"]')!, 'a');
+    await type(dialog()!.querySelector('textarea[name="content"]'), '火锅');
     await click(dialog()!.querySelector('.button-save'));
-    expect(dialog()).toBeNull();
-    expect(appStore.getState().error).toBe('应用已锁定');
+    expect(dialog()).not.toBeNull();
+    expect(dialog()!.querySelector<HTMLTextAreaElement>('textarea[name="content"]')!.value).toBe('火锅');
+    expect(dialog()!.querySelector('.dialog-failure-sentence')?.textContent).toBe('这位联系人已被删除，请刷新后重试');
+    expect(dialog()!.querySelector('.dialog-failure-details')?.textContent).toBe('数据库错误: FOREIGN KEY constraint failed');
+    expect(appStore.getState().error).toBeNull();
   });
 });

@@ -1,22 +1,47 @@
 import { useEffect, useMemo, useState } from 'preact/hooks';
 import { useAppStore } from '../../store/appStore';
-import type { Interaction } from '../../api/types';
-import { AddButton, DeleteGlyph, EmptyText, ListCard, ListRegion, PageFrame } from '../../components';
+import type { Contact, Interaction } from '../../api/types';
+import {
+  AddButton,
+  ContactName,
+  DeleteGlyph,
+  EmptyText,
+  Glyph,
+  ListCard,
+  ListRegion,
+  PageFrame,
+  contactChoiceLabel,
+} from '../../components';
 import { InteractionDialog } from './InteractionDialog';
-import { filterInteractions, nameIndex, shownDate, shownName } from './interactionForm';
+import { UNKNOWN_NAME, shownDate } from './interactionForm';
 import './interactions.css';
 
-function InteractionCard({ interaction, name, onDelete }: { interaction: Interaction; name: string; onDelete: (id: string) => void }) {
+interface InteractionCardProps {
+  interaction: Interaction;
+  contact: Contact | undefined;
+  contacts: readonly Contact[];
+  onEdit: (interaction: Interaction) => void;
+  onDelete: (id: string) => void;
+}
+
+function InteractionCard({ interaction, contact, contacts, onEdit, onDelete }: InteractionCardProps) {
   return (
     <ListCard>
       <div class="interaction-text">
-        <div>
-          <span class="interaction-name">{name}</span>
+        <div class="interaction-head">
+          {contact ? (
+            <ContactName class="interaction-name" contact={contact} all={contacts} />
+          ) : (
+            <span class="interaction-name">{UNKNOWN_NAME}</span>
+          )}
           <span class="interaction-type">{interaction.interaction_type}</span>
         </div>
         {interaction.content !== '' && <div class="interaction-content">{interaction.content}</div>}
         <div class="interaction-date">{shownDate(interaction.date)}</div>
       </div>
+      <button type="button" class="edit-glyph" aria-label="编辑" title="编辑" onClick={() => onEdit(interaction)}>
+        <Glyph name="pencil" size={16} />
+      </button>
       <DeleteGlyph onConfirm={() => onDelete(interaction.id)} />
     </ListCard>
   );
@@ -28,47 +53,54 @@ export function InteractionsPage() {
   const loadInteractions = useAppStore((s) => s.loadInteractions);
   const loadContacts = useAppStore((s) => s.loadContacts);
   const deleteInteraction = useAppStore((s) => s.deleteInteraction);
-  const [dialogOpen, setDialogOpen] = useState(false);
+  // null: closed; 'new': recording one; otherwise the interaction being edited.
+  const [dialog, setDialog] = useState<Interaction | 'new' | null>(null);
   const [filter, setFilter] = useState('');
-  const names = useMemo(() => nameIndex(contacts), [contacts]);
-  // The filter narrows the loaded list; no request is sent for it.
-  const shown = useMemo(() => filterInteractions(interactions, filter), [interactions, filter]);
+  const byId = useMemo(() => new Map(contacts.map((c) => [c.id, c])), [contacts]);
 
+  // The core answers for the chosen contact: all of its records, not only the latest.
   useEffect(() => {
-    void loadInteractions();
+    void loadInteractions(filter === '' ? null : filter);
+  }, [loadInteractions, filter]);
+  useEffect(() => {
     void loadContacts();
-  }, [loadInteractions, loadContacts]);
+  }, [loadContacts]);
 
   return (
-    <PageFrame title="互动记录" action={<AddButton label=" 记录互动" onClick={() => setDialogOpen(true)} />}>
+    <PageFrame title="互动记录" action={<AddButton label=" 记录互动" onClick={() => setDialog('new')} />}>
       <select
         class="field interaction-filter"
         name="contact_filter"
+        aria-label="按联系人筛选"
         value={filter}
         onInput={(e) => setFilter(e.currentTarget.value)}
       >
         <option value="">所有联系人</option>
         {contacts.map((c) => (
           <option key={c.id} value={c.id}>
-            {c.name}
+            {contactChoiceLabel(c, contacts)}
           </option>
         ))}
       </select>
       <ListRegion>
-        {shown.length === 0 ? (
+        {interactions.length === 0 ? (
           <EmptyText>暂无互动记录</EmptyText>
         ) : (
-          shown.map((it) => (
+          interactions.map((it) => (
             <InteractionCard
               key={it.id}
               interaction={it}
-              name={shownName(names, it.contact_id)}
+              contact={byId.get(it.contact_id)}
+              contacts={contacts}
+              onEdit={setDialog}
               onDelete={(id) => void deleteInteraction(id)}
             />
           ))
         )}
       </ListRegion>
-      {dialogOpen && <InteractionDialog onClose={() => setDialogOpen(false)} />}
+      {dialog !== null && (
+        <InteractionDialog interaction={dialog === 'new' ? undefined : dialog} onClose={() => setDialog(null)} />
+      )}
     </PageFrame>
   );
 }

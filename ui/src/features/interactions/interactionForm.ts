@@ -1,4 +1,4 @@
-import type { Contact, CreateInteractionRequest, Interaction } from '../../api/types';
+import type { Contact, CreateInteractionRequest, Interaction, UpdateInteractionRequest } from '../../api/types';
 
 export const INTERACTION_TYPES = ['见面', '电话', '微信', '邮件', '聚餐', '送礼', '其他'] as const;
 
@@ -9,14 +9,20 @@ export interface InteractionForm {
   content: string;
 }
 
-// The UTC calendar date, not the local one: east of UTC it is the previous day
-// until UTC midnight.
-export function utcDate(now: Date): string {
-  return now.toISOString().slice(0, 10);
+// The user's own calendar day, as YYYY-MM-DD: in China at 00:30 it is
+// already today, whatever the UTC date says.
+export function localDate(now: Date): string {
+  const pad = (n: number) => String(n).padStart(2, '0');
+  return `${now.getFullYear()}-${pad(now.getMonth() + 1)}-${pad(now.getDate())}`;
 }
 
 export function initialInteractionForm(now: Date): InteractionForm {
-  return { contact_id: '', interaction_type: INTERACTION_TYPES[0], date: utcDate(now), content: '' };
+  return { contact_id: '', interaction_type: INTERACTION_TYPES[0], date: localDate(now), content: '' };
+}
+
+// An edited interaction starts from what is stored, its date as the lists show it.
+export function editInteractionForm(i: Interaction): InteractionForm {
+  return { contact_id: i.contact_id, interaction_type: i.interaction_type, date: shownDate(i.date), content: i.content };
 }
 
 export function canSaveInteraction(form: Pick<InteractionForm, 'contact_id'>): boolean {
@@ -33,17 +39,20 @@ export function interactionRequest(form: InteractionForm): CreateInteractionRequ
   };
 }
 
-// Filters the loaded list only; the core is never asked for one contact.
-export function filterInteractions<T extends Pick<Interaction, 'contact_id'>>(
-  interactions: readonly T[],
-  contactId: string,
-): readonly T[] {
-  return contactId === '' ? interactions : interactions.filter((i) => i.contact_id === contactId);
-}
-
 // Counted in characters, so a stray non-BMP character is never cut in half.
 export function shownDate(date: string): string {
   return Array.from(date).slice(0, 10).join('');
+}
+
+// The whole record as edited; a stored full timestamp is kept while its day is unchanged.
+export function interactionEdit(i: Interaction, form: InteractionForm): UpdateInteractionRequest {
+  return {
+    id: i.id,
+    contact_id: form.contact_id,
+    interaction_type: form.interaction_type,
+    content: form.content,
+    date: form.date === shownDate(i.date) ? i.date : form.date,
+  };
 }
 
 export const UNKNOWN_NAME = '未知';

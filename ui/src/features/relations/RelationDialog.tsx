@@ -1,60 +1,68 @@
-import type { JSX } from 'preact';
 import { useMemo, useState } from 'preact/hooks';
 import { useAppStore } from '../../store/appStore';
-import { Dialog, Field } from '../../components';
-import { RELATION_TYPES, canSaveRelation, initialRelationForm, relationRequest, toChoices, type RelationForm } from './relationForm';
+import type { Relation } from '../../api/types';
+import { failureText } from '../../api/failureText';
+import { ContactSelect, Dialog, Field, useForm, type DialogFailure } from '../../components';
+import {
+  RELATION_TYPES,
+  canSaveRelation,
+  editRelationForm,
+  initialRelationForm,
+  relationEdit,
+  relationRequest,
+  toChoices,
+} from './relationForm';
 
-// `fromContactId` fills in contact A (opened from a person's page).
-export function RelationDialog({ onClose, fromContactId }: { onClose: () => void; fromContactId?: string }) {
+interface RelationDialogProps {
+  // The relation to edit; absent adds a new one.
+  relation?: Relation;
+  // Fills in contact A of a new one (opened from a person's page).
+  fromContactId?: string;
+  onClose: () => void;
+}
+
+export function RelationDialog({ relation, fromContactId, onClose }: RelationDialogProps) {
   const contacts = useAppStore((s) => s.contacts);
   const createRelation = useAppStore((s) => s.createRelation);
+  const updateRelation = useAppStore((s) => s.updateRelation);
+  const takeError = useAppStore((s) => s.takeError);
   const defaultType = useAppStore((s) => s.settings.default_relation_type);
-  const [form, setForm] = useState(() => ({
-    ...initialRelationForm(defaultType),
-    ...(fromContactId === undefined ? {} : { from_contact_id: fromContactId }),
-  }));
+  const { form, bind } = useForm(() =>
+    relation
+      ? editRelationForm(relation)
+      : { ...initialRelationForm(defaultType), ...(fromContactId === undefined ? {} : { from_contact_id: fromContactId }) },
+  );
+  const [failure, setFailure] = useState<DialogFailure | null>(null);
   const bChoices = useMemo(() => toChoices(contacts, form.from_contact_id), [contacts, form.from_contact_id]);
-
-  const bind = (key: keyof RelationForm) => ({
-    value: form[key],
-    onInput: (e: JSX.TargetedEvent<HTMLInputElement | HTMLSelectElement>) => {
-      const value = e.currentTarget.value;
-      setForm((f) => ({ ...f, [key]: value }));
-    },
-  });
+  // A stored type outside the list stays choosable when editing.
+  const types = relation && !(RELATION_TYPES as readonly string[]).includes(relation.relation_type)
+    ? [...RELATION_TYPES, relation.relation_type]
+    : RELATION_TYPES;
 
   const save = async () => {
     // Missing or equal ends: nothing happens and the dialog stays open.
     if (!canSaveRelation(form)) return;
-    await createRelation(relationRequest(form));
-    onClose();
+    const saved = relation
+      ? await updateRelation(relationEdit(relation, form))
+      : await createRelation(relationRequest(form));
+    if (saved) onClose();
+    else setFailure(failureText(takeError() ?? '', 'record'));
   };
 
   return (
-    <Dialog title="添加关系" width={400} onClose={onClose} onSave={() => void save()}>
-      <Field label="联系人 A *">
-        <select class="field" name="from_contact_id" {...bind('from_contact_id')}>
-          <option value="">选择联系人</option>
-          {contacts.map((c) => (
-            <option key={c.id} value={c.id}>
-              {c.name}
-            </option>
-          ))}
-        </select>
-      </Field>
-      <Field label="联系人 B *">
-        <select class="field" name="to_contact_id" {...bind('to_contact_id')}>
-          <option value="">选择联系人</option>
-          {bChoices.map((c) => (
-            <option key={c.id} value={c.id}>
-              {c.name}
-            </option>
-          ))}
-        </select>
-      </Field>
+    <Dialog
+      title={relation ? '编辑关系' : '添加关系'}
+      width={400}
+      onClose={onClose}
+      onSave={() => void save()}
+      canSave={canSaveRelation(form)}
+      failure={failure}
+    >
+      <ContactSelect label="联系人 A *" contacts={contacts} {...bind('from_contact_id')} />
+      <ContactSelect label="联系人 B *" contacts={bChoices} all={contacts} {...bind('to_contact_id')} />
       <Field label="关系类型">
-        <select class="field" name="relation_type" {...bind('relation_type')}>
-          {RELATION_TYPES.map((t) => (
+        <select class="field" {...bind('relation_type')}>
+          {types.map((t) => (
             <option key={t} value={t}>
               {t}
             </option>
@@ -62,7 +70,7 @@ export function RelationDialog({ onClose, fromContactId }: { onClose: () => void
         </select>
       </Field>
       <Field label="备注">
-        <input class="field" type="text" name="notes" {...bind('notes')} />
+        <input class="field" type="text" {...bind('notes')} />
       </Field>
     </Dialog>
   );

@@ -144,14 +144,55 @@ describe('RelationDialog', () => {
     expect(dialog()).toBeNull();
   });
 
-  it('closes after a failed save and shows the failure', async () => {
+  it('keeps the dialog open with a sentence after a failed save', async () => {
     core.handlers.create_relation = fail('数据库错误: FOREIGN KEY constraint failed');
     const root = await show();
     await click(root.querySelector('.add-button'));
     await choose(select('from_contact_id'), 'a');
     await choose(select('to_contact_id'), 'b');
     await click(dialog()!.querySelector('.button-save'));
+    expect(dialog()).not.toBeNull();
+    expect(select('from_contact_id').value).toBe('a');
+    expect(dialog()!.querySelector('.dialog-failure-sentence')?.textContent).toBe('这位联系人已被删除，请刷新后重试');
+    expect(appStore.getState().error).toBeNull();
+  });
+});
+
+describe('editing a relation', () => {
+  it('opens the same dialog titled 编辑关系 and sends the whole record, its label kept', async () => {
+    const stored = { ...relation('r1', 'a', 'b', '同事', '旧备注'), label: '老搭档' };
+    const root = await show([stored]);
+    await click(root.querySelector('.edit-glyph'));
+    expect(dialog()?.querySelector('.dialog-title')?.textContent).toBe('编辑关系');
+    expect([select('from_contact_id').value, select('to_contact_id').value, select('relation_type').value]).toEqual([
+      'a',
+      'b',
+      '同事',
+    ]);
+    await choose(select('to_contact_id'), 'c');
+    await click(dialog()!.querySelector('.button-save'));
+    expect(sent('update_relation')).toEqual([
+      {
+        req: { id: 'r1', from_contact_id: 'a', to_contact_id: 'c', relation_type: '同事', label: '老搭档', notes: '旧备注' },
+      },
+    ]);
     expect(dialog()).toBeNull();
-    expect(appStore.getState().error).toBe('数据库错误: FOREIGN KEY constraint failed');
+  });
+
+  it('tells two contacts of the same name apart by company, else phone', async () => {
+    const twins = [
+      contact('x', '王伟', { company: '星河' }),
+      contact('y', '王伟', { phone: '138' }),
+      contact('z', '李娜'),
+    ];
+    const root = await show([relation('r1', 'x', 'y', '朋友')], twins);
+    expect(Array.from(root.querySelectorAll('.relation-name'), (n) => n.textContent)).toEqual(['王伟 星河', '王伟 138']);
+    await click(root.querySelector('.add-button'));
+    expect(Array.from(select('from_contact_id').options, (o) => o.textContent)).toEqual([
+      '选择联系人',
+      '王伟（星河）',
+      '王伟（138）',
+      '李娜',
+    ]);
   });
 });

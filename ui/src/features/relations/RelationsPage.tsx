@@ -1,25 +1,49 @@
 import { useEffect, useMemo, useState } from 'preact/hooks';
 import { useAppStore } from '../../store/appStore';
 import type { Relation } from '../../api/types';
-import { AddButton, Avatar, DeleteGlyph, EmptyText, ListCard, ListRegion, PageFrame } from '../../components';
+import type { Contact } from '../../api/types';
+import { AddButton, Avatar, DeleteGlyph, EmptyText, Glyph, ListCard, ListRegion, PageFrame, distinguishing } from '../../components';
 import { indexContacts, shownContact, type ContactIndex } from './contactLookup';
 import { RelationDialog } from './RelationDialog';
 import './relations.css';
 
-function RelationCard({ relation, index, onDelete }: { relation: Relation; index: ContactIndex; onDelete: (id: string) => void }) {
+interface RelationCardProps {
+  relation: Relation;
+  index: ContactIndex;
+  contacts: readonly Contact[];
+  onEdit: (relation: Relation) => void;
+  onDelete: (id: string) => void;
+}
+
+// A name, with the company or phone in grey when another contact shares it.
+function NameOf({ id, index, contacts }: { id: string; index: ContactIndex; contacts: readonly Contact[] }) {
+  const shown = shownContact(index, id);
+  const c = contacts.find((x) => x.id === id);
+  const extra = c ? distinguishing(c, contacts) : '';
+  return (
+    <span class="relation-name" title={shown.name}>
+      {shown.name}
+      {extra !== '' && <span class="name-extra">{` ${extra}`}</span>}
+    </span>
+  );
+}
+
+function RelationCard({ relation, index, contacts, onEdit, onDelete }: RelationCardProps) {
   const a = shownContact(index, relation.from_contact_id);
-  const b = shownContact(index, relation.to_contact_id);
   return (
     <ListCard style={{ padding: '14px 16px' }}>
       <Avatar name={a.name} color={a.color} size={32} fontSize={14} />
       <div class="relation-text">
-        <div>
-          <span class="relation-name">{a.name}</span>
+        <div class="relation-line">
+          <NameOf id={relation.from_contact_id} index={index} contacts={contacts} />
           <span class="relation-type">{`— ${relation.relation_type} —`}</span>
-          <span class="relation-name">{b.name}</span>
+          <NameOf id={relation.to_contact_id} index={index} contacts={contacts} />
         </div>
         {relation.notes !== '' && <div class="relation-notes">{relation.notes}</div>}
       </div>
+      <button type="button" class="edit-glyph" aria-label="编辑" title="编辑" onClick={() => onEdit(relation)}>
+        <Glyph name="pencil" size={16} />
+      </button>
       <DeleteGlyph onConfirm={() => onDelete(relation.id)} />
     </ListCard>
   );
@@ -31,7 +55,8 @@ export function RelationsPage() {
   const loadRelations = useAppStore((s) => s.loadRelations);
   const loadContacts = useAppStore((s) => s.loadContacts);
   const deleteRelation = useAppStore((s) => s.deleteRelation);
-  const [dialogOpen, setDialogOpen] = useState(false);
+  // null: closed; 'new': adding one; otherwise the relation being edited.
+  const [dialog, setDialog] = useState<Relation | 'new' | null>(null);
   const index = useMemo(() => indexContacts(contacts), [contacts]);
 
   useEffect(() => {
@@ -40,17 +65,26 @@ export function RelationsPage() {
   }, [loadRelations, loadContacts]);
 
   return (
-    <PageFrame title="关系网" action={<AddButton label=" 添加关系" onClick={() => setDialogOpen(true)} />}>
+    <PageFrame title="关系网" action={<AddButton label=" 添加关系" onClick={() => setDialog('new')} />}>
       <ListRegion>
         {relations.length === 0 ? (
           <EmptyText>还没有关系记录，先添加联系人再建立关系</EmptyText>
         ) : (
           relations.map((r) => (
-            <RelationCard key={r.id} relation={r} index={index} onDelete={(id) => void deleteRelation(id)} />
+            <RelationCard
+              key={r.id}
+              relation={r}
+              index={index}
+              contacts={contacts}
+              onEdit={setDialog}
+              onDelete={(id) => void deleteRelation(id)}
+            />
           ))
         )}
       </ListRegion>
-      {dialogOpen && <RelationDialog onClose={() => setDialogOpen(false)} />}
+      {dialog !== null && (
+        <RelationDialog relation={dialog === 'new' ? undefined : dialog} onClose={() => setDialog(null)} />
+      )}
     </PageFrame>
   );
 }

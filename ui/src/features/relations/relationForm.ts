@@ -1,4 +1,4 @@
-import type { Contact, CreateRelationRequest } from '../../api/types';
+import type { Contact, CreateRelationRequest, Relation, UpdateRelationRequest } from '../../api/types';
 
 export const RELATION_TYPES = ['朋友', '同事', '家人', '客户', '合作伙伴', '同学', '其他'] as const;
 
@@ -41,6 +41,28 @@ export function relationRequest(form: RelationForm): CreateRelationRequest {
     to_contact_id: form.to_contact_id,
     relation_type: form.relation_type,
     label: '',
+    notes: form.notes,
+  };
+}
+
+export function editRelationForm(r: Relation): RelationForm {
+  return {
+    from_contact_id: r.from_contact_id,
+    to_contact_id: r.to_contact_id,
+    relation_type: r.relation_type,
+    label: r.label ?? '',
+    notes: r.notes,
+  };
+}
+
+// The whole record as edited; the label, which the dialog does not show, is kept.
+export function relationEdit(r: Relation, form: RelationForm): UpdateRelationRequest {
+  return {
+    id: r.id,
+    from_contact_id: form.from_contact_id,
+    to_contact_id: form.to_contact_id,
+    relation_type: form.relation_type,
+    label: r.label ?? '',
     notes: form.notes,
   };
 }

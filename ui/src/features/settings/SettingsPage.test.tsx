@@ -48,10 +48,11 @@ describe('SettingsPage fields', () => {
   });
 
   it.each([
-    ['-3', -3, '-3'],
     ['2.7', 2, '2'],
-    ['', 0, '0'],
+    ['', 0, ''],
     ['007', 7, '7'],
+    ['12abc', 12, '12'],
+    ['1440', 1440, '1440'],
   ])('auto-lock text %j is saved as %d and shown as %j', async (typed, saved, shown) => {
     const root = await mount(<SettingsPage />);
     await type(minutes(root), typed);
@@ -71,6 +72,24 @@ describe('SettingsPage fields', () => {
     ]);
     expect(sent('get_settings')).toEqual([{}]);
     expect(appStore.getState().settings).toEqual({ auto_lock_minutes: 15, default_relation_type: '' });
+  });
+
+  it.each([['99999999999'], ['1441'], ['-3']])(
+    'refuses %j with the range sentence, sends nothing and shows the saved value again',
+    async (typed) => {
+      const root = await mount(<SettingsPage />);
+      await type(minutes(root), typed);
+      await click(button(root, '保存设置'));
+      expect(sent('save_settings')).toEqual([]);
+      expect(root.querySelector('.settings-problem')?.textContent).toBe('请输入 0 到 1440 之间的分钟数');
+      expect(minutes(root).value).toBe('15');
+    },
+  );
+
+  it('says 设置已保存 after a save', async () => {
+    const root = await mount(<SettingsPage />);
+    await click(button(root, '保存设置'));
+    expect(root.querySelector('.settings-notice')?.textContent).toBe('设置已保存');
   });
 
   it('shows a refused save in the banner', async () => {
@@ -102,6 +121,9 @@ describe('SettingsPage export', () => {
     expect(blob?.type).toBe('application/json');
     expect(await blob!.text()).toBe(text);
     expect(appStore.getState().error).toBeNull();
+    const notice = root.querySelector('.settings-notice');
+    expect(notice?.firstChild?.textContent).toBe('已导出到 下载/kinloom-export.json');
+    expect(notice?.querySelector('button')?.textContent).toBe('在文件夹中显示');
   });
 
   it('shows a failed export in the banner and offers nothing', async () => {
@@ -138,5 +160,41 @@ describe('SettingsPage wipe', () => {
     await click(button(root, '清除所有数据'));
     expect(appStore.getState().view).toBe('main');
     expect(appStore.getState().error).toBe('数据库错误: disk I/O error');
+  });
+});
+
+describe('SettingsPage master password', () => {
+  const fill = async (root: HTMLElement, current: string, next: string, again: string) => {
+    await type(root.querySelector('input[name="current_password"]'), current);
+    await type(root.querySelector('input[name="new_password"]'), next);
+    await type(root.querySelector('input[name="confirm_password"]'), again);
+    await click(button(root, '修改主密码'));
+  };
+
+  it('sends the current and the new password, then says it is done', async () => {
+    const root = await mount(<SettingsPage />);
+    await fill(root, 'old1', '新密码12', '新密码12');
+    expect(sent('change_master_password')).toEqual([{ current: 'old1', new: '新密码12' }]);
+    expect(root.querySelector('.settings-notice')?.textContent).toBe('主密码已修改');
+    expect(root.querySelector<HTMLInputElement>('input[name="current_password"]')!.value).toBe('');
+  });
+
+  it.each([
+    ['old1', 'abc', 'abc', '新密码至少 4 个字符'],
+    ['old1', 'abcd', 'abce', '两次输入的新密码不一致'],
+  ])('refuses %j → %j / %j without asking the core', async (current, next, again, text) => {
+    const root = await mount(<SettingsPage />);
+    await fill(root, current, next, again);
+    expect(sent('change_master_password')).toEqual([]);
+    expect(root.querySelector('.settings-problem')?.textContent).toBe(text);
+  });
+
+  it('shows 主密码错误 from the core and keeps what was typed', async () => {
+    core.handlers.change_master_password = fail('主密码错误');
+    const root = await mount(<SettingsPage />);
+    await fill(root, 'wrong', 'abcd', 'abcd');
+    expect(root.querySelector('.settings-problem')?.textContent).toBe('主密码错误');
+    expect(root.querySelector<HTMLInputElement>('input[name="current_password"]')!.value).toBe('wrong');
+    expect(appStore.getState().view).toBe('main');
   });
 });

@@ -2,9 +2,13 @@ import { useEffect, useState } from 'preact/hooks';
 import { appStore, errorText, useAppStore } from '../../store/appStore';
 import type { AppSettings } from '../../api/types';
 import { Glyph, PageFrame } from '../../components';
+import { ExportButtons } from '../export/ExportButtons';
 import { AutoLockInput } from './AutoLockInput';
 import { TagCadenceSettings } from '../reminders/TagCadenceList';
-import { offerExportDownload } from './exportFile';
+import { AUTO_LOCK_RANGE_TEXT, autoLockInRange } from './autoLockInput';
+import { ChangePassword } from './ChangePassword';
+import { EXPORT_FILE_NAME, offerExportDownload } from './exportFile';
+import { openDownloadsFolder } from './downloadsFolder';
 import { wipeAfterTwoQuestions } from './wipe';
 import './settings.css';
 
@@ -22,12 +26,28 @@ export function SettingsPage() {
     void loadSettings();
   }, [loadSettings]);
 
-  const save = () =>
-    void saveSettings({ auto_lock_minutes: copy.auto_lock_minutes, default_relation_type: copy.default_relation_type });
+  // A short line under the button that was used: what happened, or what to fix.
+  const [notice, setNotice] = useState<{ at: 'save' | 'export'; ok: boolean; text: string } | null>(null);
+
+  const save = async () => {
+    if (!autoLockInRange(copy.auto_lock_minutes)) {
+      // The field goes back to what is saved; nothing is sent.
+      setCopy((c) => ({ ...c, auto_lock_minutes: settings.auto_lock_minutes }));
+      setNotice({ at: 'save', ok: false, text: AUTO_LOCK_RANGE_TEXT });
+      return;
+    }
+    setNotice(null);
+    const saved = await saveSettings({
+      auto_lock_minutes: copy.auto_lock_minutes,
+      default_relation_type: copy.default_relation_type,
+    });
+    if (saved) setNotice({ at: 'save', ok: true, text: '设置已保存' });
+  };
 
   const exportFile = async () => {
     try {
       offerExportDownload(await exportData());
+      setNotice({ at: 'export', ok: true, text: `已导出到 下载/${EXPORT_FILE_NAME}` });
     } catch (e) {
       // The store leaves export failures to us; silently offering nothing
       // would look like success.
@@ -60,9 +80,14 @@ export function SettingsPage() {
             }}
           />
         </label>
-        <button type="button" class="settings-save" onClick={save}>
+        <button type="button" class="settings-save" onClick={() => void save()}>
           保存设置
         </button>
+        {notice?.at === 'save' && (
+          <div class={notice.ok ? 'settings-notice' : 'settings-problem'} role={notice.ok ? 'status' : 'alert'}>
+            {notice.text}
+          </div>
+        )}
         <div class="settings-divider" />
         <TagCadenceSettings />
         <div class="settings-divider" />
@@ -70,10 +95,21 @@ export function SettingsPage() {
           <Glyph name="download" size={16} />
           <span> 导出数据</span>
         </button>
+        <ExportButtons />
+        {notice?.at === 'export' && (
+          <div class="settings-notice" role="status">
+            {notice.text}
+            <button type="button" class="settings-link" onClick={openDownloadsFolder}>
+              在文件夹中显示
+            </button>
+          </div>
+        )}
         <button type="button" class="settings-wipe" onClick={wipe}>
           <Glyph name="trash" size={16} />
           <span> 清除所有数据</span>
         </button>
+        <div class="settings-divider" />
+        <ChangePassword />
       </div>
     </PageFrame>
   );

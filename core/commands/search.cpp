@@ -1,0 +1,11 @@
+#include "search.hpp"
+
+#include "../db/search.hpp"
+
+namespace kinloom::commands {
+
+Result<json_out::Encoded> search_all(AppState& state, const std::string& query) {
+    return db::search_all(state.db, query);
+}
+
+}  // namespace kinloom::commands

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string_view>
+
+#include "../error.hpp"
+#include "../json_writer.hpp"
+#include "database.hpp"
+
+// One query over the whole notebook: contacts by name, company, tags or
+// pinyin, and interactions by the words of their contents.
+namespace kinloom::db {
+
+// At most this many of each kind.
+inline constexpr int kSearchLimit = 50;
+// A trigram index serves no shorter query: below this many characters only
+// names and pinyin are searched.
+inline constexpr std::size_t kContentSearchMinChars = 3;
+
+// {"contacts":[{"id","name"}],"interactions":[Interaction]}: contacts in the
+// contacts page's order (by name), interactions latest date first.
+Result<json_out::Encoded> search_all(Database& db, std::string_view query);
+
+// Whether `query` (already normalised: lower-case, ü as v, no spaces) reads
+// as consecutive syllables of `full` ("zhang san"), each typed as a
+// non-empty prefix of itself: "zhangsan", "zs", "zhangs", "san".
+bool pinyin_matches(std::string_view full, std::string_view query);
+
+// The query as pinyin is compared: normalised and without spaces.
+std::string pinyin_query(std::string_view query);
+
+}  // namespace kinloom::db

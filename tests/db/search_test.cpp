@@ -1,0 +1,198 @@
+// search_all: contacts by name, company, tags and pinyin; interactions by the
+// trigram index of their contents, kept right by the triggers.
+#include "db/search.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/temp_store.hpp"
+
+namespace kinloom::testing {
+namespace {
+
+using nlohmann::json;
+
+class SearchTest : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        unlock_directly();
+    }
+
+    std::string contact(const std::string& name, const std::string& full = "", const std::string& initials = "",
+                        const std::string& company = "", const std::string& tags = "") {
+        json req = {{"name", name}, {"company", company}, {"tags", tags}};
+        std::string id = ok("create_contact", json{{"req", req}}.dump())["id"];
+        if (!full.empty()) {
+            json item = {{"contact_id", id}, {"full", full}, {"initials", initials}, {"corrected", false}};
+            ok("save_pinyin", json{{"items", {item}}}.dump());
+        }
+        return id;
+    }
+
+    std::string interaction(const std::string& contact_id, const std::string& content, const std::string& date) {
+        json req = {{"contact_id", contact_id}, {"content", content}, {"date", date}};
+        return ok("create_interaction", json{{"req", req}}.dump())["id"];
+    }
+
+    json search(const std::string& query) { return ok("search_all", json{{"query", query}}.dump()); }
+
+    std::vector<std::string> names(const std::string& query) {
+        std::vector<std::string> out;
+        const json reply = search(query);
+        for (const auto& c : reply["contacts"]) out.push_back(c["name"]);
+        return out;
+    }
+
+    std::vector<std::string> contents(const std::string& query) {
+        std::vector<std::string> out;
+        const json reply = search(query);
+        for (const auto& i : reply["interactions"]) out.push_back(i["content"]);
+        return out;
+    }
+};
+
+TEST(PinyinMatchTest, ReadsTheQueryAsSyllablePrefixes) {
+    struct Case {
+        const char* full;
+        const char* query;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"zhang san", "zhangsan", true}, {"zhang san", "zs", true},         {"zhang san", "zhangs", true},
+        {"zhang san", "zsan", true},     {"zhang san", "san", true},        {"zhang san", "z", true},
+        {"zhang san", "angsan", false},  {"zhang san", "zhangsanx", false}, {"zhang san", "sz", false},
+        {"ou yang feng", "oyf", true},   {"ou yang feng", "ouyang", true},  {"ou yang feng", "yangf", true},
+        {"lv xiao", "lvx", true},        {"xi an", "xian", true},           {"xian", "xian", true},
+        {"john smith", "js", true},      {"john smith", "johns", true},     {"", "z", false},
+        {"zhang san", "", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(db::pinyin_matches(c.full, c.query), c.matches) << c.full << " / " << c.query;
+}
+
+TEST(PinyinMatchTest, TheQueryIsReadWithoutSpacesCaseAndWithVForU) {
+    EXPECT_EQ(db::pinyin_query("Zhang San"), "zhangsan");
+    EXPECT_EQ(db::pinyin_query("LÜ"), "lv");
+    EXPECT_EQ(db::pinyin_query("lü xiao"), "lvxiao");
+}
+
+TEST_F(SearchTest, ContactsMatchNameCompanyTagsAndPinyinInTheContactsPagesOrder) {
+    contact("张三", "zhang san", "zs", "字节", "朋友");
+    contact("李四", "li si", "ls", "张氏公司", "");
+    contact("王五", "wang wu", "ww", "", "张家人");
+    contact("吕小", "lv xiao", "lx");
+    contact("Zed");
+    EXPECT_EQ(names("张"), (std::vector<std::string>{"张三"}));  // short: names and pinyin only
+    EXPECT_EQ(names("张氏公"), (std::vector<std::string>{"李四"}));
+    EXPECT_EQ(names("张家人"), (std::vector<std::string>{"王五"}));
+    EXPECT_EQ(names("ZS"), (std::vector<std::string>{"张三"}));
+    EXPECT_EQ(names("zhang san"), (std::vector<std::string>{"张三"}));
+    EXPECT_EQ(names("lü"), (std::vector<std::string>{"吕小"}));
+    EXPECT_EQ(names("zed"), (std::vector<std::string>{}));  // names themselves match case-sensitively
+    EXPECT_EQ(names("Zed"), (std::vector<std::string>{"Zed"}));
+    // Every pinyin with an s, in get_contacts' order (by name).
+    std::vector<std::string> expected;
+    for (const auto& c : ok("get_contacts"))
+        if (c["name"] == "张三" || c["name"] == "李四") expected.push_back(c["name"]);
+    EXPECT_EQ(names("s"), expected);
+}
+
+TEST_F(SearchTest, TheCorrectedPinyinIsTheOneSearched) {
+    std::string id = contact("曾军", "ceng jun", "cj");
+    ok("save_pinyin",
+       json{{"items", {{{"contact_id", id}, {"full", "Zeng Jun"}, {"initials", "ZJ"}, {"corrected", true}}}}}.dump());
+    EXPECT_EQ(names("zj"), (std::vector<std::string>{"曾军"}));
+    EXPECT_EQ(names("cj"), (std::vector<std::string>{}));
+    auto stored = ok("get_pinyin");
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0], (json{{"contact_id", id}, {"full", "zeng jun"}, {"initials", "zj"}, {"corrected", true}}));
+}
+
+TEST_F(SearchTest, AtMostFiftyOfEach) {
+    std::string id = contact("张一");
+    for (int i = 0; i < 60; ++i) {
+        contact("张" + std::to_string(100 + i));
+        interaction(id, "开会讨论 " + std::to_string(i), "2026-01-01");
+    }
+    auto reply = search("开会讨");
+    EXPECT_EQ(reply["interactions"].size(), 50u);
+    EXPECT_EQ(search("张")["contacts"].size(), 50u);
+}
+
+TEST_F(SearchTest, InteractionsMatchWordsOfTheirContentsLatestFirst) {
+    std::string a = contact("甲");
+    interaction(a, "在北京开会讨论项目", "2026-01-02");
+    interaction(a, "Lunch with Anna", "2026-03-01");
+    interaction(a, "北京烤鸭很好吃", "2026-02-01");
+    interaction(a, "say \"hi\" there", "2026-02-02");
+    EXPECT_EQ(contents("北京"), (std::vector<std::string>{}));  // two characters: contents are not searched
+    EXPECT_EQ(contents("北京烤"), (std::vector<std::string>{"北京烤鸭很好吃"}));
+    EXPECT_EQ(contents("开会讨论"), (std::vector<std::string>{"在北京开会讨论项目"}));
+    EXPECT_EQ(contents("lunch"), (std::vector<std::string>{"Lunch with Anna"}));
+    EXPECT_EQ(contents("ANNA"), (std::vector<std::string>{"Lunch with Anna"}));
+    EXPECT_EQ(contents("\"hi\""), (std::vector<std::string>{"say \"hi\" there"}));
+    EXPECT_EQ(contents("h w"), (std::vector<std::string>{"Lunch with Anna"}));
+    EXPECT_EQ(search("")["interactions"], json::array());
+    // Latest date first.
+    interaction(a, "北京烤鸭又吃了", "2026-05-01");
+    EXPECT_EQ(contents("北京烤"), (std::vector<std::string>{"北京烤鸭又吃了", "北京烤鸭很好吃"}));
+    // The reply carries whole interactions.
+    auto hit = search("Lunch")["interactions"][0];
+    EXPECT_EQ(hit["contact_id"], a);
+    EXPECT_EQ(hit["date"], "2026-03-01");
+}
+
+TEST_F(SearchTest, TheIndexFollowsEditsDeletesAndAContactsCascade) {
+    std::string a = contact("甲");
+    std::string b = contact("乙");
+    std::string first = interaction(a, "周末去爬山", "2026-01-01");
+    interaction(b, "周末去看海", "2026-01-02");
+    EXPECT_EQ(contents("周末去").size(), 2u);
+
+    exec("UPDATE interactions SET content = '改成游泳' WHERE id = '" + first + "'");
+    EXPECT_EQ(contents("爬山"), (std::vector<std::string>{}));
+    EXPECT_EQ(contents("周末去"), (std::vector<std::string>{"周末去看海"}));
+    EXPECT_EQ(contents("改成游"), (std::vector<std::string>{"改成游泳"}));
+
+    ok("delete_interaction", json{{"id", first}}.dump());
+    EXPECT_EQ(contents("改成游"), (std::vector<std::string>{}));
+
+    ok("delete_contact", json{{"id", b}}.dump());
+    EXPECT_EQ(contents("周末去"), (std::vector<std::string>{}));
+    db().with_connection([](sqlite3* conn) {
+        sqlite3_stmt* stmt = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(conn,
+                                     "INSERT INTO interactions_fts(interactions_fts, rank) VALUES "
+                                     "('integrity-check', 1)",
+                                     -1, &stmt, nullptr),
+                  SQLITE_OK);
+        EXPECT_EQ(sqlite3_step(stmt), SQLITE_DONE) << sqlite3_errmsg(conn);
+        sqlite3_finalize(stmt);
+    });
+}
+
+TEST_F(SearchTest, PinyinGoesWithItsContact) {
+    std::string id = contact("张三", "zhang san", "zs");
+    ok("delete_contact", json{{"id", id}}.dump());
+    EXPECT_EQ(count("contact_pinyin"), 0);
+}
+
+TEST_F(SearchTest, SavingPinyinIsAllOrNothingAndSkipsContactsGoneMeanwhile) {
+    std::string id = contact("张三");
+    ok("save_pinyin",
+       json{{"items", {{{"contact_id", "gone"}, {"full", "x"}, {"initials", "x"}, {"corrected", false}}}}}.dump());
+    EXPECT_EQ(count("contact_pinyin"), 0);
+    std::string error =
+        err("save_pinyin", json{{"items",
+                                 {{{"contact_id", id}, {"full", "zhang san"}, {"initials", "zs"}, {"corrected", false}},
+                                  {{"contact_id", id}}}}}
+                               .dump());
+    EXPECT_NE(error.find("full"), std::string::npos) << error;
+    EXPECT_EQ(count("contact_pinyin"), 0);
+    EXPECT_NE(err("save_pinyin", R"({"items":{}})").find("items"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kinloom::testing

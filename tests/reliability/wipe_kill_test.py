@@ -1,0 +1,106 @@
+"""SIGKILL at random moments during the wipe of a large notebook: either
+everything remains and the store unlocks with its password, or nothing
+remains and there is no password to unlock with. Rounds:
+KINLOOM_WIPE_ROUNDS (default 4); notebook size: KINLOOM_WIPE_CONTACTS."""
+
+import os
+import random
+import shutil
+import sqlite3
+import time
+import unittest
+
+from runner import PASSWORD, Runner, StoreCase, integrity
+
+ROUNDS = int(os.environ.get("KINLOOM_WIPE_ROUNDS", "4"))
+CONTACTS = int(os.environ.get("KINLOOM_WIPE_CONTACTS", "20000"))
+SEED = int(os.environ.get("KINLOOM_WIPE_SEED", "5"))
+TABLES = ("contacts", "relations", "interactions", "master_key", "settings")
+
+
+def counts(store):
+    conn = sqlite3.connect(store)
+    try:
+        return {t: conn.execute("SELECT COUNT(*) FROM %s" % t).fetchone()[0] for t in TABLES}
+    finally:
+        conn.close()
+
+
+class WipeKillTest(StoreCase):
+    def make_notebook(self):
+        """A store with a password, CONTACTS contacts, as many relations and
+        interactions, and settings; checkpointed into the one file."""
+        runner = self.start(setup=True)
+        runner.ok("save_settings", settings={"auto_lock_minutes": 7, "default_relation_type": "同事"})
+        self.assertEqual(runner.close(), 0)
+        conn = sqlite3.connect(self.store)
+        with conn:
+            note = "备注" * 40
+            conn.executemany(
+                "INSERT INTO contacts (id, name, notes, created_at, updated_at) VALUES (?, ?, ?, 't', 't')",
+                (("c%d" % i, "联系人%d" % i, note) for i in range(CONTACTS)),
+            )
+            conn.executemany(
+                "INSERT INTO relations (id, from_contact_id, to_contact_id, created_at) VALUES (?, ?, ?, 't')",
+                (("r%d" % i, "c%d" % i, "c%d" % ((i + 1) % CONTACTS)) for i in range(CONTACTS)),
+            )
+            conn.executemany(
+                "INSERT INTO interactions (id, contact_id, content, date, created_at) VALUES (?, ?, ?, 'd', 't')",
+                (("i%d" % i, "c%d" % i, note) for i in range(CONTACTS)),
+            )
+        conn.execute("PRAGMA wal_checkpoint(TRUNCATE)")
+        conn.close()
+        return counts(self.store)
+
+    def fresh_copy(self, template, name):
+        path = os.path.join(self.dir, name)
+        shutil.copyfile(template, path)
+        return path
+
+    def timed_wipe(self, store):
+        runner = Runner(store)
+        self.assertEqual(runner.ok("unlock", password=PASSWORD), None)
+        started = time.monotonic()
+        self.assertEqual(runner.ok("wipe_all_data"), None)
+        elapsed = time.monotonic() - started
+        self.assertEqual(runner.close(), 0)
+        return elapsed
+
+    def test_a_killed_wipe_leaves_all_or_nothing(self):
+        full = self.make_notebook()
+        template = os.path.join(self.dir, "template.db")
+        os.replace(self.store, template)
+        duration = self.timed_wipe(self.fresh_copy(template, "timing.db"))
+        rng = random.Random(SEED)
+        outcomes = {"kept": 0, "wiped": 0}
+        for round_ in range(ROUNDS):
+            store = self.fresh_copy(template, "round%d.db" % round_)
+            runner = Runner(store)
+            self.assertEqual(runner.ok("unlock", password=PASSWORD), None)
+            runner.send("wipe_all_data")
+            time.sleep(rng.uniform(0, duration * 1.1))
+            runner.kill()
+            runner.release()
+
+            check, orphans = integrity(store)
+            self.assertEqual((check, orphans), (["ok"], []))
+            now = counts(store)
+            after = Runner(store)
+            answer = after.call("unlock", password=PASSWORD)
+            if now == full:
+                outcomes["kept"] += 1
+                self.assertEqual(answer, {"ok": None}, "round %d" % round_)
+                self.assertEqual(len(after.ok("get_contacts")), CONTACTS)
+            else:
+                outcomes["wiped"] += 1
+                self.assertEqual(now, {t: 0 for t in TABLES}, "round %d: a half-wiped notebook" % round_)
+                self.assertEqual(answer, {"err": "主密码未设置"}, "round %d" % round_)
+            self.assertEqual(after.close(), 0)
+            for suffix in ("", "-wal", "-shm"):
+                if os.path.exists(store + suffix):
+                    os.remove(store + suffix)
+        print("wipe %.2f s; %r" % (duration, outcomes))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,121 @@
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { act } from 'preact/test-utils';
+import { appStore, resetAppStore } from '../../store/appStore';
+import { installFakeCore, type FakeCore } from '../../test/fakeInvoke';
+import { click, mount, settle, unmount } from '../../test/render';
+import { ImportButton } from './ImportButton';
+
+let core: FakeCore;
+beforeEach(() => {
+  resetAppStore();
+  appStore.setState({ loading: false, view: 'main', page: 'contacts' });
+  core = installFakeCore();
+});
+afterEach(() => {
+  unmount();
+  core.uninstall();
+});
+
+const dialog = () => document.querySelector<HTMLElement>('[role="dialog"]');
+const sent = (name: string) => core.calls.filter((c) => c.name === name).map((c) => c.args);
+
+async function choose(files: File[]) {
+  const input = dialog()!.querySelector<HTMLInputElement>('input[type="file"]')!;
+  Object.defineProperty(input, 'files', { value: files, configurable: true });
+  await act(async () => {
+    input.dispatchEvent(new Event('change', { bubbles: true }));
+  });
+  // Reading the files and the dry run each take a few turns.
+  for (let i = 0; i < 10; i++) {
+    await settle();
+    await new Promise((r) => setTimeout(r, 5));
+  }
+}
+
+const CARDS = 'BEGIN:VCARD\r\nVERSION:3.0\r\nFN:张三\r\nTEL:138\r\nEND:VCARD\r\nBEGIN:VCARD\r\nVERSION:3.0\r\nFN:李四\r\nEND:VCARD\r\n';
+
+describe('import dialog', () => {
+  it('previews, counts with a dry run, imports and says what it did', async () => {
+    core.handlers.import_records = (args) =>
+      args.dry_run
+        ? { contacts: 1, relations: 0, interactions: 0, skipped: 1 }
+        : { contacts: 1, relations: 0, interactions: 0, skipped: 1 };
+    const root = await mount(<ImportButton />);
+    await click(root.querySelector('.import-button'));
+    expect(dialog()!.querySelector('.dialog-title')!.textContent).toBe('导入联系人');
+    const input = dialog()!.querySelector<HTMLInputElement>('input[type="file"]')!;
+    expect(input.accept).toBe('.vcf,.csv,.json');
+    expect(input.multiple).toBe(true);
+
+    await choose([
+      new File([CARDS], 'phone.vcf'),
+      new File(['姓名,电话\n王五,1\n赵六\n'], 'sheet.csv'),
+      new File([new Uint8Array([0, 1, 2, 3])], 'photo.vcf'),
+    ]);
+    const rows = Array.from(dialog()!.querySelectorAll('.import-preview tbody tr')).map((r) =>
+      Array.from(r.querySelectorAll('td')).map((td) => td.textContent),
+    );
+    expect(rows.map((r) => r.slice(0, 2))).toEqual([
+      ['张三', '138'],
+      ['李四', ''],
+      ['王五', '1'],
+    ]);
+    expect(dialog()!.querySelector('.import-counts')!.textContent).toBe('将导入 1 个联系人，跳过 1 个重复');
+    const problems = Array.from(dialog()!.querySelectorAll('.import-problems li')).map((li) => li.textContent);
+    expect(problems).toEqual(['sheet.csv 第 3 行: 有 1 列，表头有 2 列', 'photo.vcf 不是文本文件']);
+    expect(sent('import_records')).toEqual([
+      {
+        data: {
+          contacts: [
+            { name: '张三', phone: '138', email: '', company: '', position: '', tags: '', notes: '' },
+            { name: '李四', phone: '', email: '', company: '', position: '', tags: '', notes: '' },
+            { name: '王五', phone: '1', email: '', company: '', position: '', tags: '', notes: '' },
+          ],
+          relations: [],
+          interactions: [],
+        },
+        dry_run: true,
+      },
+    ]);
+
+    const confirm = dialog()!.querySelector<HTMLButtonElement>('.button-save')!;
+    expect(confirm.textContent).toBe('导入');
+    await click(confirm);
+    await settle();
+    expect(sent('import_records').map((a) => a.dry_run)).toEqual([true, false]);
+    expect(dialog()).toBeNull();
+    expect(root.querySelector('.import-notice')!.textContent).toBe('已导入 1 个联系人，跳过 1 个重复');
+    expect(core.names()).toContain('get_contacts');
+  });
+
+  it('a file that cannot be read at all leaves nothing to import', async () => {
+    const root = await mount(<ImportButton />);
+    await click(root.querySelector('.import-button'));
+    await choose([new File(['{"hello":1}'], 'other.json')]);
+    expect(dialog()!.querySelector('.import-file-report.fatal')!.textContent).toContain('不是 Kinloom 导出的数据文件');
+    expect(dialog()!.querySelector<HTMLButtonElement>('.button-save')!.disabled).toBe(true);
+    expect(sent('import_records')).toEqual([]);
+  });
+
+  it("the core's refusal is shown and nothing more is sent", async () => {
+    core.handlers.import_records = () => {
+      throw '第 1 个关系: 找不到联系人 ghost';
+    };
+    const root = await mount(<ImportButton />);
+    await click(root.querySelector('.import-button'));
+    const doc = { contacts: [], relations: [{ id: 'r', from_contact_id: 'a', to_contact_id: 'ghost' }], interactions: [] };
+    await choose([new File([JSON.stringify(doc)], 'kinloom-export.json')]);
+    expect(dialog()!.querySelector('.import-failure')!.textContent).toBe('第 1 个关系: 找不到联系人 ghost');
+    expect(dialog()!.querySelector<HTMLButtonElement>('.button-save')!.disabled).toBe(true);
+  });
+
+  it('the notice leaves out the skips when there were none', async () => {
+    core.handlers.import_records = () => ({ contacts: 2, relations: 0, interactions: 0, skipped: 0 });
+    const root = await mount(<ImportButton />);
+    await click(root.querySelector('.import-button'));
+    await choose([new File([CARDS], 'phone.vcf')]);
+    await click(dialog()!.querySelector('.button-save'));
+    await settle();
+    expect(root.querySelector('.import-notice')!.textContent).toBe('已导入 2 个联系人');
+  });
+});

@@ -1,0 +1,67 @@
+// A contact as an import brings it in: the fields of the store's record
+// that a file can fill, all texts. No id: the core's duplicate rule applies.
+
+export interface ContactDraft {
+  name: string;
+  phone: string;
+  email: string;
+  company: string;
+  position: string;
+  tags: string;
+  notes: string;
+}
+
+export const DRAFT_FIELDS = ['name', 'phone', 'email', 'company', 'position', 'tags', 'notes'] as const;
+export type DraftField = (typeof DRAFT_FIELDS)[number];
+
+export const FIELD_LABELS: Record<DraftField, string> = {
+  name: '姓名',
+  phone: '电话',
+  email: '邮箱',
+  company: '公司',
+  position: '职位',
+  tags: '标签',
+  notes: '备注',
+};
+
+export const MAX_NAME_LENGTH = 200;
+
+export function emptyDraft(): ContactDraft {
+  return { name: '', phone: '', email: '', company: '', position: '', tags: '', notes: '' };
+}
+
+// Han characters (with the CJK extensions and compatibility block) and the
+// middle dot of transliterated names.
+const CHINESE = /^[\p{Script=Han}·]+$/u;
+
+// Family and given name joined as their writer would: 黄 + 小明 → 黄小明 when
+// both are Chinese; Grace Hopper (given, a space, family) otherwise.
+export function joinName(family: string, given: string): string {
+  const f = family.trim();
+  const g = given.trim();
+  if (!f) return g;
+  if (!g) return f;
+  if (CHINESE.test(f) && CHINESE.test(g)) return f + g;
+  return `${g} ${f}`;
+}
+
+// Tags as the store keeps them: "a, b". Google's labels come as
+// "* myContacts ::: 朋友"; the system ones start with "* " and are left out.
+export function tagsFrom(pieces: string[]): string {
+  const tags: string[] = [];
+  for (const piece of pieces) {
+    for (const raw of piece.split(/:::|[,;，；]/)) {
+      const tag = raw.trim();
+      if (tag === '' || raw.trimStart().startsWith('* ') || tag.startsWith('* ')) continue;
+      if (!tags.includes(tag)) tags.push(tag);
+    }
+  }
+  return tags.join(', ');
+}
+
+// A problem with a draft that keeps it out, or null.
+export function draftProblem(draft: ContactDraft): string | null {
+  if (draft.name.trim() === '') return '缺少姓名';
+  if ([...draft.name].length > MAX_NAME_LENGTH) return `姓名太长（超过 ${MAX_NAME_LENGTH} 个字）`;
+  return null;
+}

@@ -1,0 +1,145 @@
+import { describe, expect, it } from 'vitest';
+import { joinName, tagsFrom } from './contactDraft';
+import { readCsv, rowToDraft } from './csv';
+import { mapHeaders } from './csvHeaders';
+import { decodeText } from './decodeText';
+import { draftsOf, parseFile } from './importFile';
+import { readExport } from './kinloomJson';
+import { problemText } from './parsedFile';
+
+const utf8 = (s: string) => new TextEncoder().encode(s);
+
+async function problemsOf(name: string, bytes: Uint8Array) {
+  return draftsOf(await parseFile(name, bytes)).problems.map(problemText);
+}
+
+describe('names in parts', () => {
+  it.each([
+    ['黄', '小明', '黄小明'],
+    ['欧阳', '娜娜', '欧阳娜娜'],
+    ['Hopper', 'Grace', 'Grace Hopper'],
+    ['王', 'Wei', 'Wei 王'],
+    ['', '小明', '小明'],
+    ['黄', '', '黄'],
+    [' 黄 ', ' 小明 ', '黄小明'],
+  ])('%s + %s = %s', (family, given, name) => {
+    expect(joinName(family, given)).toBe(name);
+  });
+});
+
+describe('tags', () => {
+  it.each([
+    [['* myContacts ::: 朋友'], '朋友'],
+    [['* myContacts ::: * starred ::: 同学 ::: 朋友'], '同学, 朋友'],
+    [['Pioneers;Navy'], 'Pioneers, Navy'],
+    [['同事，朋友', '同事'], '同事, 朋友'],
+    [['* starred'], ''],
+  ])('%j -> %s', (pieces, tags) => {
+    expect(tagsFrom(pieces)).toBe(tags);
+  });
+});
+
+describe('header mapping', () => {
+  it.each([
+    [
+      ['Name', 'Given Name', 'Family Name', 'Group Membership', 'E-mail 1 - Value', 'Phone 1 - Value', 'Birthday'],
+      ['name', 'given', 'family', 'tags', 'email', 'phone', 'skip'],
+    ],
+    [
+      ['First Name', 'Last Name', 'Labels', 'Organization Name', 'Organization Title', 'Notes'],
+      ['given', 'family', 'tags', 'company', 'position', 'notes'],
+    ],
+    [
+      ['名', '姓', '电子邮件地址', '移动电话', '公司', '职务', '分组', '备注'],
+      ['given', 'family', 'email', 'phone', 'company', 'position', 'tags', 'notes'],
+    ],
+    [
+      ['姓名', '手机', '邮箱', '职位', '标签', '电话', '名字'],
+      ['name', 'phone', 'email', 'position', 'tags', 'phone', 'name'],
+    ],
+    [[' name ', 'PHONE', 'e-mail', 'Company', 'Title', 'notes'], ['name', 'phone', 'email', 'company', 'position', 'notes']],
+  ])('%j', (headers, targets) => {
+    expect(mapHeaders(headers)).toEqual(targets);
+  });
+
+  it('a column mapped by hand', () => {
+    const table = readCsv('昵称,号码\n小明,138\n');
+    if ('fatal' in table) throw new Error(table.fatal);
+    expect(mapHeaders(table.headers)).toEqual(['skip', 'skip']);
+    expect(rowToDraft(table.headers, ['name', 'phone'], table.rows[0].cells)).toMatchObject({
+      name: '小明',
+      phone: '138',
+    });
+  });
+});
+
+describe('csv', () => {
+  it.each([
+    ['comma', '姓名,电话\n张三,1\n'],
+    ['semicolon', '姓名;电话\n张三;1\n'],
+    ['tab', '姓名\t电话\n张三\t1\n'],
+  ])('%s separated', (_what, text) => {
+    const table = readCsv(text);
+    if ('fatal' in table) throw new Error(table.fatal);
+    expect(table.rows.map((r) => r.cells)).toEqual([['张三', '1']]);
+  });
+
+  it('ragged rows are problems with their lines, the rest is kept', async () => {
+    const text = '姓名,电话\n张三,1\n李四\n"王\n五",3\n赵六,4,多余\n钱七,5\n';
+    const { rows, problems } = draftsOf(await parseFile('a.csv', utf8(text)));
+    expect(rows.map((r) => [r.line, r.draft.name])).toEqual([
+      [2, '张三'],
+      [4, '王\n五'],
+      [7, '钱七'],
+    ]);
+    expect(problems.map(problemText)).toEqual(['第 3 行: 有 1 列，表头有 2 列', '第 6 行: 有 3 列，表头有 2 列']);
+  });
+});
+
+describe('text decoding', () => {
+  it.each([
+    ['UTF-8 with BOM', [0xef, 0xbb, 0xbf, 0xe9, 0xbb, 0x84], '黄', 'utf-8'],
+    ['UTF-8', [0xe9, 0xbb, 0x84], '黄', 'utf-8'],
+    ['GB18030', [0xbb, 0xc6], '黄', 'gb18030'],
+  ])('%s', (_what, bytes, text, encoding) => {
+    expect(decodeText(Uint8Array.from(bytes))).toEqual({ ok: true, text, encoding });
+  });
+});
+
+describe('bad input: a clear message, nothing kept', () => {
+  const binary = Uint8Array.from({ length: 4096 }, (_v, i) => (i * 37) % 256);
+  const huge = new Uint8Array(50 * 1024 * 1024).fill(0x41);
+  it.each([
+    ['empty.vcf', new Uint8Array(0), ['文件是空的']],
+    ['photo.vcf', binary, ['不是文本文件']],
+    ['huge.csv', huge, ['文件太大（50 MB），最多 20 MB']],
+    ['noend.vcf', utf8('BEGIN:VCARD\nVERSION:3.0\nFN:甲\n'), ['第 1 行: 名片没有结束（缺少 END:VCARD）']],
+    ['nothing.vcf', utf8('hello\n'), ['文件里没有名片（BEGIN:VCARD）']],
+    ['long.csv', utf8(`姓名\n${'长'.repeat(10000)}\n`), ['第 2 行: 姓名太长（超过 200 个字）']],
+    ['noname.csv', utf8('姓名,电话\n,138\n'), ['第 2 行: 缺少姓名']],
+    ['other.json', utf8('{"name":"x"}'), ['不是 Kinloom 导出的数据文件（应有 contacts、relations 和 interactions 三个列表）']],
+    ['broken.json', utf8('{"contacts":['), ['不是有效的 JSON 文件']],
+    [
+      'bad.vcf',
+      utf8('BEGIN:VCARD\nVERSION:3.0\nFN:甲\nEND:VCARD\nBEGIN:VCARD\nVERSION:3.0\nno colon here\nEND:VCARD\n'),
+      ['第 5 行: 无法读取这张名片（invalid line (no token ";" or ":") "no colon here"）'],
+    ],
+  ])('%s', async (name, bytes, problems) => {
+    expect(await problemsOf(name, bytes)).toEqual(problems);
+  });
+
+  it('an empty CSV body has no header', async () => {
+    expect(await problemsOf('blank.csv', utf8('\n\n'))).toEqual(['文件里没有表头']);
+  });
+});
+
+describe('the JSON export', () => {
+  it('is read back with its ids and times', () => {
+    const doc = {
+      contacts: [{ id: 'c1', name: '甲', created_at: 't', updated_at: 't', avatar_color: '#007aff' }],
+      interactions: [{ id: 'i1', contact_id: 'c1', date: '2024-01-01' }],
+      relations: [],
+    };
+    expect(readExport(JSON.stringify(doc, null, 2))).toEqual(doc);
+  });
+});
