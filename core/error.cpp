@@ -11,6 +11,7 @@ AppError AppError::database(int code, std::string description) {
 }
 
 AppError AppError::serialize(std::string description) { return {Kind::Serialize, std::move(description)}; }
+
 AppError AppError::invalid(std::string text) { return {Kind::Invalid, std::move(text)}; }
 
 AppError AppError::master_password_not_set() { return {Kind::MasterPasswordNotSet, {}}; }

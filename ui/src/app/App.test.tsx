@@ -84,7 +84,7 @@ describe('main view', () => {
     await click(navRows(root)[0]);
     expect(root.querySelector('.page-area')!.firstElementChild).toBe(before);
     // The charts load once the counts have arrived, so theirs may come twice.
-    expect([...new Set(core.names())].sort()).toEqual(['get_activity', 'get_contacts', 'get_dashboard']);
+    expect([...new Set(core.names())].sort()).toEqual(['get_activity', 'get_contacts', 'get_dashboard', 'get_reminders']);
   });
 
   it('an error stays on screen across locking until it is clicked', async () => {

@@ -11,6 +11,8 @@ interface ContactCardProps {
   onDelete: (id: string) => void;
   // The part of the name the search matched, [start, end).
   highlight?: [number, number] | null;
+  // A click anywhere but on the buttons opens the person's page.
+  onOpen?: (id: string) => void;
 }
 
 function NameText({ name, highlight }: { name: string; highlight?: [number, number] | null }) {
@@ -39,9 +41,9 @@ function sameContact(a: Contact, b: Contact): boolean {
 // Memoised by content: scrolling re-renders the list, and each reload of the
 // list brings new objects for the same records; unchanged cards stay as they are.
 export const ContactCard = memo(
-  function ContactCard({ contact, onEdit, onDelete, highlight }: ContactCardProps) {
+  function ContactCard({ contact, onEdit, onDelete, onOpen, highlight }: ContactCardProps) {
     return (
-      <ListCard>
+      <ListCard onClick={onOpen && (() => onOpen(contact.id))}>
         <Avatar name={contact.name} color={contact.avatar_color} size={40} fontSize={16} />
         <div class="contact-text">
           <div class="contact-name" title={contact.name}>
@@ -60,7 +62,7 @@ export const ContactCard = memo(
             </div>
           )}
         </div>
-        <div class="contact-actions">
+        <div class="contact-actions" onClick={(e) => e.stopPropagation()}>
           <button type="button" class="contact-edit" aria-label="编辑" title="编辑" onClick={() => onEdit(contact)}>
             <Glyph name="pencil" size={16} />
           </button>
@@ -73,5 +75,6 @@ export const ContactCard = memo(
     prev.onEdit === next.onEdit &&
     prev.onDelete === next.onDelete &&
     sameRange(prev.highlight, next.highlight) &&
+    prev.onOpen === next.onOpen &&
     sameContact(prev.contact, next.contact),
 );

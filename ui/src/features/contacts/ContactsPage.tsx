@@ -11,6 +11,7 @@ import { pinyinOf, usePinyinEpoch } from './pinyinStore';
 import { usePageRequests } from '../../store/pageRequests';
 import { markStart, measureSince } from './timing';
 import { WindowedList } from '../../components/WindowedList';
+import { PersonPage } from '../person/PersonPage';
 import { ImportButton } from '../import/ImportButton';
 import './contacts.css';
 
@@ -28,21 +29,6 @@ interface EditorState {
   contact: Contact | null;
 }
 
-// The contact may not be in the list yet (the page has just asked for it).
-function openContactWhenListed(id: string, open: (c: Contact) => void) {
-  const find = () => appStore.getState().contacts.find((c) => c.id === id);
-  const now = find();
-  if (now) return open(now);
-  const unsubscribe = appStore.subscribe(() => {
-    const later = find();
-    if (later) {
-      unsubscribe();
-      open(later);
-    }
-  });
-  setTimeout(unsubscribe, 5000);
-}
-
 export function ContactsPage() {
   const contacts = useAppStore((s) => s.contacts);
   const loadContacts = useAppStore((s) => s.loadContacts);
@@ -52,6 +38,8 @@ export function ContactsPage() {
   const [order, setOrder] = useContactOrder();
   const [jump, setJump] = useState<{ index: number } | undefined>(undefined);
   const pinyinEpoch = usePinyinEpoch();
+  // The person shown over the list; the list underneath keeps its search and scroll.
+  const [personId, setPersonId] = useState<string | null>(null);
 
   useEffect(() => {
     void loadContacts();
@@ -87,7 +75,13 @@ export function ContactsPage() {
   const onDelete = useCallback((id: string) => void deleteContact(id), [deleteContact]);
   const renderCard = useCallback(
     (c: Contact) => (
-      <ContactCard contact={c} onEdit={openEditor} onDelete={onDelete} highlight={highlightOf(c, search)} />
+      <ContactCard
+        contact={c}
+        onEdit={openEditor}
+        onDelete={onDelete}
+        onOpen={setPersonId}
+        highlight={highlightOf(c, search)}
+      />
     ),
     [openEditor, onDelete, search, pinyinEpoch],
   );
@@ -108,10 +102,11 @@ export function ContactsPage() {
   usePageRequests((request) => {
     if (request.kind === 'new') openEditor(null);
     else if (request.kind === 'focus-search') document.querySelector<HTMLElement>('.contact-search input')?.focus();
-    else openContactWhenListed(request.id, openEditor);
+    else setPersonId(request.id);
   });
 
   return (
+    <div class="contacts-with-person">
     <PageFrame
       title="联系人"
       action={
@@ -188,5 +183,11 @@ export function ContactsPage() {
       )}
       {editor.open && <ContactEditor contact={editor.contact} onClose={closeEditor} />}
     </PageFrame>
+    {personId !== null && (
+      <div class="person-overlay">
+        <PersonPage key={personId} contactId={personId} onBack={() => setPersonId(null)} onOpen={setPersonId} />
+      </div>
+    )}
+  </div>
   );
 }

@@ -4,6 +4,7 @@ import { useAppStore } from '../../store/appStore';
 import type { DashboardStats } from '../../api/types';
 import { ActivityCharts } from './ActivityCharts';
 import { contactName, shortDate } from './dashboardView';
+import { RemindersSections } from '../reminders/RemindersSections';
 import './dashboard.css';
 
 interface CountCard {
@@ -61,6 +62,8 @@ export function DashboardPage() {
           </div>
         </section>
       )}
+
+      <RemindersSections />
 
       <h2 class="dashboard-heading">最近互动</h2>
       {dashboard.recent_interactions.length === 0 ? (

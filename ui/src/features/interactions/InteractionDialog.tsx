@@ -15,16 +15,20 @@ import {
 interface InteractionDialogProps {
   // The interaction to edit; absent records a new one.
   interaction?: Interaction;
+  // Fills in the contact of a new one (opened from a person or a reminder).
+  contactId?: string;
   onClose: () => void;
 }
 
-export function InteractionDialog({ interaction, onClose }: InteractionDialogProps) {
+export function InteractionDialog({ interaction, contactId, onClose }: InteractionDialogProps) {
   const contacts = useAppStore((s) => s.contacts);
   const createInteraction = useAppStore((s) => s.createInteraction);
   const updateInteraction = useAppStore((s) => s.updateInteraction);
   const takeError = useAppStore((s) => s.takeError);
   const { form, setForm, bind } = useForm(() =>
-    interaction ? editInteractionForm(interaction) : initialInteractionForm(new Date()),
+    interaction
+      ? editInteractionForm(interaction)
+      : { ...initialInteractionForm(new Date()), ...(contactId === undefined ? {} : { contact_id: contactId }) },
   );
   const [failure, setFailure] = useState<DialogFailure | null>(null);
   const types = interaction && !(INTERACTION_TYPES as readonly string[]).includes(interaction.interaction_type)

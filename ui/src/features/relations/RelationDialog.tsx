@@ -16,16 +16,22 @@ import {
 interface RelationDialogProps {
   // The relation to edit; absent adds a new one.
   relation?: Relation;
+  // Fills in contact A of a new one (opened from a person's page).
+  fromContactId?: string;
   onClose: () => void;
 }
 
-export function RelationDialog({ relation, onClose }: RelationDialogProps) {
+export function RelationDialog({ relation, fromContactId, onClose }: RelationDialogProps) {
   const contacts = useAppStore((s) => s.contacts);
   const createRelation = useAppStore((s) => s.createRelation);
   const updateRelation = useAppStore((s) => s.updateRelation);
   const takeError = useAppStore((s) => s.takeError);
   const defaultType = useAppStore((s) => s.settings.default_relation_type);
-  const { form, bind } = useForm(() => (relation ? editRelationForm(relation) : initialRelationForm(defaultType)));
+  const { form, bind } = useForm(() =>
+    relation
+      ? editRelationForm(relation)
+      : { ...initialRelationForm(defaultType), ...(fromContactId === undefined ? {} : { from_contact_id: fromContactId }) },
+  );
   const [failure, setFailure] = useState<DialogFailure | null>(null);
   const bChoices = useMemo(() => toChoices(contacts, form.from_contact_id), [contacts, form.from_contact_id]);
   // A stored type outside the list stays choosable when editing.

@@ -5,6 +5,7 @@ import { Glyph, PageFrame } from '../../components';
 import { ExportButtons } from '../export/ExportButtons';
 import { BackupSection } from '../backup/BackupSection';
 import { AutoLockInput } from './AutoLockInput';
+import { TagCadenceSettings } from '../reminders/TagCadenceList';
 import { AUTO_LOCK_RANGE_TEXT, autoLockInRange } from './autoLockInput';
 import { ChangePassword } from './ChangePassword';
 import { EXPORT_FILE_NAME, offerExportDownload } from './exportFile';
@@ -88,6 +89,8 @@ export function SettingsPage() {
             {notice.text}
           </div>
         )}
+        <div class="settings-divider" />
+        <TagCadenceSettings />
         <div class="settings-divider" />
         <button type="button" class="settings-export" onClick={() => void exportFile()}>
           <Glyph name="download" size={16} />

@@ -1,0 +1,68 @@
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { appStore, resetAppStore } from '../../store/appStore';
+import { installFakeCore, type FakeCore } from '../../test/fakeInvoke';
+import { contact } from '../../test/records';
+import { click, mount, unmount } from '../../test/render';
+import { PersonPage } from './PersonPage';
+
+let core: FakeCore;
+beforeEach(() => {
+  resetAppStore();
+  core = installFakeCore();
+});
+afterEach(() => {
+  unmount();
+  core.uninstall();
+});
+
+const rel = (id: string, from: string, to: string, type: string) => ({
+  id,
+  from_contact_id: from,
+  to_contact_id: to,
+  relation_type: type,
+  label: '',
+  notes: '',
+});
+
+describe('PersonPage', () => {
+  it('shows the fields, relations both ways, dates, cadence and the timeline, paged', async () => {
+    appStore.setState({
+      contacts: [contact('a', '张三', { notes: '第一行\n第二行', tags: '朋友,同事' }), contact('b', '李四'), contact('c', '王五')],
+    });
+    core.handlers.get_relations = () => [rel('r1', 'a', 'b', '同事'), rel('r2', 'c', 'a', '朋友')];
+    const items = Array.from({ length: 100 }, (_, i) => ({
+      id: `i${i}`,
+      contact_id: 'a',
+      interaction_type: '电话',
+      content: '',
+      date: '2026-01-01',
+    }));
+    core.handlers.get_contact_timeline = (args) => ({
+      total: 150,
+      page: args.page,
+      page_size: 100,
+      interactions: args.page === 0 ? items : items.slice(0, 50).map((i) => ({ ...i, id: `p${i.id}` })),
+    });
+    core.handlers.get_contact_dates = () => [
+      { id: 'd', contact_id: 'a', label: '生日', month: 8, day: 15, year: null, lunar: true, leap_month: false },
+    ];
+    core.handlers.get_contact_cadence = () => ({ days: 30, tag_days: null, due_date: '2027-01-01' });
+    let opened = '';
+    const el = await mount(<PersonPage contactId="a" onBack={() => {}} onOpen={(id) => (opened = id)} />);
+    expect(el.querySelector('.person-name')?.textContent).toBe('张三');
+    expect(el.querySelector('.person-notes')?.textContent).toBe('第一行\n第二行');
+    expect([...el.querySelectorAll('.person-tags .chip')].map((c) => c.textContent)).toEqual(['朋友', '同事']);
+    expect([...el.querySelectorAll('.person-relation')].map((r) => r.textContent)).toEqual([
+      '张三 → 同事 → 李四',
+      '王五 → 朋友 → 张三',
+    ]);
+    expect(el.querySelector('.person-date-text')?.textContent).toBe('农历八月十五');
+    expect(el.querySelector('.person-due')?.textContent).toBe('下次联系：2027-01-01');
+    expect(el.querySelectorAll('.person-timeline-item').length).toBe(100);
+    await click(el.querySelector('.person-more'));
+    expect(el.querySelectorAll('.person-timeline-item').length).toBe(150);
+    expect(el.querySelector('.person-more')).toBeNull();
+    await click(el.querySelectorAll('.person-link')[1]);
+    expect(opened).toBe('c');
+  });
+});

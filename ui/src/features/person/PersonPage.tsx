@@ -1,0 +1,221 @@
+import { useCallback, useEffect, useMemo, useState } from 'preact/hooks';
+import type { ContactCadence, ContactDate } from '../../api/reminderTypes';
+import type { Interaction } from '../../api/types';
+import { Avatar, Chip, DeleteGlyph, Glyph } from '../../components';
+import { useAppStore } from '../../store/appStore';
+import { ContactEditor } from '../contacts/ContactEditor';
+import { splitTags } from '../contacts/tagChips';
+import { InteractionDialog } from '../interactions/InteractionDialog';
+import { shownDate } from '../interactions/interactionForm';
+import { RelationDialog } from '../relations/RelationDialog';
+import { CadencePicker } from '../reminders/CadencePicker';
+import { cadenceText } from '../reminders/reminderText';
+import { PersonDates } from './PersonDates';
+import { personData } from './personData';
+import { contactNames, personFields, relationLines } from './personView';
+import './person.css';
+
+type Open = 'none' | 'edit' | 'relation' | 'interaction';
+
+interface Timeline {
+  total: number;
+  interactions: Interaction[];
+  pages: number;
+}
+
+// One person's whole story: fields, tags, relations both ways, dates that
+// matter, 联系频率 and every interaction, newest first.
+export function PersonPage({
+  contactId,
+  onBack,
+  onOpen,
+}: {
+  contactId: string;
+  onBack: () => void;
+  onOpen: (id: string) => void;
+}) {
+  const contacts = useAppStore((s) => s.contacts);
+  const relations = useAppStore((s) => s.relations);
+  const loadRelations = useAppStore((s) => s.loadRelations);
+  const deleteContact = useAppStore((s) => s.deleteContact);
+  const [open, setOpen] = useState<Open>('none');
+  const [timeline, setTimeline] = useState<Timeline>({ total: 0, interactions: [], pages: 0 });
+  const [dates, setDates] = useState<ContactDate[]>([]);
+  const [cadence, setCadence] = useState<ContactCadence | null>(null);
+
+  const contact = contacts.find((c) => c.id === contactId) ?? null;
+  const names = useMemo(() => contactNames(contacts), [contacts]);
+  const lines = useMemo(() => relationLines(contactId, relations, names), [contactId, relations, names]);
+
+  const loadTimeline = useCallback(async () => {
+    const page = await personData.timeline(contactId, 0);
+    if (page) setTimeline({ total: page.total, interactions: page.interactions, pages: 1 });
+  }, [contactId]);
+  const loadMore = async () => {
+    const page = await personData.timeline(contactId, timeline.pages);
+    if (page)
+      setTimeline((t) => ({ total: page.total, interactions: [...t.interactions, ...page.interactions], pages: t.pages + 1 }));
+  };
+  const loadDates = useCallback(async () => setDates((await personData.dates(contactId)) ?? []), [contactId]);
+  const loadCadence = useCallback(async () => setCadence(await personData.cadence(contactId)), [contactId]);
+
+  useEffect(() => {
+    void loadRelations();
+    void loadTimeline();
+    void loadDates();
+    void loadCadence();
+  }, [loadRelations, loadTimeline, loadDates, loadCadence]);
+
+  const close = () => {
+    const was = open;
+    setOpen('none');
+    if (was === 'interaction') {
+      void loadTimeline();
+      void loadCadence();
+    }
+    if (was === 'relation') void loadRelations();
+  };
+  const changeCadence = async (days: number | null) => {
+    await personData.setCadence(contactId, days);
+    await loadCadence();
+  };
+
+  if (contact === null) {
+    return (
+      <div class="person-page">
+        <button type="button" class="person-back" onClick={onBack}>
+          ‹ 返回
+        </button>
+        <div class="person-empty">联系人不存在</div>
+      </div>
+    );
+  }
+
+  return (
+    <div class="person-page" data-contact-id={contact.id}>
+      <div class="person-toolbar">
+        <button type="button" class="person-back" onClick={onBack}>
+          ‹ 返回
+        </button>
+        <span class="person-actions">
+          <button type="button" class="person-edit" onClick={() => setOpen('edit')}>
+            <Glyph name="pencil" size={14} /> 编辑
+          </button>
+          <button type="button" class="person-add-relation" onClick={() => setOpen('relation')}>
+            添加关系
+          </button>
+          <button type="button" class="person-record" onClick={() => setOpen('interaction')}>
+            记录互动
+          </button>
+          <span class="person-delete">
+            <DeleteGlyph
+              onConfirm={() => {
+                void deleteContact(contact.id);
+                onBack();
+              }}
+            />
+          </span>
+        </span>
+      </div>
+
+      <div class="person-head">
+        <Avatar name={contact.name} color={contact.avatar_color} size={64} fontSize={26} />
+        <div>
+          <h1 class="person-name">{contact.name}</h1>
+          {contact.tags !== '' && (
+            <div class="chip-row person-tags">
+              {splitTags(contact.tags).map((tag, i) => (
+                <Chip size="sm" key={i}>
+                  {tag}
+                </Chip>
+              ))}
+            </div>
+          )}
+        </div>
+      </div>
+
+      <dl class="person-fields">
+        {personFields(contact).map((f) => (
+          <div class="person-field" key={f.label}>
+            <dt>{f.label}</dt>
+            <dd>{f.value}</dd>
+          </div>
+        ))}
+      </dl>
+      {contact.notes !== '' && <div class="person-notes">{contact.notes}</div>}
+
+      <section class="person-section">
+        <h2 class="person-heading">联系频率</h2>
+        <div class="person-cadence">
+          <CadencePicker days={cadence?.days ?? null} name="cadence" onChange={(d) => void changeCadence(d)} />
+          {cadence?.days === null && cadence.tag_days !== null && (
+            <span class="person-hint">{`按标签：${cadenceText(cadence.tag_days)}`}</span>
+          )}
+          {cadence?.due_date != null && <span class="person-hint person-due">{`下次联系：${cadence.due_date}`}</span>}
+        </div>
+      </section>
+
+      <section class="person-section">
+        <h2 class="person-heading">重要日期</h2>
+        <PersonDates contactId={contact.id} dates={dates} onChanged={() => void loadDates()} />
+      </section>
+
+      <section class="person-section">
+        <h2 class="person-heading">关系</h2>
+        {lines.length === 0 ? (
+          <div class="person-empty">还没有关系</div>
+        ) : (
+          <div class="person-relations">
+            {lines.map((l) => (
+              <div class={l.outgoing ? 'person-relation outgoing' : 'person-relation incoming'} key={l.id}>
+                {l.outgoing ? (
+                  <>
+                    <span>{l.fromName}</span>
+                    {` → ${l.type} → `}
+                    <a class="person-link" onClick={() => onOpen(l.otherId)}>
+                      {l.toName}
+                    </a>
+                  </>
+                ) : (
+                  <>
+                    <a class="person-link" onClick={() => onOpen(l.otherId)}>
+                      {l.fromName}
+                    </a>
+                    {` → ${l.type} → `}
+                    <span>{l.toName}</span>
+                  </>
+                )}
+              </div>
+            ))}
+          </div>
+        )}
+      </section>
+
+      <section class="person-section">
+        <h2 class="person-heading">{`互动记录（${timeline.total}）`}</h2>
+        {timeline.total === 0 ? (
+          <div class="person-empty">还没有互动记录</div>
+        ) : (
+          <ol class="person-timeline">
+            {timeline.interactions.map((it) => (
+              <li class="person-timeline-item" key={it.id}>
+                <span class="person-timeline-date">{shownDate(it.date)}</span>
+                <span class="person-timeline-type">{it.interaction_type}</span>
+                {it.content !== '' && <span class="person-timeline-content">{it.content}</span>}
+              </li>
+            ))}
+          </ol>
+        )}
+        {timeline.interactions.length < timeline.total && (
+          <button type="button" class="person-more" onClick={() => void loadMore()}>
+            {`加载更多（还有 ${timeline.total - timeline.interactions.length} 条）`}
+          </button>
+        )}
+      </section>
+
+      {open === 'edit' && <ContactEditor contact={contact} onClose={close} />}
+      {open === 'relation' && <RelationDialog fromContactId={contact.id} onClose={close} />}
+      {open === 'interaction' && <InteractionDialog contactId={contact.id} onClose={close} />}
+    </div>
+  );
+}
