@@ -7,12 +7,12 @@
 #include "commands/graph.hpp"
 #include "commands/graph_positions.hpp"
 #include "commands/import_records.hpp"
+#include "commands/import_text.hpp"
 #include "commands/pinyin.hpp"
 #include "commands/preferences.hpp"
 #include "commands/read_notice.hpp"
 #include "commands/reminders.hpp"
 #include "commands/search.hpp"
-#include "commands/import_text.hpp"
 
 // The command table: one row per command, a direct call of its handler.
 namespace kinloom {
