@@ -125,10 +125,9 @@ describe('finding people', () => {
     await waitForTexts(driver, '.switcher-hit-title', ['在北京开会讨论项目'], 'the interaction');
     await box.sendKeys(Key.ENTER);
     await waitFor(
-      async () => (await driver.executeScript(`return document.querySelector('[role="dialog"] [name="name"]')?.value`)) === '李四',
-      "李四's editor",
+      async () => (await driver.executeScript(`return document.querySelector('.person-name')?.textContent`)) === '李四',
+      "李四's page",
     );
-    await cancelDialog(driver);
     // Escape closes the box.
     await ctrl(driver, 'k');
     await driver.wait(until.elementLocated(css('.switcher-input')), 5_000);

@@ -90,7 +90,7 @@ describe('keyboard shortcuts', () => {
     await settle();
     expect(root.querySelector('.switcher-input')).toBeNull();
     expect(shownPage(root)).toBe('contacts');
-    expect((root.querySelector('[role="dialog"] [name="name"]') as HTMLInputElement | null)?.value).toBe('李四');
+    expect(root.querySelector('.person-name')?.textContent).toBe('李四');
   });
 
   it('Escape closes the quick switcher', async () => {
