@@ -202,7 +202,11 @@ void check_success(AppState& state, std::string_view name, const std::string& ar
                                                                   : "get_interactions";
         const kinloom::Reply listed = kinloom::invoke(state, list, std::string_view("{}"));
         must(listed.ok && listed.json.find(text) != std::string::npos, "created record does not read back alike");
-    } else {
+    } else if (name == "setup_master_password" || name == "unlock" || name == "lock" || name == "update_contact" ||
+               name == "delete_contact" || name == "delete_relation" || name == "delete_interaction" ||
+               name == "save_settings" || name == "wipe_all_data" || name == "update_relation" ||
+               name == "update_interaction" || name == "start_over" || name == "set_preference") {
+        // The commands whose reply is null; the newer ones answer shapes of their own.
         must(value.is_null(), "not null");
     }
 }
