@@ -7,14 +7,13 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { By, until } from 'selenium-webdriver';
 import { startSession, waitFor } from './lib/session.mjs';
+import { clickButton, texts } from './lib/page.mjs';
 
 const OLD_PASSWORD = 'old-master-password-1';
 const NEW_PASSWORD = 'new-master-password-2';
 const BACKUP_PASSWORD = '备份密码-one';
 
 const css = (selector) => By.css(selector);
-const texts = (driver, selector) =>
-  driver.executeScript(`return Array.from(document.querySelectorAll(arguments[0]), (e) => e.textContent)`, selector);
 
 async function setUp(driver, password) {
   await driver.wait(until.elementLocated(css('input[placeholder="确认密码"]')), 10_000);
@@ -33,16 +32,6 @@ async function openSettings(driver) {
     }
   }
   throw new Error('no settings row');
-}
-
-async function clickButton(driver, label) {
-  for (const b of await driver.findElements(css('button'))) {
-    if ((await b.getText()).trim() === label) {
-      await b.click();
-      return;
-    }
-  }
-  throw new Error(`no button ${label}`);
 }
 
 async function answer(driver, check, accept = true) {

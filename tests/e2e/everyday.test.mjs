@@ -6,12 +6,10 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { By, Key, until } from 'selenium-webdriver';
 import { startSession, waitFor } from './lib/session.mjs';
+import { clickButton, texts } from './lib/page.mjs';
 
 const PASSWORD = 'first-password-1';
 const css = (selector) => By.css(selector);
-
-const texts = (driver, selector) =>
-  driver.executeScript(`return Array.from(document.querySelectorAll(arguments[0]), (e) => e.textContent)`, selector);
 
 async function waitForTexts(driver, selector, expected, what) {
   let last;
@@ -41,16 +39,6 @@ async function openPage(driver, label) {
     }
   }
   throw new Error(`no navigation row ${label}`);
-}
-
-async function clickButton(driver, label) {
-  for (const b of await driver.findElements(css('button'))) {
-    if ((await b.getText()).trim() === label) {
-      await b.click();
-      return;
-    }
-  }
-  throw new Error(`no button ${label}`);
 }
 
 async function retype(element, text) {

@@ -5,25 +5,10 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { By, Key, until } from 'selenium-webdriver';
 import { startSession, waitFor } from './lib/session.mjs';
+import { texts, waitForTexts } from './lib/page.mjs';
 
 const PASSWORD = 'correct-horse-battery-1';
 const css = (selector) => By.css(selector);
-
-const texts = (driver, selector) =>
-  driver.executeScript(`return Array.from(document.querySelectorAll(arguments[0]), (e) => e.textContent)`, selector);
-
-async function waitForTexts(driver, selector, expected, what) {
-  let last;
-  try {
-    await waitFor(async () => {
-      last = await texts(driver, selector);
-      return JSON.stringify(last) === JSON.stringify(expected);
-    }, what);
-  } catch (e) {
-    e.message += `; last seen ${JSON.stringify(last)}`;
-    throw e;
-  }
-}
 
 // Ctrl + key, sent to whatever has the focus.
 async function ctrl(driver, key) {

@@ -8,14 +8,12 @@ import { fileURLToPath } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 import { By, until } from 'selenium-webdriver';
 import { startSession, waitFor } from './lib/session.mjs';
+import { clickButton, texts } from './lib/page.mjs';
 
 const PASSWORD = 'correct-horse-battery-1';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const FIXTURES = path.resolve(here, '..', 'data', 'import');
 const css = (selector) => By.css(selector);
-
-const texts = (driver, selector) =>
-  driver.executeScript(`return Array.from(document.querySelectorAll(arguments[0]), (e) => e.textContent)`, selector);
 
 async function waitForText(driver, selector, expected, what) {
   let last;
@@ -45,16 +43,6 @@ async function openPage(driver, label) {
     }
   }
   throw new Error(`no navigation row ${label}`);
-}
-
-async function clickButton(driver, label) {
-  for (const b of await driver.findElements(css('button'))) {
-    if ((await b.getText()).trim() === label) {
-      await b.click();
-      return;
-    }
-  }
-  throw new Error(`no button ${label}`);
 }
 
 // Opens the dialog and chooses the files through its file field.

@@ -6,11 +6,10 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { By, until } from 'selenium-webdriver';
 import { startSession, waitFor } from './lib/session.mjs';
+import { texts } from './lib/page.mjs';
 
 const PASSWORD = 'correct-horse-battery-1';
 const css = (selector) => By.css(selector);
-const texts = (driver, selector) =>
-  driver.executeScript(`return Array.from(document.querySelectorAll(arguments[0]), (e) => e.textContent)`, selector);
 
 async function waitForTexts(driver, selector, check, what) {
   let last;

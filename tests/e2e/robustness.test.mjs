@@ -8,6 +8,7 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 import { By, until } from 'selenium-webdriver';
 import { appBinary, e2eBinary, startSession, waitFor } from './lib/session.mjs';
+import { texts } from './lib/page.mjs';
 
 const PASSWORD = 'correct-horse-battery-1';
 const cmdBinary = path.join(path.dirname(e2eBinary), 'kinloom-cmd');
@@ -31,9 +32,6 @@ c.close()`,
     dirs.store,
   ]);
 }
-
-const texts = (driver, selector) =>
-  driver.executeScript(`return Array.from(document.querySelectorAll(arguments[0]), (e) => e.textContent)`, selector);
 
 describe('a long command', () => {
   test('the window answers while an unlock works, shows that work is going on, then the answer', async () => {
