@@ -40,15 +40,15 @@ Status read_months(sqlite3* conn, year_month first, Activity& out) {
         auto row = stmt->step();
         if (!row) return std::unexpected(std::move(row.error()));
         if (!*row) return {};
-        auto month = stmt->text(0);
-        if (!month) return std::unexpected(std::move(month.error()));
-        auto type = stmt->text(1);
-        if (!type) return std::unexpected(std::move(type.error()));
+        std::string month;
+        std::string type;
+        read_record_text(*stmt, 0, month);
+        read_record_text(*stmt, 1, type);
         auto count = stmt->int64(2);
         if (!count) return std::unexpected(std::move(count.error()));
-        while (at < out.months.size() && out.months[at].month < *month) ++at;
-        if (at == out.months.size() || out.months[at].month != *month) continue;
-        out.months[at].by_type.emplace_back(std::string(*type), *count);
+        while (at < out.months.size() && out.months[at].month < month) ++at;
+        if (at == out.months.size() || out.months[at].month != month) continue;
+        out.months[at].by_type.emplace_back(std::move(type), *count);
     }
 }
 
@@ -67,11 +67,11 @@ Status read_days(sqlite3* conn, year_month_day today, Activity& out) {
         auto row = stmt->step();
         if (!row) return std::unexpected(std::move(row.error()));
         if (!*row) return {};
-        auto date = stmt->text(0);
-        if (!date) return std::unexpected(std::move(date.error()));
         auto count = stmt->int64(1);
         if (!count) return std::unexpected(std::move(count.error()));
-        out.days.push_back({std::string(*date), *count});
+        auto& day = out.days.emplace_back();
+        read_record_text(*stmt, 0, day.date);
+        day.count = *count;
     }
 }
 
@@ -85,9 +85,8 @@ Status read_top_tags(sqlite3* conn, Activity& out) {
         auto row = stmt->step();
         if (!row) return std::unexpected(std::move(row.error()));
         if (!*row) break;
-        auto text = stmt->text(0);
-        if (!text) return std::unexpected(std::move(text.error()));
-        bytes += *text;
+        bool repaired = false;
+        bytes += lossy_column_text(stmt->handle(), 0, repaired);
         ends.push_back(bytes.size());
     }
     std::vector<std::string_view> texts;

@@ -1,5 +1,6 @@
 #include "cadence.hpp"
 
+#include "rows.hpp"
 #include "statement.hpp"
 
 namespace kinloom::db {
@@ -52,13 +53,12 @@ Result<std::vector<TagCadenceRow>> tag_cadences(Database& db) {
             auto more = stmt->step();
             if (!more) return std::unexpected(std::move(more.error()));
             if (!*more) return rows;
-            auto tag = stmt->text(0);
             auto days = stmt->int64(1);
-            auto set_on = stmt->text(2);
-            if (!tag) return std::unexpected(std::move(tag.error()));
             if (!days) return std::unexpected(std::move(days.error()));
-            if (!set_on) return std::unexpected(std::move(set_on.error()));
-            rows.push_back({std::string(*tag), *days, std::string(*set_on)});
+            TagCadenceRow& row = rows.emplace_back();
+            read_record_text(*stmt, 0, row.tag);
+            row.days = *days;
+            read_record_text(*stmt, 2, row.set_on);
         }
     });
 }
@@ -94,23 +94,16 @@ Result<std::vector<CadenceRow>> cadence_rows(Database& db, bool with_tags, std::
             if (!*more) return rows;
             CadenceRow& row = rows.emplace_back();
             for (auto [column, field] : {std::pair{0, &row.contact_id}, std::pair{1, &row.name},
-                                         std::pair{2, &row.tags}, std::pair{3, &row.created_at}}) {
-                auto text = stmt->text(column);
-                if (!text) return std::unexpected(std::move(text.error()));
-                field->assign(*text);
-            }
+                                         std::pair{2, &row.tags}, std::pair{3, &row.created_at}})
+                read_record_text(*stmt, column, *field);
             if (sqlite3_column_type(stmt->handle(), 4) != SQLITE_NULL) {
                 auto days = stmt->int64(4);
-                auto set_on = stmt->text(5);
                 if (!days) return std::unexpected(std::move(days.error()));
-                if (!set_on) return std::unexpected(std::move(set_on.error()));
                 row.days = *days;
-                row.set_on.assign(*set_on);
+                read_record_text(*stmt, 5, row.set_on);
             }
             if (sqlite3_column_type(stmt->handle(), 6) != SQLITE_NULL) {
-                auto last = stmt->text(6);
-                if (!last) return std::unexpected(std::move(last.error()));
-                row.last_interaction.emplace(*last);
+                read_record_text(*stmt, 6, row.last_interaction.emplace());
             }
         }
     });

@@ -1,6 +1,7 @@
 #include "contact_dates.hpp"
 
 #include "../ids.hpp"
+#include "rows.hpp"
 #include "statement.hpp"
 
 namespace kinloom::db {
@@ -28,11 +29,8 @@ Status bind_date(Statement& stmt, const ContactDate& d) {
 
 // Columns: id, contact_id, label, month, day, year, lunar, leap_month.
 Status read_date(Statement& stmt, ContactDate& d) {
-    for (auto [column, field] : {std::pair{0, &d.id}, std::pair{1, &d.contact_id}, std::pair{2, &d.label}}) {
-        auto text = stmt.text(column);
-        if (!text) return std::unexpected(std::move(text.error()));
-        field->assign(*text);
-    }
+    for (auto [column, field] : {std::pair{0, &d.id}, std::pair{1, &d.contact_id}, std::pair{2, &d.label}})
+        read_record_text(stmt, column, *field);
     std::int64_t numbers[4]{};
     for (int i = 0; i < 4; ++i) {
         const int column = i < 2 ? 3 + i : 4 + i;  // month, day, lunar, leap_month
@@ -117,9 +115,7 @@ Result<std::vector<NamedDate>> all_contact_dates(Database& db) {
             if (!*more) return dates;
             NamedDate& row = dates.emplace_back();
             if (auto ok = read_date(*stmt, row.date); !ok) return std::unexpected(std::move(ok.error()));
-            auto name = stmt->text(8);
-            if (!name) return std::unexpected(std::move(name.error()));
-            row.name.assign(*name);
+            read_record_text(*stmt, 8, row.name);
         }
     });
 }

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "rows.hpp"
 #include "statement.hpp"
 #include "transaction.hpp"
 
@@ -18,9 +19,7 @@ Status rebind(Statement& stmt, std::string_view value) {
 }
 
 Status read_text(Statement& stmt, int column, std::string& out) {
-    auto text = stmt.text(column);
-    if (!text) return std::unexpected(std::move(text.error()));
-    out.assign(text->data(), text->size());
+    read_record_text(stmt, column, out);
     return {};
 }
 

@@ -99,6 +99,32 @@ TEST_F(ListJsonTest, AnUnreadableValueReadsWithReplacementCharactersOnBothPaths)
     }
 }
 
+// The reads added since stay as lenient: a bad name, type, tag or label
+// shows as U+FFFD in the person's dates, the reminders, the graph and the
+// activity charts instead of failing them.
+TEST_F(ListJsonTest, TheNewerReadsShowABadValueToo) {
+    fill();
+    exec("UPDATE contacts SET name = CAST(x'e5bca0ff' AS TEXT), tags = CAST(x'ff' AS TEXT) WHERE id = 'c2'");
+    exec("UPDATE relations SET relation_type = CAST(x'c328' AS TEXT) WHERE id = 'r2'");
+    exec("UPDATE interactions SET interaction_type = CAST(x'fe' AS TEXT), date = '2024-05-08' WHERE id = 'i2'");
+    exec("INSERT INTO contact_dates VALUES ('d1', 'c2', CAST(x'ff' AS TEXT), 5, 10, NULL, 0, 0, '2024-01-01')");
+    exec("INSERT INTO contact_cadence VALUES ('c2', 7, '2024-01-01')");
+    exec("INSERT INTO tag_cadence VALUES (CAST(x'ff' AS TEXT), 30, '2024-01-01')");
+    const std::pair<const char*, const char*> reads[] = {
+        {"get_contact_dates", R"({"contactId":"c2"})"},
+        {"get_reminders", R"({"today":"2024-05-01"})"},
+        {"get_tag_cadences", "{}"},
+        {"get_graph", R"({"contactId":null,"depth":1})"},
+        {"get_graph", R"({"contactId":"c2","depth":2})"},
+        {"get_activity", R"({"today":"2024-05-31"})"},
+    };
+    for (const auto& [command, args] : reads) {
+        Reply reply = call(command, args);
+        EXPECT_TRUE(reply.ok) << command << ": " << reply.json;
+        EXPECT_NE(reply.json.find("\xEF\xBF\xBD"), std::string::npos) << command << ": " << reply.json;
+    }
+}
+
 // The user is told once how many records hold such values.
 TEST_F(ListJsonTest, TheNoticeNamesTheUnreadableRecordsOnce) {
     fill();
