@@ -12,7 +12,8 @@ Status Database::wipe_all() {
     if (!transaction) return std::unexpected(std::move(transaction.error()));
     int rc = sqlite3_exec(conn_.get(),
                           "DELETE FROM interactions; DELETE FROM relations; DELETE FROM contacts; "
-                          "DELETE FROM master_key; DELETE FROM settings; DELETE FROM tag_cadence;",
+                          "DELETE FROM master_key; DELETE FROM settings; DELETE FROM tag_cadence; "
+                          "DELETE FROM preferences;",
                           nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return std::unexpected(db::sqlite_error(conn_.get(), sqlite3_extended_errcode(conn_.get())));
     return transaction->commit();

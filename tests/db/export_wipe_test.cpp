@@ -143,9 +143,27 @@ TEST_F(ExportWipeTest, WipeEmptiesEveryTableAndLocks) {
     ok("create_interaction", R"({"req":{"contact_id":")" + c + "\"}}");
     ok("save_settings", R"({"settings":{"auto_lock_minutes":1,"default_relation_type":"x"}})");
     exec("INSERT INTO master_key VALUES (1,'s','v','k')");
+    ok("set_preference", R"({"key":"contacts.order","value":"pinyin"})");
+    ok("set_tag_cadence", R"({"tag":"朋友","days":30})");
+    ok("set_contact_cadence", R"({"contactId":")" + c + R"(","days":7})");
+    ok("save_contact_date",
+       R"({"req":{"contact_id":")" + c + R"(","label":"生日","month":5,"day":1,"lunar":false,"leap_month":false}})");
+    // Every table of the store, whichever step made it; the search index's own
+    // tables keep their configuration rows.
+    std::vector<std::string> tables;
+    db().with_connection([&](sqlite3* conn) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(conn,
+                           "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT GLOB 'sqlite_*' "
+                           "AND name NOT GLOB 'interactions_fts_*'",
+                           -1, &stmt, nullptr);
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        sqlite3_finalize(stmt);
+    });
+    ASSERT_GT(tables.size(), 5u);
     EXPECT_EQ(ok("wipe_all_data"), nullptr);
-    for (const char* table : {"master_key", "contacts", "relations", "interactions", "settings"})
-        EXPECT_EQ(count(table), 0) << table;
+    for (const std::string& table : tables) EXPECT_EQ(count(table), 0) << table;
     EXPECT_EQ(ok("is_unlocked"), false);
     EXPECT_EQ(ok("check_has_master_password"), false);
     EXPECT_EQ(err("unlock", R"({"password":"x"})").substr(0, 0), "");
