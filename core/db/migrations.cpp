@@ -180,9 +180,10 @@ Result<int> check_schema_version(sqlite3* conn) {
     auto version = read_version(conn);
     if (!version) return version;
     if (*version > current_schema_version()) {
+        // Shown as is after "数据库初始化失败: ", so the user reads the versions plainly.
         return std::unexpected(
-            AppError::database(SQLITE_ERROR, "数据文件的版本为 " + std::to_string(*version) + "，本程序只支持到版本 " +
-                                                 std::to_string(current_schema_version()) + "，请使用更新的 Kinloom"));
+            AppError::store_refused("数据文件的版本为 " + std::to_string(*version) + "，本程序只支持到版本 " +
+                                    std::to_string(current_schema_version()) + "，请使用更新的 Kinloom"));
     }
     return version;
 }

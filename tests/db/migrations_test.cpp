@@ -157,8 +157,8 @@ TEST(MigrationsTest, AStoreFromANewerProgramIsRefusedAndLeftByteForByte) {
     ASSERT_FALSE(opened);
     const std::string newer = std::to_string(db::current_schema_version() + 1);
     const std::string ours = std::to_string(db::current_schema_version());
-    EXPECT_NE(opened.error().diagnostic().find("版本为 " + newer), std::string::npos) << opened.error().diagnostic();
-    EXPECT_NE(opened.error().diagnostic().find("版本 " + ours), std::string::npos) << opened.error().diagnostic();
+    EXPECT_EQ(opened.error().diagnostic(),
+              "数据文件的版本为 " + newer + "，本程序只支持到版本 " + ours + "，请使用更新的 Kinloom");
     EXPECT_EQ(read_bytes(path), before);
     EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
 }
