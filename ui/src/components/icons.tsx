@@ -2,6 +2,7 @@
 // (24-unit grid, stroke 2, round caps and joins, current colour) are the look.
 import {
   Calendar,
+  ChevronLeft,
   Download,
   Eye,
   EyeOff,
@@ -41,6 +42,7 @@ export const GLYPHS = {
   download: Download,
   calendar: Calendar,
   upload: Upload,
+  back: ChevronLeft,
 } satisfies Record<string, LucideIcon>;
 
 export type GlyphName = keyof typeof GLYPHS;

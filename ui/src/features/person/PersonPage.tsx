@@ -84,7 +84,8 @@ export function PersonPage({
     return (
       <div class="person-page">
         <button type="button" class="person-back" onClick={onBack}>
-          ‹ 返回
+          <Glyph name="back" size={16} />
+          返回
         </button>
         <div class="person-empty">联系人不存在</div>
       </div>
@@ -95,7 +96,8 @@ export function PersonPage({
     <div class="person-page" data-contact-id={contact.id}>
       <div class="person-toolbar">
         <button type="button" class="person-back" onClick={onBack}>
-          ‹ 返回
+          <Glyph name="back" size={16} />
+          返回
         </button>
         <span class="person-actions">
           <button type="button" class="person-edit" onClick={() => setOpen('edit')}>
