@@ -1,6 +1,12 @@
-// The floor for the whole-process figures: the least a GTK 3 + WebKitGTK 4.1
+// The floors for the whole-process figures: the least a GTK 3 + WebKitGTK 4.1
 // program does to show a page. One window of the program's size, one web
 // view, an empty page; no menu, no store, no document, no script.
+//
+//   bare_window [PAGE.html]
+//
+// Given a file, it shows that static page instead: bench/first_screen.mjs
+// writes the program's first screen as one, so that floor draws the same
+// texts, fonts and styles and still runs no script and has no bridge.
 //
 // Two choices follow the program's own, because both are the cheapest a
 // WebKitGTK program can make: no accelerated compositing (with WebKit's
@@ -28,7 +34,17 @@ int main(int argc, char** argv) {
     g_object_unref(context);
 
     gtk_container_add(GTK_CONTAINER(window), view);
-    webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), kEmptyPage, NULL);
+    gchar* page = NULL;
+    if (argc > 1) {
+        GError* error = NULL;
+        if (!g_file_get_contents(argv[1], &page, NULL, &error)) {
+            g_printerr("bare_window: %s\n", error->message);
+            return 1;
+        }
+    }
+    // No base address: the page must not load anything.
+    webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), page ? page : kEmptyPage, NULL);
+    g_free(page);
     gtk_widget_show_all(window);
     gtk_main();
     return 0;

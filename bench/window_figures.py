@@ -3,14 +3,17 @@ contacts page at scale. Both run on a private Xvfb display with a private
 session bus, started once for all of them.
 
 Whole process. build/kinloom (the shipped program, untouched) and
-bench/bare_window (the floor: GTK window, web view, empty page) each start
-with a throw-away HOME and XDG folders, so the program opens on its setup
-screen. bench/paint_probe watches each from outside, identically: it grabs the
+bench/bare_window each start with a throw-away HOME and XDG folders, so the
+program opens on its setup screen. There are two floors, both bare_window:
+the first screen as a static page (bench/first_screen.mjs takes the setup
+card's markup and stylesheet from the program, without script or bridge, and
+the fontconfig file the program gives its web view), against which the
+targets hold, and an empty page, shown beside it without a target. bench/paint_probe watches each from outside, identically: it grabs the
 screen every 4 ms and takes as first paint the moment the screen first showed
 the picture it then kept (a blinking caret aside) for 2 s, counted from just
 before exec. For the program that picture is the setup card as the document
-renders it, not the bare HTML; for the floor it is the empty page replacing
-the window's grey. Memory is the peak of the summed PSS of the process and all
+renders it, not the bare HTML; for the floors it is the static card, or the
+empty page replacing the window's grey. Memory is the peak of the summed PSS of the process and all
 it started (WebKit's web and network processes), sampled every 20 ms: PSS
 splits shared pages among their users, where summed RSS would count the
 WebKit library once in each process. Other programs on the machine mapping
@@ -38,7 +41,7 @@ E2E_DIR = os.path.join(ROOT, "tests", "e2e")
 SCREEN = "1024x768x24"
 RENDER_BUDGET_MS = 50.0
 KEYSTROKE_BUDGET_MS = 16.0
-START_TARGET = 1.15
+START_TARGET = 1.10
 
 
 def log(msg):
@@ -108,43 +111,70 @@ def throwaway_home(env):
         shutil.rmtree(root, ignore_errors=True)
 
 
-def probe(build_dir, env, program):
+def probe(build_dir, env, program, extra_env=None):
+    """program: an argv list."""
     with throwaway_home(env) as run_env:
-        out = subprocess.run([os.path.join(build_dir, "bench", "paint_probe"), "--", program], env=run_env,
+        run_env.update(extra_env or {})
+        out = subprocess.run([os.path.join(build_dir, "bench", "paint_probe"), "--"] + program, env=run_env,
                              capture_output=True, text=True, timeout=90)
     if out.returncode != 0:
-        raise RuntimeError("paint_probe %s: %s" % (os.path.basename(program), out.stderr.strip()[-2000:]))
+        raise RuntimeError("paint_probe %s: %s" % (os.path.basename(program[0]), out.stderr.strip()[-2000:]))
     fields = dict(item.split("=") for item in out.stdout.split())
     pss, rss, uss = (float(fields[key]) / 1024.0 for key in ("peak_pss_kib", "peak_rss_kib", "peak_uss_kib"))
     return float(fields["first_paint_ms"]), pss, rss, uss
 
 
+def first_screen(build_dir, env, page_dir):
+    """Writes the static first screen and its fonts.conf into page_dir."""
+    run_env = dict(env, KINLOOM_E2E_BINARY=os.path.join(build_dir, "kinloom-e2e"))
+    out = subprocess.run(["node", os.path.join(ROOT, "bench", "first_screen.mjs"), "--out", page_dir], env=run_env,
+                         capture_output=True, text=True, timeout=120)
+    if out.returncode != 0:
+        raise RuntimeError("first_screen.mjs: %s" % out.stderr.strip()[-3000:])
+    return os.path.join(page_dir, "first_screen.html"), os.path.join(page_dir, "fonts.conf")
+
+
 def startup_figures(build_dir, env, quick, raw_dir):
     reps = 3 if quick else 9
-    app = os.path.join(build_dir, "kinloom")
     bare = os.path.join(build_dir, "bench", "bare_window")
-    runs = {app: [], bare: []}
-    probe(build_dir, env, app)  # warm-ups: caches, fonts, the accessibility bus
-    probe(build_dir, env, bare)
-    for rep in range(reps):
-        for program in (app, bare) if rep % 2 == 0 else (bare, app):
-            runs[program].append(probe(build_dir, env, program))
+    page_dir = tempfile.mkdtemp(prefix="kinloom-first-screen-")
+    try:
+        page, fonts = first_screen(build_dir, env, page_dir)
+        programs = {
+            "kinloom": ([os.path.join(build_dir, "kinloom")], None),
+            "static_page": ([bare, page], {"FONTCONFIG_FILE": fonts}),
+            "empty_page": ([bare], None),
+        }
+        runs = {name: [] for name in programs}
+        for argv, extra in programs.values():
+            probe(build_dir, env, argv, extra)  # warm-ups: caches, fonts, the accessibility bus
+        order = list(programs)
+        for rep in range(reps):
+            # Each program takes each place in the order in turn.
+            for name in order[rep % 3:] + order[:rep % 3]:
+                runs[name].append(probe(build_dir, env, *programs[name]))
+    finally:
+        shutil.rmtree(page_dir, ignore_errors=True)
     if raw_dir:
         with open(os.path.join(raw_dir, "startup.json"), "w") as f:
-            json.dump({"columns": ["first_paint_ms", "peak_pss_mib", "peak_rss_mib", "peak_uss_mib"],
-                       "kinloom": runs[app], "bare_window": runs[bare]}, f)
-    median = statistics.median
+            json.dump(dict(columns=["first_paint_ms", "peak_pss_mib", "peak_rss_mib", "peak_uss_mib"], **runs), f)
+
+    def med(name, column):
+        return statistics.median([r[column] for r in runs[name]])
+
     return [
-        ("start-up to first paint (setup screen)", median([r[0] for r in runs[app]]), "ms",
-         median([r[0] for r in runs[bare]]), START_TARGET),
-        ("peak memory, process tree PSS", median([r[1] for r in runs[app]]), "MiB",
-         median([r[1] for r in runs[bare]]), START_TARGET),
+        ("start-up to first paint (setup screen)", med("kinloom", 0), "ms", med("static_page", 0), START_TARGET),
+        ("peak memory, process tree PSS", med("kinloom", 1), "MiB", med("static_page", 1), START_TARGET),
+        ("start-up to first paint, beside an empty page", med("kinloom", 0), "ms", med("empty_page", 0), None),
+        ("peak memory, beside an empty page", med("kinloom", 1), "MiB", med("empty_page", 1), None),
     ]
 
 
-def ui_scale_figures(build_dir, env, store, quick, raw_dir):
+def ui_scale_figures(build_dir, env, store, quick, raw_dir, pinyin_store=None):
     run_env = dict(env, KINLOOM_E2E_BINARY=os.path.join(build_dir, "kinloom-e2e"))
     argv = ["node", os.path.join(ROOT, "bench", "ui_scale.mjs"), "--store", store, "--visits", "4" if quick else "8"]
+    if pinyin_store:
+        argv += ["--pinyin-store", pinyin_store]
     out = subprocess.run(argv, env=run_env, capture_output=True, text=True, timeout=1200)
     if out.returncode != 0:
         raise RuntimeError("ui_scale.mjs: %s" % out.stderr.strip()[-3000:])
@@ -171,7 +201,21 @@ def ui_scale_figures(build_dir, env, store, quick, raw_dir):
         ("contacts pinyin search keystroke, slowest", max(result["pinyinKeystrokes"]), "ms", KEYSTROKE_BUDGET_MS,
          1.0),
         ("contacts pinyin order render, slowest", max(result["orderRenders"]), "ms", RENDER_BUDGET_MS, 1.0),
-    ] + graph_figures(result["graph"])
+    ] + pinyin_figures(result) + graph_figures(result["graph"])
+
+
+# Every name's pinyin computed and saved at the first unlock of a notebook
+# that has none stored: 2 s for 100,000 contacts.
+PINYIN_BUDGET_MS = 2000
+
+
+def pinyin_figures(result):
+    out = [("pinyin of every name at first unlock, 10,000 contacts", result["pinyinSync"], "ms", PINYIN_BUDGET_MS,
+            1.0)]
+    if "bigPinyinSync" in result:
+        out.append(("pinyin of every name at first unlock, 100,000 contacts", result["bigPinyinSync"], "ms",
+                    PINYIN_BUDGET_MS, 1.0))
+    return out
 
 
 # The relations graph's budgets: a centred view of a contact with 200
@@ -198,7 +242,7 @@ def graph_figures(graph):
     ]
 
 
-def figures(build_dir, ui_store, quick, raw_dir):
+def figures(build_dir, ui_store, quick, raw_dir, pinyin_store=None):
     """Both groups, or none (with a note) where the display tools are missing."""
     missing = missing_tools()
     if missing:
@@ -208,5 +252,5 @@ def figures(build_dir, ui_store, quick, raw_dir):
         log("measuring start-up and memory of the window ...")
         result = startup_figures(build_dir, env, quick, raw_dir)
         log("measuring the contacts page on 10,000 contacts ...")
-        result += ui_scale_figures(build_dir, env, ui_store, quick, raw_dir)
+        result += ui_scale_figures(build_dir, env, ui_store, quick, raw_dir, pinyin_store)
     return result
