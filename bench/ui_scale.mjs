@@ -5,9 +5,13 @@
 //   "contacts-render"  a new contact list until it is on screen
 //   "contacts-search"  one keystroke in the search field until the list shows its result
 //   "contacts-order"   choosing the pinyin order until the list shows it
+//   "pinyin-sync"      at the first unlock, computing and saving every name's pinyin
 //
 //   node bench/ui_scale.mjs --store NOTEBOOK.db [--visits N] [--password TEXT]
-//                           [--graph-nodes N --graph-edges M]
+//                           [--graph-nodes N --graph-edges M] [--pinyin-store BIG.db]
+//
+// --pinyin-store opens one more store (the large notebook) only to time its
+// first unlock's pinyin.
 //
 // Then, on a fresh store of its own (5,000 contacts, 10,000 relations, the
 // first contact holding exactly 200 of them), the relations graph:
@@ -39,6 +43,7 @@ const { values: opts } = parseArgs({
     // The graph's store; smaller sizes only to try the script out.
     'graph-nodes': { type: 'string', default: '5000' },
     'graph-edges': { type: 'string', default: '10000' },
+    'pinyin-store': { type: 'string' },
   },
 });
 if (!opts.store) throw new Error('--store is required');
@@ -118,16 +123,26 @@ async function settle(count, least, quietMs, what) {
   }
 }
 
+// A session on a copy of `store`.
+const sessionOn = (store) =>
+  startSession({
+    prepare(dirs) {
+      mkdirSync(dirs.appData, { recursive: true });
+      copyFileSync(store, dirs.store);
+      for (const suffix of ['-wal', '-shm']) {
+        if (existsSync(store + suffix)) copyFileSync(store + suffix, dirs.store + suffix);
+      }
+    },
+  });
+
+// The first unlock's pinyin pass: the store has none stored yet.
+const firstPinyin = async (driver) => {
+  await waitFor(async () => (await measures(driver, 'pinyin-sync')).length > 0, 'the pinyin of every name', 180_000);
+  return (await measures(driver, 'pinyin-sync'))[0];
+};
+
 let contactsResult;
-const app = await startSession({
-  prepare(dirs) {
-    mkdirSync(dirs.appData, { recursive: true });
-    copyFileSync(opts.store, dirs.store);
-    for (const suffix of ['-wal', '-shm']) {
-      if (existsSync(opts.store + suffix)) copyFileSync(opts.store + suffix, dirs.store + suffix);
-    }
-  },
-});
+const app = await sessionOn(opts.store);
 try {
   const { driver } = app;
   await signIn(driver);
@@ -197,6 +212,7 @@ try {
     finalSearch: finalText,
     pinyinKeystrokes,
     orderRenders,
+    pinyinSync: await firstPinyin(driver),
   };
 } finally {
   await app.close();
@@ -285,11 +301,20 @@ try {
      };
      requestAnimationFrame(step);`,
   );
-  // One line with both parts: bench/window_figures.py reads the last line.
-  process.stdout.write(
-    JSON.stringify({ ...contactsResult, graph: { nodes: GRAPH_NODES, edges: GRAPH_EDGES, centre, firstLayout, stored, frames } }) +
-      '\n',
-  );
+  contactsResult.graph = { nodes: GRAPH_NODES, edges: GRAPH_EDGES, centre, firstLayout, stored, frames };
 } finally {
   await graphApp.close();
 }
+
+if (opts['pinyin-store']) {
+  const bigApp = await sessionOn(opts['pinyin-store']);
+  try {
+    await signIn(bigApp.driver);
+    contactsResult.bigPinyinSync = await firstPinyin(bigApp.driver);
+  } finally {
+    await bigApp.close();
+  }
+}
+
+// One line with every part: bench/window_figures.py reads the last line.
+process.stdout.write(JSON.stringify(contactsResult) + '\n');

@@ -73,11 +73,16 @@ export function syncPinyin(contacts: readonly Contact[]): Promise<void> {
       pinyinStore.setState({ loaded: true, entries: new Map(entries.map((e) => [e.contact_id, e])), epoch: state.epoch + 1 });
     }
     // A slice at a time, so a first unlock of a large notebook never holds the window.
+    const start = performance.now();
+    let saved = 0;
     for (let i = 0; i < contacts.length && mine === session; i += BATCH) {
       const missing = outdated(contacts.slice(i, i + BATCH), pinyinStore.getState().entries);
       if (missing.length > 0) await save(missing);
       else await new Promise((resolve) => setTimeout(resolve, 0));
+      saved += missing.length;
     }
+    // For the benchmark: how long a pass that computed and saved pinyin took.
+    if (saved > 0 && mine === session) performance.measure?.('pinyin-sync', { start });
   });
   return syncing.catch((e: unknown) => appStore.setState({ error: String(e) }));
 }
