@@ -66,7 +66,7 @@ constexpr CommandRow kCommands[] = {
     {"save_pinyin", kUnlocked, run<commands::save_pinyin, Arg<"items", std::vector<db::PinyinEntry>>>},
     {"get_pinyin", kUnlocked, run<commands::get_pinyin>},
     {"save_contact_date", kUnlocked, run<commands::save_contact_date, Arg<"req", SaveContactDateRequest>>},
-    {"get_contact_dates", kUnlocked, run<commands::get_contact_dates, ContactId>},
+    {"get_contact_dates", kUnlocked, run<commands::get_contact_dates, Arg<"contactId", std::optional<std::string>>>},
     {"delete_contact_date", kUnlocked, run<commands::delete_contact_date, Id>},
     {"set_contact_cadence", kUnlocked, run<commands::set_contact_cadence, ContactId, Days>},
     {"set_tag_cadence", kUnlocked, run<commands::set_tag_cadence, Arg<"tag", std::string>, Days>},

@@ -5,6 +5,7 @@
 
 #include "app_config.hpp"
 #include "backup_files.hpp"
+#include "commands/unlock_notice.hpp"
 #include "host.hpp"
 #include "json_writer.hpp"
 #include "links.hpp"
@@ -38,13 +39,29 @@ void send(JSCValue* message, WebKitScriptMessageReply* reply, bool ok, const std
 
 // One accepted request on its way through the worker and back.
 struct Job {
+    Host* host;
     AppState* state;
     std::string name;
     std::string args;
     JSCContext* context;              // held; used on the main thread only
     WebKitScriptMessageReply* reply;  // held; answered on the main thread only
     Reply outcome;
+    bool locked = false;  // the vault, once the command is done
 };
+
+// The notification after an unlock: made on the worker, which alone touches
+// the store, and sent on the main thread.
+struct NoticeJob {
+    Host* host;
+    commands::UnlockNotice notice;
+};
+
+gboolean send_notice(gpointer data) {
+    auto* job = static_cast<NoticeJob*>(data);
+    send_unlock_notification(*job->host, job->notice.title, job->notice.body);
+    delete job;
+    return G_SOURCE_REMOVE;
+}
 
 // The only thread that runs commands: one at a time, in the order they came,
 // so the store sees what it saw when the main thread ran them, while the
@@ -53,6 +70,7 @@ GThreadPool* worker = nullptr;
 
 gboolean deliver(gpointer data) {
     auto* job = static_cast<Job*>(data);
+    if (job->locked) withdraw_unlock_notification(*job->host);
     send(job->context, job->reply, job->outcome.ok, job->outcome.json);
     webkit_script_message_reply_unref(job->reply);
     g_object_unref(job->context);
@@ -63,8 +81,18 @@ gboolean deliver(gpointer data) {
 void run_job(gpointer data, gpointer) {
     auto* job = static_cast<Job*>(data);
     job->outcome = invoke_from_document(*job->state, job->name, std::string_view(job->args));
+    job->locked = !job->state->is_unlocked();
+    Host* host = job->host;
+    AppState* state = job->state;
+    const bool unlocked_now = job->name == "unlock" && job->outcome.ok;
     // The reply is the web view's, so it goes back on the main thread.
     g_main_context_invoke(nullptr, deliver, job);
+    // After the reply, so the unlock is not kept waiting for it; a failure
+    // to make the notice stays silent, it is a nicety.
+    if (unlocked_now) {
+        auto notice = commands::unlock_notice(*state, std::nullopt);
+        if (notice && *notice) g_main_context_invoke(nullptr, send_notice, new NoticeJob{host, std::move(**notice)});
+    }
 }
 
 // The property `key` of `message` when it is a string.
@@ -99,12 +127,14 @@ gboolean on_invoke(WebKitUserContentManager*, JSCValue* message, WebKitScriptMes
         send(message, reply, false, json_out::quote("invoke refused: the store is not open"));
         return TRUE;
     }
-    auto* job = new Job{host->state.get(),
+    auto* job = new Job{host,
+                        host->state.get(),
                         std::move(name),
                         std::move(args),
                         JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))),
                         webkit_script_message_reply_ref(reply),
-                        {}};
+                        {},
+                        false};
     g_thread_pool_push(worker, job, nullptr);
     return TRUE;
 }

@@ -15,6 +15,8 @@ namespace kinloom::host {
 struct Host {
     GtkWindow* window = nullptr;
     WebKitWebView* view = nullptr;
+    // Owns the bus name; none without a session bus (then no notifications).
+    GApplication* app = nullptr;
     // Placed by the setup step before the loop handles any request.
     std::unique_ptr<AppState> state;
 };
@@ -40,6 +42,11 @@ void follow_desktop_color_scheme();
 void install_font_aliases();
 // Undoes that for programs the window starts (the link handler).
 void restore_user_environment(GAppLaunchContext* context);
+
+// The desktop notification of today's dates and due contacts, sent after an
+// unlock when the user has switched it on; withdrawn once the vault locks.
+void send_unlock_notification(Host& host, const std::string& title, const std::string& body);
+void withdraw_unlock_notification(Host& host);
 
 // Shows `text` in the document's error banner.
 void show_failure(WebKitWebView* view, const std::string& text);

@@ -193,8 +193,10 @@ bool hand_over_to_running_copy(Host& host) {
         g_object_unref(app);
         return true;
     }
-    // Kept for the program's life: it owns the name and hears later launches.
+    // Kept for the program's life: it owns the name, hears later launches
+    // and sends the notifications.
     g_signal_connect(app, "activate", G_CALLBACK(on_activate), &host);
+    host.app = app;
     return false;
 }
 
@@ -233,6 +235,8 @@ void run() {
     setup(host);
     gtk_main();
     stop_bridge();
+    // The names must not outlive the unlocked window.
+    withdraw_unlock_notification(host);
     host.state.reset();
 }
 

@@ -39,8 +39,9 @@ Result<ContactDate> save_contact_date(AppState& state, const SaveContactDateRequ
     return date;
 }
 
-Result<std::vector<ContactDate>> get_contact_dates(AppState& state, const std::string& contact_id) {
-    return db::contact_dates_of(state.db, contact_id);
+Result<std::vector<ContactDate>> get_contact_dates(AppState& state, const std::optional<std::string>& contact_id) {
+    if (!contact_id) return db::contact_dates_of(state.db, std::nullopt);
+    return db::contact_dates_of(state.db, std::string_view(*contact_id));
 }
 
 Status delete_contact_date(AppState& state, const std::string& id) { return db::delete_contact_date(state.db, id); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,8 @@
 namespace kinloom::commands {
 
 Result<ContactDate> save_contact_date(AppState& state, const SaveContactDateRequest& req);
-Result<std::vector<ContactDate>> get_contact_dates(AppState& state, const std::string& contact_id);
+// Without a contact, every contact's dates (the vCard export's).
+Result<std::vector<ContactDate>> get_contact_dates(AppState& state, const std::optional<std::string>& contact_id);
 Status delete_contact_date(AppState& state, const std::string& id);
 
 }  // namespace kinloom::commands

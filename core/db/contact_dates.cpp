@@ -76,12 +76,15 @@ Status save_contact_date(Database& db, const ContactDate& date, bool create) {
     });
 }
 
-Result<std::vector<ContactDate>> contact_dates_of(Database& db, std::string_view contact_id) {
+Result<std::vector<ContactDate>> contact_dates_of(Database& db, std::optional<std::string_view> contact_id) {
     return db.with_connection([&](sqlite3* conn) -> Result<std::vector<ContactDate>> {
-        auto stmt = Statement::prepare(conn, "SELECT " + std::string(kDateColumns) +
-                                                 " FROM contact_dates WHERE contact_id = ?1 ORDER BY created_at, id");
+        auto stmt = Statement::prepare(conn, "SELECT " + std::string(kDateColumns) + " FROM contact_dates" +
+                                                 (contact_id ? " WHERE contact_id = ?1 ORDER BY created_at, id"
+                                                             : " ORDER BY contact_id, created_at, id"));
         if (!stmt) return std::unexpected(std::move(stmt.error()));
-        if (auto ok = stmt->bind(1, contact_id); !ok) return std::unexpected(std::move(ok.error()));
+        if (contact_id) {
+            if (auto ok = stmt->bind(1, *contact_id); !ok) return std::unexpected(std::move(ok.error()));
+        }
         std::vector<ContactDate> dates;
         for (;;) {
             auto more = stmt->step();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,7 +14,8 @@ namespace kinloom::db {
 // Stores `date` as given: a new row when `create`, else replaces the row
 // with its id. Fails with "not found" for a missing contact or date.
 Status save_contact_date(Database& db, const ContactDate& date, bool create);
-Result<std::vector<ContactDate>> contact_dates_of(Database& db, std::string_view contact_id);
+// A contact's dates, or with no contact every contact's, grouped by contact.
+Result<std::vector<ContactDate>> contact_dates_of(Database& db, std::optional<std::string_view> contact_id);
 Status delete_contact_date(Database& db, std::string_view id);
 
 struct NamedDate {

@@ -27,6 +27,20 @@ Result<json_out::Encoded> get_all(Database& db) {
     });
 }
 
+Result<std::optional<std::string>> get(Database& db, std::string_view key) {
+    return db.with_connection([&](sqlite3* conn) -> Result<std::optional<std::string>> {
+        auto stmt = Statement::prepare(conn, "SELECT value FROM preferences WHERE key = ?1");
+        if (!stmt) return std::unexpected(std::move(stmt.error()));
+        if (auto ok = stmt->bind(1, key); !ok) return std::unexpected(std::move(ok.error()));
+        auto more = stmt->step();
+        if (!more) return std::unexpected(std::move(more.error()));
+        if (!*more) return std::optional<std::string>{};
+        auto value = stmt->text(0);
+        if (!value) return std::unexpected(std::move(value.error()));
+        return std::optional<std::string>{std::string(*value)};
+    });
+}
+
 Status set(Database& db, std::string_view key, const std::optional<std::string>& value) {
     return db.with_connection([&](sqlite3* conn) -> Status {
         auto stmt = Statement::prepare(conn, value ? "INSERT OR REPLACE INTO preferences (key, value) VALUES (?1, ?2)"

@@ -14,6 +14,9 @@ namespace kinloom::db::preferences {
 // Every preference as one JSON object of strings, keys in byte order.
 Result<json_out::Encoded> get_all(Database& db);
 
+// The value of `key`, none when it is not set.
+Result<std::optional<std::string>> get(Database& db, std::string_view key);
+
 // Sets `key` to `value`, or removes it when `value` is absent.
 Status set(Database& db, std::string_view key, const std::optional<std::string>& value);
 

@@ -2,6 +2,8 @@
 // command table as the document calls them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "dates.hpp"
 #include "support/temp_store.hpp"
 
@@ -47,6 +49,22 @@ TEST_F(RemindersTest, SavedDatesComeBackAsStoredAndReplaceByID) {
                   R"(","label":"纪念日","month":2,"day":29,"year":null,"lunar":false,"leap_month":false}])");
     EXPECT_EQ(call("delete_contact_date", R"({"id":)" + saved["id"].dump() + "}").json, "null");
     EXPECT_EQ(ok("get_contact_dates", R"({"contactId":")" + id + R"("})"), nlohmann::json::array());
+}
+
+TEST_F(RemindersTest, WithoutAContactEveryContactsDatesComeGroupedByContact) {
+    auto a = contact("张三");
+    auto b = contact("李四");
+    const std::string rest = R"(","month":1,"day":2,"lunar":false,"leap_month":false)";
+    save_date(R"("contact_id":")" + a + R"(","label":"生日)" + rest);
+    save_date(R"("contact_id":")" + b + R"(","label":"生日)" + rest);
+    save_date(R"("contact_id":")" + a + R"(","label":"纪念日)" + rest);
+    std::vector<std::pair<std::string, std::string>> got;
+    for (const auto& d : ok("get_contact_dates", "{}")) got.emplace_back(d["contact_id"], d["label"]);
+    EXPECT_TRUE(std::is_sorted(got.begin(), got.end(), [](auto& x, auto& y) { return x.first < y.first; }));
+    std::sort(got.begin(), got.end());
+    std::vector<std::pair<std::string, std::string>> want{{a, "生日"}, {a, "纪念日"}, {b, "生日"}};
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want);
 }
 
 TEST_F(RemindersTest, InvalidDatesAreRefusedWithTheReasonAndNothingStored) {

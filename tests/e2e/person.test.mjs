@@ -1,7 +1,8 @@
 // A person's page and the dashboard's reminders in the real window: open a
 // person from the list, see relations both ways and the whole timeline, set
 // 联系频率 and a lunar birthday, see both on the dashboard, record an
-// interaction from the reminder and see it move.
+// interaction from the reminder and see it move; the switch for the
+// notification at unlock.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { By, until } from 'selenium-webdriver';
@@ -136,5 +137,24 @@ describe('a person and the reminders', () => {
       (t) => t.length === 1 && /^\d+ 天后$/.test(t[0]),
       'the reminder moved on',
     );
+  });
+
+  test('the notification at unlock stays off until switched on in 设置, and the switch is kept', async () => {
+    assert.equal((await ok(app, 'get_preferences'))['notify.unlock'], undefined);
+    await openPage(driver, '设置');
+    const box = await driver.wait(until.elementLocated(css('input[name="notify_unlock"]')), 10_000);
+    assert.equal(await box.isSelected(), false);
+    await box.click();
+    await waitFor(async () => (await ok(app, 'get_preferences'))['notify.unlock'] === 'on', 'the switch stored');
+
+    // An unlock with it on: the host makes the notification after the reply
+    // (what it says is the core's tests'); the window goes on working.
+    await ok(app, 'lock');
+    await ok(app, 'unlock', { password: PASSWORD });
+    await openPage(driver, '仪表盘');
+    await openPage(driver, '设置');
+    await waitFor(async () => driver.findElement(css('input[name="notify_unlock"]')).isSelected(), 'the switch shown on');
+    await driver.findElement(css('input[name="notify_unlock"]')).click();
+    await waitFor(async () => (await ok(app, 'get_preferences'))['notify.unlock'] === undefined, 'the switch removed');
   });
 });

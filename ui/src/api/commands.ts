@@ -73,7 +73,8 @@ export interface Commands {
   // Works locked or not: the forgotten password's way to begin again.
   start_over: { args: NoArgs; reply: null };
   save_contact_date: { args: { req: SaveContactDateRequest }; reply: ContactDate };
-  get_contact_dates: { args: { contactId: string }; reply: ContactDate[] };
+  // Without contactId: every contact's dates, grouped by contact.
+  get_contact_dates: { args: { contactId?: string }; reply: ContactDate[] };
   delete_contact_date: { args: { id: string }; reply: null };
   set_contact_cadence: { args: { contactId: string; days: number | null }; reply: null };
   set_tag_cadence: { args: { tag: string; days: number | null }; reply: null };

@@ -35,6 +35,22 @@ describe('export actions', () => {
     expect(saved[0].text.match(/X-PHONETIC/g)).toHaveLength(2);
   });
 
+  it('writes each contact\'s remembered dates into its own card', async () => {
+    core.handlers.get_contact_dates = () => [
+      { id: 'd1', contact_id: 'b', label: '生日', month: 12, day: 9, year: 1906, lunar: false, leap_month: false },
+      { id: 'd2', contact_id: 'a', label: '生日', month: 8, day: 15, year: null, lunar: true, leap_month: false },
+    ];
+    await exportVcard();
+    await settle();
+    const [first, second] = saved[0].text.split('END:VCARD\r\n');
+    expect(first).toContain('FN:黄小明\r\n');
+    expect(first).toContain('X-KINLOOM-DATE:lunar;--0815;生日\r\n');
+    expect(first).not.toContain('BDAY');
+    expect(second).toContain('FN:Grace Hopper\r\n');
+    expect(second).toContain('BDAY:1906-12-09\r\n');
+    expect(core.calls.filter((c) => c.name === 'get_contact_dates').map((c) => c.args)).toEqual([{}]);
+  });
+
   it('saves every contact as kinloom-contacts.csv', async () => {
     await exportCsv();
     await settle();

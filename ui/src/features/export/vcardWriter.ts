@@ -1,9 +1,11 @@
 import type { Contact } from '../../api/types';
+import { type DraftDate, dateLines } from '../import/vcardDates';
 
 // Contacts as vCard 3.0: UTF-8, CRLF line ends, lines folded at 75 octets,
 // text values escaped, tags as CATEGORIES, and the pinyin of a name (where
 // one is known) as X-PHONETIC-LAST-NAME / X-PHONETIC-FIRST-NAME, which
-// phones sort Chinese names by.
+// phones sort Chinese names by. Remembered dates as BDAY, ANNIVERSARY and
+// X-KINLOOM-DATE (see vcardDates).
 
 // The pinyin of a contact's whole name, syllables separated by spaces
 // ("huang xiao ming"), or nothing when none is known.
@@ -80,7 +82,7 @@ function phonetic(name: string, family: string, pinyin: string): { last: string;
   return { last: pinyin.trim(), first: '' };
 }
 
-export function contactToVcard(c: Contact, pinyin?: string): string {
+export function contactToVcard(c: Contact, pinyin?: string, dates: readonly DraftDate[] = []): string {
   const { family, given } = splitName(c.name);
   const lines = ['BEGIN:VCARD', 'VERSION:3.0', `FN:${escapeText(c.name)}`, `N:${escapeText(family)};${escapeText(given)};;;`];
   if (pinyin) {
@@ -97,11 +99,19 @@ export function contactToVcard(c: Contact, pinyin?: string): string {
     .map((t) => t.trim())
     .filter((t) => t !== '');
   if (tags.length > 0) lines.push(`CATEGORIES:${tags.map(escapeText).join(',')}`);
+  lines.push(...dateLines(dates));
   if (c.notes) lines.push(`NOTE:${escapeText(c.notes)}`);
   lines.push('END:VCARD');
   return lines.map(foldLine).join('\r\n') + '\r\n';
 }
 
-export function contactsToVcard(contacts: Contact[], pinyinOf: PinyinOf = recordPinyin): string {
-  return contacts.map((c) => contactToVcard(c, pinyinOf(c))).join('');
+// A contact's dates; none by default.
+export type DatesOf = (contact: Contact) => readonly DraftDate[] | undefined;
+
+export function contactsToVcard(
+  contacts: Contact[],
+  pinyinOf: PinyinOf = recordPinyin,
+  datesOf: DatesOf = () => undefined,
+): string {
+  return contacts.map((c) => contactToVcard(c, pinyinOf(c), datesOf(c))).join('');
 }

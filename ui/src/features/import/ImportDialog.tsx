@@ -5,6 +5,7 @@ import { Dialog } from '../../components';
 import { DRAFT_FIELDS, FIELD_LABELS } from './contactDraft';
 import { type ColumnTarget, TARGET_LABELS, TARGET_ORDER } from './csvHeaders';
 import { countImport, countsText, errorOf, runImport } from './importActions';
+import { datedDraftsOf } from './importDates';
 import { batchOf, draftsOf, type ParsedFile, parseFile } from './importFile';
 import { problemText } from './parsedFile';
 import './import.css';
@@ -108,7 +109,7 @@ export function ImportDialog({ onClose, onDone }: { onClose: () => void; onDone:
     if (importing || total === 0) return;
     setImporting(true);
     try {
-      onDone(await runImport(batch));
+      onDone(await runImport(batch, datedDraftsOf(files)));
     } catch (e) {
       setFailure(errorOf(e));
       setImporting(false);

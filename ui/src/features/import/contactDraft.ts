@@ -1,5 +1,8 @@
+import type { DraftDate } from './vcardDates';
+
 // A contact as an import brings it in: the fields of the store's record
 // that a file can fill, all texts. No id: the core's duplicate rule applies.
+// Dates (from a vCard) are saved once the contact exists.
 
 export interface ContactDraft {
   name: string;
@@ -9,6 +12,7 @@ export interface ContactDraft {
   position: string;
   tags: string;
   notes: string;
+  dates?: DraftDate[];
 }
 
 export const DRAFT_FIELDS = ['name', 'phone', 'email', 'company', 'position', 'tags', 'notes'] as const;

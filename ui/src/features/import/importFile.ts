@@ -109,7 +109,11 @@ export function batchOf(files: ParsedFile[]): ImportData {
       data.relations.push(...file.doc.relations);
       data.interactions.push(...file.doc.interactions);
     } else {
-      for (const row of draftsOf(file).rows) data.contacts.push(row.draft);
+      // The dates go separately, once the contacts exist (datedDraftsOf).
+      for (const row of draftsOf(file).rows) {
+        const { dates: _dates, ...contact } = row.draft;
+        data.contacts.push(contact);
+      }
     }
   }
   return data;

@@ -2,6 +2,7 @@ import ICAL from 'ical.js';
 import { type ContactDraft, emptyDraft, joinName, tagsFrom } from './contactDraft';
 import type { Problem } from './parsedFile';
 import { vcard21To30 } from './vcard21';
+import { type DraftDate, readDateProperty } from './vcardDates';
 
 // One card's lines, BEGIN:VCARD to END:VCARD, and the line it starts on.
 export interface RawCard {
@@ -140,6 +141,14 @@ export function cardToDraft(jcard: unknown): ContactDraft {
   }
   draft.position = textOf(first('title') ? valuesOf(first('title')!)[0] : '').trim();
   draft.tags = tagsFrom(all('categories').flatMap((p) => valuesOf(p).map(textOf)));
+  const dates: DraftDate[] = [];
+  for (const p of props) {
+    const read = readDateProperty(p[0].toLowerCase(), p[1], valuesOf(p)[0]);
+    if (read === null) continue;
+    if ('unreadable' in read) extra.push(`${read.unreadable}: ${textOf(valuesOf(p)[0]).trim()}`);
+    else dates.push(read);
+  }
+  if (dates.length > 0) draft.dates = dates;
   const notes = all('note').map((p) => valuesOf(p).map(textOf).join(',').trim());
   draft.notes = [...notes, ...extra].filter((s) => s !== '').join('\n');
   return draft;

@@ -198,3 +198,38 @@ describe('SettingsPage master password', () => {
     expect(appStore.getState().view).toBe('main');
   });
 });
+
+describe('SettingsPage notification at unlock', () => {
+  const toggle = (root: HTMLElement) => root.querySelector<HTMLInputElement>('input[name="notify_unlock"]')!;
+
+  it.each([
+    [{}, false],
+    [{ 'notify.unlock': 'on' }, true],
+    [{ 'notify.unlock': 'off' }, false],
+  ])('with the preferences %j the switch is on: %s', async (prefs, on) => {
+    core.handlers.get_preferences = () => prefs;
+    const root = await mount(<SettingsPage />);
+    expect(toggle(root).checked).toBe(on);
+    expect(toggle(root).closest('label')?.textContent).toBe('解锁时发送桌面通知：今天的重要日期和该联系的人');
+  });
+
+  it('stores "on" when switched on and removes the preference when switched off', async () => {
+    const root = await mount(<SettingsPage />);
+    await click(toggle(root));
+    expect(toggle(root).checked).toBe(true);
+    await click(toggle(root));
+    expect(toggle(root).checked).toBe(false);
+    expect(sent('set_preference')).toEqual([
+      { key: 'notify.unlock', value: 'on' },
+      { key: 'notify.unlock', value: null },
+    ]);
+  });
+
+  it('goes back and shows the failure when the core refuses', async () => {
+    core.handlers.set_preference = fail('数据库错误: disk I/O error');
+    const root = await mount(<SettingsPage />);
+    await click(toggle(root));
+    expect(toggle(root).checked).toBe(false);
+    expect(appStore.getState().error).toBe('数据库错误: disk I/O error');
+  });
+});

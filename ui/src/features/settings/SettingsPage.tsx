@@ -6,6 +6,7 @@ import { ExportButtons } from '../export/ExportButtons';
 import { BackupSection } from '../backup/BackupSection';
 import { AutoLockInput } from './AutoLockInput';
 import { TagCadenceSettings } from '../reminders/TagCadenceList';
+import { UnlockNotificationSwitch } from './UnlockNotification';
 import { AUTO_LOCK_RANGE_TEXT, autoLockInRange } from './autoLockInput';
 import { ChangePassword } from './ChangePassword';
 import { EXPORT_FILE_NAME, offerExportDownload } from './exportFile';
@@ -91,6 +92,7 @@ export function SettingsPage() {
         )}
         <div class="settings-divider" />
         <TagCadenceSettings />
+        <UnlockNotificationSwitch />
         <div class="settings-divider" />
         <button type="button" class="settings-export" onClick={() => void exportFile()}>
           <Glyph name="download" size={16} />

@@ -1,0 +1,117 @@
+import type { SaveContactDateRequest } from '../../api/reminderTypes';
+
+// Remembered dates in a vCard, both ways.
+//
+// A Gregorian 生日 goes out as BDAY and a Gregorian 纪念日 as ANNIVERSARY (one
+// each, as vCard allows), "1990-08-15" with the year and "--0815" without,
+// which other programs read. Every other date, lunar ones and other labels
+// included, goes out as Kinloom's own property, which other programs keep
+// or drop:
+//
+//   X-KINLOOM-DATE:<calendar>;<date>;<label>
+//
+// <calendar> is "gregorian", "lunar", or "lunar-leap" (a date in the leap
+// month of that number); <date> is written as for BDAY, month and day
+// being the lunar ones for a lunar date; <label> is escaped as vCard text.
+// On the way in, BDAY reads as 生日, ANNIVERSARY (and X-ANNIVERSARY, which
+// vCard 3.0 writers use) as 纪念日, and X-KINLOOM-DATE as written.
+
+export type DraftDate = Omit<SaveContactDateRequest, 'id' | 'contact_id' | 'year'> & { year: number | null };
+
+export const BIRTHDAY_LABEL = '生日';
+export const ANNIVERSARY_LABEL = '纪念日';
+const OWN_PROPERTY = 'X-KINLOOM-DATE';
+
+const pad = (n: number, width: number) => String(n).padStart(width, '0');
+
+function dateValue(d: DraftDate): string {
+  const monthDay = pad(d.month, 2) + (d.year === null ? '' : '-') + pad(d.day, 2);
+  return d.year === null ? `--${monthDay}` : `${pad(d.year, 4)}-${monthDay}`;
+}
+
+function escapeText(text: string): string {
+  return text
+    .replace(/\\/g, '\\\\')
+    .replace(/\r\n|\r|\n/g, '\\n')
+    .replace(/,/g, '\\,')
+    .replace(/;/g, '\\;');
+}
+
+// The content lines (unfolded) for a contact's dates, in their order.
+export function dateLines(dates: readonly DraftDate[]): string[] {
+  const lines: string[] = [];
+  let birthday = false;
+  let anniversary = false;
+  for (const d of dates) {
+    if (!d.lunar && d.label === BIRTHDAY_LABEL && !birthday) {
+      birthday = true;
+      lines.push(`BDAY:${dateValue(d)}`);
+    } else if (!d.lunar && d.label === ANNIVERSARY_LABEL && !anniversary) {
+      anniversary = true;
+      lines.push(`ANNIVERSARY:${dateValue(d)}`);
+    } else {
+      const calendar = !d.lunar ? 'gregorian' : d.leap_month ? 'lunar-leap' : 'lunar';
+      lines.push(`${OWN_PROPERTY}:${calendar};${dateValue(d)};${escapeText(d.label)}`);
+    }
+  }
+  return lines;
+}
+
+// "1990-08-15", "19900815", "--08-15", "--0815", a time after the date
+// ignored; null for anything else.
+export function parseDateValue(raw: string): { year: number | null; month: number; day: number } | null {
+  const text = raw.trim().split('T')[0];
+  let m = /^(\d{4})-?(\d{2})-?(\d{2})$/.exec(text);
+  const parts = m ? { year: Number(m[1]), month: Number(m[2]), day: Number(m[3]) } : null;
+  m = parts ? null : /^--(\d{2})-?(\d{2})$/.exec(text);
+  const found = parts ?? (m ? { year: null, month: Number(m[1]), day: Number(m[2]) } : null);
+  if (!found || found.month < 1 || found.month > 12 || found.day < 1 || found.day > 31) return null;
+  return found;
+}
+
+// The unescaped pieces of a raw structured value, split at unescaped ";".
+function pieces(raw: string): string[] {
+  const out: string[] = [''];
+  for (let i = 0; i < raw.length; i++) {
+    const c = raw[i];
+    if (c === '\\' && i + 1 < raw.length) {
+      const next = raw[++i];
+      out[out.length - 1] += next === 'n' || next === 'N' ? '\n' : next;
+    } else if (c === ';') {
+      out.push('');
+    } else {
+      out[out.length - 1] += c;
+    }
+  }
+  return out;
+}
+
+// A date property as ical.js gives it: its lowercased name, parameters and
+// first value. Null when it is no date property; `unreadable` with the
+// label when it is one whose value cannot be read (the import keeps the
+// text in the notes).
+export function readDateProperty(
+  name: string,
+  params: Record<string, unknown>,
+  value: unknown,
+): DraftDate | { unreadable: string } | null {
+  const raw = typeof value === 'string' ? value : value == null ? '' : String(value);
+  if (name === 'bday' || name === 'anniversary' || name === 'x-anniversary') {
+    const label = name === 'bday' ? BIRTHDAY_LABEL : ANNIVERSARY_LABEL;
+    const parsed = parseDateValue(raw);
+    if (!parsed) return { unreadable: label };
+    // Apple writes a year-less date with a stand-in year it names.
+    const omitted = params['x-apple-omit-year'];
+    const year = omitted !== undefined && String(omitted) === String(parsed.year) ? null : parsed.year;
+    return { label, month: parsed.month, day: parsed.day, year, lunar: false, leap_month: false };
+  }
+  if (name !== OWN_PROPERTY.toLowerCase()) return null;
+  const [calendar, date = '', ...rest] = pieces(raw);
+  const label = rest.join(';').trim() || BIRTHDAY_LABEL;
+  const parsed = parseDateValue(date);
+  const kind = calendar.trim().toLowerCase();
+  if (!parsed || !['gregorian', 'lunar', 'lunar-leap'].includes(kind)) return { unreadable: label };
+  const lunar = kind !== 'gregorian';
+  if (lunar && parsed.day > 30) return { unreadable: label };
+  return { label, month: parsed.month, day: parsed.day, year: parsed.year, lunar, leap_month: kind === 'lunar-leap' };
+}
