@@ -119,8 +119,10 @@ describe('restoring a backup', () => {
     vi.stubGlobal('confirm', confirm);
     await click(button(root, '恢复此备份'));
     expect(confirm.mock.calls.map((c) => (c as unknown[])[0])).toEqual([...RESTORE_QUESTIONS]);
-    expect(RESTORE_QUESTIONS[1].startsWith('再次确认：当前数据将被备份中的数据替换')).toBe(true);
-    expect(RESTORE_QUESTIONS[1]).toContain('backups');
+    expect(RESTORE_QUESTIONS).toEqual([
+      '恢复将替换当前所有数据，确定继续？',
+      '再次确认：当前数据将被备份中的数据替换（替换前自动备份到数据目录的 backups/before-restore-YYYYMMDD-HHMMSS.age）',
+    ]);
     expect(sent('restore_uploaded_backup')).toEqual([]);
 
     vi.stubGlobal('confirm', vi.fn(() => true));
