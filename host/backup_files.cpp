@@ -18,18 +18,31 @@ namespace kinloom::host {
 
 namespace {
 
-// The one backup file the document is handing over, if any.
+// The one backup file the document is handing over, if any. The file has no
+// name from the start (O_TMPFILE, else unlinked at once), so nothing is left
+// behind however the upload ends, the program killed or the window closed
+// included; closing it frees its space. The core reads it through
+// /proc/self/fd.
 struct Upload {
     int fd = -1;
-    std::string path;
+
+    std::string path() const { return "/proc/self/fd/" + std::to_string(fd); }
 
     void discard() {
         if (fd >= 0) ::close(fd);
-        if (!path.empty()) ::unlink(path.c_str());
         fd = -1;
-        path.clear();
     }
 };
+
+int nameless_file(const std::string& dir) {
+    int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    // Some file systems have no O_TMPFILE: a named file, unlinked at once.
+    std::string pattern = dir + "/kinloom-upload-XXXXXX";
+    fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd >= 0) ::unlink(pattern.c_str());
+    return fd;
+}
 
 std::mutex upload_mutex;
 Upload upload;
@@ -85,11 +98,15 @@ Reply save_backup(AppState& state, const nlohmann::json& args) {
 Reply begin_upload() {
     std::lock_guard guard(upload_mutex);
     upload.discard();
-    std::string pattern = std::string(g_get_tmp_dir()) + "/kinloom-upload-XXXXXX";
-    int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    int fd = nameless_file(g_get_tmp_dir());
     if (fd < 0) return refuse("无法创建临时文件");
     upload.fd = fd;
-    upload.path = pattern;
+    return {true, "null"};
+}
+
+Reply discard_upload() {
+    std::lock_guard guard(upload_mutex);
+    upload.discard();
     return {true, "null"};
 }
 
@@ -120,20 +137,18 @@ Reply append_upload(const nlohmann::json& args) {
     return {true, "null"};
 }
 
+// Only a preview that succeeded keeps the upload, for the restore that may
+// follow; after a failure the document sends the file again.
 Reply on_upload(AppState& state, const char* command, const nlohmann::json& args) {
     auto passphrase = text_arg(args, "passphrase");
-    if (!passphrase) return refuse(std::string("invalid args: ") + command + " needs a passphrase");
-    std::string path;
-    {
-        std::lock_guard guard(upload_mutex);
-        if (upload.fd < 0) return refuse("请先选择备份文件");
-        path = upload.path;
-    }
-    Reply reply = invoke_on_path(state, command, path, std::move(*passphrase));
-    if (reply.ok && std::string_view(command) == "restore_store") {
-        std::lock_guard guard(upload_mutex);
+    std::lock_guard guard(upload_mutex);
+    if (upload.fd < 0) return refuse("请先选择备份文件");
+    if (!passphrase) {
         upload.discard();
+        return refuse(std::string("invalid args: ") + command + " needs a passphrase");
     }
+    Reply reply = invoke_on_path(state, command, upload.path(), std::move(*passphrase));
+    if (!reply.ok || std::string_view(command) == "restore_store") upload.discard();
     return reply;
 }
 
@@ -143,7 +158,8 @@ Reply invoke_from_document(AppState& state, std::string_view name, std::string_v
     if (name == "backup_store" || name == "restore_store" || name == "inspect_backup")
         return refuse("invoke refused: " + std::string(name) + " names a file, so only the headless runner may use it");
     const bool ours = name == "save_backup" || name == "upload_backup_begin" || name == "upload_backup_chunk" ||
-                      name == "inspect_uploaded_backup" || name == "restore_uploaded_backup";
+                      name == "upload_backup_discard" || name == "inspect_uploaded_backup" ||
+                      name == "restore_uploaded_backup";
     if (!ours) return kinloom::invoke(state, name, args_json);
 
     auto args = parse_args(args_json);
@@ -151,6 +167,7 @@ Reply invoke_from_document(AppState& state, std::string_view name, std::string_v
     if (name == "save_backup") return save_backup(state, *args);
     if (name == "upload_backup_begin") return begin_upload();
     if (name == "upload_backup_chunk") return append_upload(*args);
+    if (name == "upload_backup_discard") return discard_upload();
     if (name == "inspect_uploaded_backup") return on_upload(state, "inspect_backup", *args);
     return on_upload(state, "restore_store", *args);
 }

@@ -120,10 +120,12 @@ describe('backup and restore', () => {
 
     await clickButton(driver, '恢复此备份');
     await answer(driver, (text) => assert.equal(text, '恢复将替换当前所有数据，确定继续？'));
-    await answer(driver, (text) => {
-      assert.ok(text.startsWith('再次确认：当前数据将被备份中的数据替换'), text);
-      assert.match(text, /backups/);
-    });
+    await answer(driver, (text) =>
+      assert.equal(
+        text,
+        '再次确认：当前数据将被备份中的数据替换（替换前自动备份到数据目录的 backups/before-restore-YYYYMMDD-HHMMSS.age）',
+      ),
+    );
     await driver.wait(until.elementLocated(css('.auth-submit')), 20_000);
     assert.deepEqual(await texts(driver, '.auth-subtitle'), ['输入主密码解锁']);
 

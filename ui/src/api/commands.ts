@@ -108,6 +108,8 @@ export interface Commands {
   // Host: the chosen backup file handed over in Base64 chunks, then opened.
   upload_backup_begin: { args: NoArgs; reply: null };
   upload_backup_chunk: { args: { data: string }; reply: null };
+  // Host: drops the handed-over file (also done after a restore or a failure).
+  upload_backup_discard: { args: NoArgs; reply: null };
   inspect_uploaded_backup: { args: { passphrase: string }; reply: BackupCounts };
   restore_uploaded_backup: { args: { passphrase: string }; reply: BackupCounts };
 }

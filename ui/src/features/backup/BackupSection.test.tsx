@@ -15,6 +15,7 @@ beforeEach(() => {
     save_backup: () => ({ fileName: 'kinloom-backup-20260102-030405.age' }),
     upload_backup_begin: () => null,
     upload_backup_chunk: () => null,
+    upload_backup_discard: () => null,
     inspect_uploaded_backup: () => ({ contacts: 3, relations: 2, interactions: 1 }),
     restore_uploaded_backup: () => ({ contacts: 3, relations: 2, interactions: 1 }),
   });
@@ -119,8 +120,10 @@ describe('restoring a backup', () => {
     vi.stubGlobal('confirm', confirm);
     await click(button(root, '恢复此备份'));
     expect(confirm.mock.calls.map((c) => (c as unknown[])[0])).toEqual([...RESTORE_QUESTIONS]);
-    expect(RESTORE_QUESTIONS[1].startsWith('再次确认：当前数据将被备份中的数据替换')).toBe(true);
-    expect(RESTORE_QUESTIONS[1]).toContain('backups');
+    expect(RESTORE_QUESTIONS).toEqual([
+      '恢复将替换当前所有数据，确定继续？',
+      '再次确认：当前数据将被备份中的数据替换（替换前自动备份到数据目录的 backups/before-restore-YYYYMMDD-HHMMSS.age）',
+    ]);
     expect(sent('restore_uploaded_backup')).toEqual([]);
 
     vi.stubGlobal('confirm', vi.fn(() => true));
@@ -135,6 +138,29 @@ describe('restoring a backup', () => {
     const root = await preview(new File([bytes(10)], 'b.age'));
     expect(root.querySelector('.backup-error')?.textContent).toBe(text);
     expect(button(root, '恢复此备份')).toBeUndefined();
+  });
+
+  it.each([
+    ['cancel', (root: HTMLElement) => click(button(root, '取消'))],
+    ['the other button', (root: HTMLElement) => click(button(root, '创建备份'))],
+    ['leaving the page', async () => unmount()],
+  ])('drops the handed-over file on %s', async (_, leave) => {
+    const root = await preview(new File([bytes(10)], 'b.age'));
+    expect(sent('upload_backup_discard')).toEqual([]);
+    await leave(root);
+    await settle();
+    expect(sent('upload_backup_discard')).toEqual([{}]);
+  });
+
+  it('asks to preview again after a failed restore', async () => {
+    core.handlers.restore_uploaded_backup = fail('写入失败');
+    vi.stubGlobal('confirm', vi.fn(() => true));
+    const root = await preview(new File([bytes(10)], 'b.age'));
+    await click(button(root, '恢复此备份'));
+    expect(root.querySelector('.backup-error')?.textContent).toBe('写入失败');
+    expect(button(root, '恢复此备份')).toBeUndefined();
+    expect(button(root, '查看备份内容')).toBeDefined();
+    expect(appStore.getState().view).toBe('main');
   });
 
   it('asks for a file first', async () => {

@@ -1,7 +1,13 @@
-import { useState } from 'preact/hooks';
+import { useEffect, useState } from 'preact/hooks';
 import type { BackupCounts } from '../../api/commands';
 import { errorText } from '../../store/appStore';
-import { createBackup, inspectUploadedBackup, restoreUploadedBackup, uploadBackup } from './backupActions';
+import {
+  createBackup,
+  discardUploadedBackup,
+  inspectUploadedBackup,
+  restoreUploadedBackup,
+  uploadBackup,
+} from './backupActions';
 import { backupPasswordProblem, backupTime, confirmRestore } from './backupRules';
 import './backup.css';
 
@@ -23,6 +29,15 @@ export function BackupSection() {
   const [again, setAgain] = useState('');
   const [file, setFile] = useState<File | null>(null);
   const [preview, setPreview] = useState<Preview | null>(null);
+
+  // Leaving the restore form (cancel, the other button, another page) drops
+  // whatever file was handed to the host for it.
+  useEffect(() => {
+    if (mode !== 'restore') return undefined;
+    return () => {
+      discardUploadedBackup().catch(() => undefined);
+    };
+  }, [mode]);
 
   const open = (next: Mode) => {
     setMode(next);
@@ -74,7 +89,13 @@ export function BackupSection() {
   const restore = () => {
     if (!confirmRestore((q) => window.confirm(q))) return;
     void work(async () => {
-      await restoreUploadedBackup(password);
+      try {
+        await restoreUploadedBackup(password);
+      } catch (e) {
+        // The host has dropped the file: the next try reads it again.
+        setPreview(null);
+        throw e;
+      }
     });
   };
 

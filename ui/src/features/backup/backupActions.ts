@@ -23,6 +23,11 @@ export async function uploadBackup(file: Blob, chunkBytes = UPLOAD_CHUNK_BYTES):
   }
 }
 
+// The host keeps a handed-over file only until the document is done with it.
+export async function discardUploadedBackup(): Promise<void> {
+  await call('upload_backup_discard');
+}
+
 export function inspectUploadedBackup(passphrase: string): Promise<BackupCounts> {
   return call('inspect_uploaded_backup', { passphrase });
 }

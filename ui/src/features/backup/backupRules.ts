@@ -12,8 +12,7 @@ export function backupPasswordProblem(password: string, again: string): string |
 
 export const RESTORE_QUESTIONS = [
   '恢复将替换当前所有数据，确定继续？',
-  '再次确认：当前数据将被备份中的数据替换\n' +
-    '（替换前，当前数据会自动备份到数据目录的 backups 文件夹，文件名为 before-restore-日期-时间.age，用刚才输入的备份密码加密）',
+  '再次确认：当前数据将被备份中的数据替换（替换前自动备份到数据目录的 backups/before-restore-YYYYMMDD-HHMMSS.age）',
 ] as const;
 
 // Every question must be answered OK before anything is sent.
