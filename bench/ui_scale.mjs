@@ -8,7 +8,8 @@
 //   "pinyin-sync"      at the first unlock, computing and saving every name's pinyin
 //
 //   node bench/ui_scale.mjs --store NOTEBOOK.db [--visits N] [--password TEXT]
-//                           [--graph-nodes N --graph-edges M] [--pinyin-store BIG.db]
+//                           [--graph-nodes N --graph-edges M] [--only contacts|graph]
+//                           [--pinyin-store BIG.db]
 //
 // --pinyin-store opens one more store (the large notebook) only to time its
 // first unlock's pinyin.
@@ -43,10 +44,16 @@ const { values: opts } = parseArgs({
     // The graph's store; smaller sizes only to try the script out.
     'graph-nodes': { type: 'string', default: '5000' },
     'graph-edges': { type: 'string', default: '10000' },
+    // One of the two parts alone, to measure it without waiting for the other.
+    only: { type: 'string' },
     'pinyin-store': { type: 'string' },
   },
 });
-if (!opts.store) throw new Error('--store is required');
+if (opts.only !== undefined && opts.only !== 'contacts' && opts.only !== 'graph')
+  throw new Error('--only takes contacts or graph');
+const runContacts = opts.only !== 'graph';
+const runGraph = opts.only !== 'contacts';
+if (runContacts && !opts.store) throw new Error('--store is required');
 const visits = Number(opts.visits);
 
 // Keystrokes typed one at a time, each answered before the next: narrowing
@@ -141,180 +148,182 @@ const firstPinyin = async (driver) => {
   return (await measures(driver, 'pinyin-sync'))[0];
 };
 
-let contactsResult;
-const app = await sessionOn(opts.store);
-try {
-  const { driver } = app;
-  await signIn(driver);
+const result = {};
+if (runContacts) {
+  const app = await sessionOn(opts.store);
+  try {
+    const { driver } = app;
+    await signIn(driver);
 
-  // Each visit starts from the dashboard once it shows its counts and has had
-  // a moment to finish its loads, as a user would come from it. The page then
-  // opens on the 10,000 contacts the store already holds (the visit's first
-  // render) and shows the list again as each of its loads answers.
-  const opens = [];
-  const renders = [];
-  let shownCount = '';
-  for (let v = 0; v < visits; v++) {
-    await openPage(driver, '仪表盘');
-    shownCount = await waitFor(
-      () =>
-        driver.executeScript(
-          `const v = document.querySelector('.count-card-value'); return v && v.textContent !== '0' ? v.textContent : null`,
-        ),
-      'the dashboard counts',
-      20_000,
-    );
-    await new Promise((r) => setTimeout(r, 1000));
-    await driver.executeScript(`performance.clearMeasures('contacts-render')`);
-    await openPage(driver, '联系人');
-    await driver.wait(until.elementLocated(css('.list-card')), 20_000, 'no contact card shown');
-    await settle(async () => (await measures(driver, 'contacts-render')).length, 1, 700, 'the contact list');
-    const durations = await measures(driver, 'contacts-render');
-    opens.push(durations[0]);
-    renders.push(durations);
+    // Each visit starts from the dashboard once it shows its counts and has had
+    // a moment to finish its loads, as a user would come from it. The page then
+    // opens on the 10,000 contacts the store already holds (the visit's first
+    // render) and shows the list again as each of its loads answers.
+    const opens = [];
+    const renders = [];
+    let shownCount = '';
+    for (let v = 0; v < visits; v++) {
+      await openPage(driver, '仪表盘');
+      shownCount = await waitFor(
+        () =>
+          driver.executeScript(
+            `const v = document.querySelector('.count-card-value'); return v && v.textContent !== '0' ? v.textContent : null`,
+          ),
+        'the dashboard counts',
+        20_000,
+      );
+      await new Promise((r) => setTimeout(r, 1000));
+      await driver.executeScript(`performance.clearMeasures('contacts-render')`);
+      await openPage(driver, '联系人');
+      await driver.wait(until.elementLocated(css('.list-card')), 20_000, 'no contact card shown');
+      await settle(async () => (await measures(driver, 'contacts-render')).length, 1, 700, 'the contact list');
+      const durations = await measures(driver, 'contacts-render');
+      opens.push(durations[0]);
+      renders.push(durations);
+    }
+
+    const field = await driver.findElement(css('.contact-search input'));
+    await driver.executeScript(`performance.clearMeasures('contacts-search')`);
+    const keystrokes = [];
+    for (const key of KEYSTROKES) {
+      const before = (await measures(driver, 'contacts-search')).length;
+      await field.sendKeys(key);
+      await waitFor(async () => (await measures(driver, 'contacts-search')).length > before, 'the search measure');
+      const all = await measures(driver, 'contacts-search');
+      keystrokes.push(...all.slice(before));
+    }
+    const finalText = await field.getAttribute('value');
+
+    const pinyinKeystrokes = [];
+    for (const key of PINYIN_KEYSTROKES) {
+      const before = (await measures(driver, 'contacts-search')).length;
+      await field.sendKeys(key);
+      await waitFor(async () => (await measures(driver, 'contacts-search')).length > before, 'the search measure');
+      const all = await measures(driver, 'contacts-search');
+      pinyinKeystrokes.push(...all.slice(before));
+    }
+
+    // Switching to the pinyin order, and back, until the list shows it.
+    const orderRenders = [];
+    for (const choice of [2, 1, 2]) {
+      const before = (await measures(driver, 'contacts-order')).length;
+      await driver.findElement(css(`.order-choice:nth-of-type(${choice})`)).click();
+      await waitFor(async () => (await measures(driver, 'contacts-order')).length > before, 'the order measure');
+      if (choice === 2) orderRenders.push((await measures(driver, 'contacts-order')).slice(-1)[0]);
+    }
+
+    Object.assign(result, {
+      contacts: shownCount,
+      opens,
+      renders,
+      keystrokes,
+      finalSearch: finalText,
+      pinyinKeystrokes,
+      orderRenders,
+      pinyinSync: await firstPinyin(driver),
+    });
+  } finally {
+    await app.close();
   }
-
-  const field = await driver.findElement(css('.contact-search input'));
-  await driver.executeScript(`performance.clearMeasures('contacts-search')`);
-  const keystrokes = [];
-  for (const key of KEYSTROKES) {
-    const before = (await measures(driver, 'contacts-search')).length;
-    await field.sendKeys(key);
-    await waitFor(async () => (await measures(driver, 'contacts-search')).length > before, 'the search measure');
-    const all = await measures(driver, 'contacts-search');
-    keystrokes.push(...all.slice(before));
+}
+if (runContacts && opts['pinyin-store']) {
+  const bigApp = await sessionOn(opts['pinyin-store']);
+  try {
+    await signIn(bigApp.driver);
+    result.bigPinyinSync = await firstPinyin(bigApp.driver);
+  } finally {
+    await bigApp.close();
   }
-  const finalText = await field.getAttribute('value');
-
-  const pinyinKeystrokes = [];
-  for (const key of PINYIN_KEYSTROKES) {
-    const before = (await measures(driver, 'contacts-search')).length;
-    await field.sendKeys(key);
-    await waitFor(async () => (await measures(driver, 'contacts-search')).length > before, 'the search measure');
-    const all = await measures(driver, 'contacts-search');
-    pinyinKeystrokes.push(...all.slice(before));
-  }
-
-  // Switching to the pinyin order, and back, until the list shows it.
-  const orderRenders = [];
-  for (const choice of [2, 1, 2]) {
-    const before = (await measures(driver, 'contacts-order')).length;
-    await driver.findElement(css(`.order-choice:nth-of-type(${choice})`)).click();
-    await waitFor(async () => (await measures(driver, 'contacts-order')).length > before, 'the order measure');
-    if (choice === 2) orderRenders.push((await measures(driver, 'contacts-order')).slice(-1)[0]);
-  }
-
-  contactsResult = {
-    contacts: shownCount,
-    opens,
-    renders,
-    keystrokes,
-    finalSearch: finalText,
-    pinyinKeystrokes,
-    orderRenders,
-    pinyinSync: await firstPinyin(driver),
-  };
-} finally {
-  await app.close();
 }
 
 // The graph's figures, on a store seeded through the page.
 const GRAPH_NODES = Number(opts['graph-nodes']);
 const GRAPH_EDGES = Number(opts['graph-edges']);
 const HUB_RELATIONS = 200;
-const graphApp = await startSession();
-try {
-  const { driver } = graphApp;
-  await signIn(driver);
-  // Seeded inside the page, one command after another: contacts, the hub's
-  // 200 relations, then random pairs up to 10,000 (every contact in one).
-  await driver.manage().setTimeouts({ script: 600_000 });
-  const seeded = await driver.executeAsyncScript(
-    `const [nodes, edges, hub, done] = arguments;
-     const invoke = window.__KINLOOM__.invoke;
-     const types = ['朋友', '同事', '家人', '客户', '合作伙伴', '同学', '其他'];
-     let seed = 7;
-     const rand = (n) => ((seed = (seed * 1103515245 + 12345) % 2147483648), seed % n);
-     (async () => {
-       const ids = [];
-       for (let i = 0; i < nodes; i++)
-         ids.push((await invoke('create_contact', { req: { name: '联系人' + i, avatar_color: '#34c759' } })).id);
-       const relate = (a, b) => invoke('create_relation', { req: { from_contact_id: ids[a], to_contact_id: ids[b], relation_type: types[rand(7)] } });
-       for (let i = 1; i <= hub; i++) await relate(0, i);
-       for (let i = hub + 1; i < nodes; i++) await relate(i, 1 + rand(i - 1));
-       for (let e = nodes - 1; e < edges; e++) await relate(1 + rand(nodes - 1), 1 + rand(nodes - 1));
-       return ids[0];
-     })().then(done, (e) => done('error: ' + e));`,
-    GRAPH_NODES,
-    GRAPH_EDGES,
-    HUB_RELATIONS,
-  );
-  if (String(seeded).startsWith('error')) throw new Error(seeded);
-  const hubName = '联系人0';
-
-  await openPage(driver, '关系网');
-  const clickText = async (scope, label) => {
-    for (const b of await driver.findElements(css(scope + ' button'))) if ((await b.getText()) === label) return b.click();
-    throw new Error('no button ' + label);
-  };
-  await clickText('[aria-label="列表 / 图谱"]', '图谱');
-  await driver.wait(until.elementLocated(css('[aria-label="中心联系人"]')), 20_000);
-  const centre = [];
-  for (let v = 0; v < visits; v++) {
-    await driver.executeScript(`performance.clearMeasures('graph-centre')`);
-    const picker = await driver.findElement(css('[aria-label="中心联系人"]'));
-    await picker.sendKeys(Key.chord(Key.CONTROL, 'a'));
-    await picker.sendKeys(hubName);
-    await driver.wait(until.elementLocated(css('.graph-picker-item')), 20_000).click();
-    await waitFor(async () => (await measures(driver, 'graph-centre')).length > 0, 'the centred view', 20_000);
-    centre.push((await measures(driver, 'graph-centre'))[0]);
-    // Away and back, so each visit draws the hub afresh.
-    await clickText('[aria-label="深度"]', '二度');
-    await waitFor(async () => (await measures(driver, 'graph-centre')).length > 1, 'depth two', 20_000);
-    await clickText('[aria-label="深度"]', '一度');
-    await waitFor(async () => (await measures(driver, 'graph-centre')).length > 2, 'depth one', 20_000);
-  }
-
-  await clickText('[aria-label="图谱范围"]', '全图');
-  await waitFor(async () => (await measures(driver, 'graph-map-layout')).length > 0, 'the first layout', 120_000);
-  const firstLayout = (await measures(driver, 'graph-map-layout'))[0];
-  const stored = [];
-  for (let v = 0; v < visits; v++) {
-    await clickText('[aria-label="图谱范围"]', '以人为中心');
-    await clickText('[aria-label="图谱范围"]', '全图');
-    await waitFor(async () => (await measures(driver, 'graph-map-stored')).length > v, 'the stored map', 60_000);
-  }
-  stored.push(...(await measures(driver, 'graph-map-stored')));
-
-  // Two seconds of panning, a step each frame; the gaps between frames.
-  const frames = await driver.executeAsyncScript(
-    `const done = arguments[0];
-     const probe = document.querySelector('.graph-canvas').kinloomGraph;
-     const gaps = [];
-     let last = performance.now();
-     const end = last + 2000;
-     const step = (now) => {
-       gaps.push(now - last);
-       last = now;
-       probe.panBy(Math.sin(now / 300) * 12, Math.cos(now / 300) * 12);
-       if (now < end) requestAnimationFrame(step); else done(gaps.slice(1));
-     };
-     requestAnimationFrame(step);`,
-  );
-  contactsResult.graph = { nodes: GRAPH_NODES, edges: GRAPH_EDGES, centre, firstLayout, stored, frames };
-} finally {
-  await graphApp.close();
-}
-
-if (opts['pinyin-store']) {
-  const bigApp = await sessionOn(opts['pinyin-store']);
+if (runGraph) {
+  const graphApp = await startSession();
   try {
-    await signIn(bigApp.driver);
-    contactsResult.bigPinyinSync = await firstPinyin(bigApp.driver);
+    const { driver } = graphApp;
+    await signIn(driver);
+    // Seeded inside the page, one command after another: contacts, the hub's
+    // 200 relations, then random pairs up to 10,000 (every contact in one).
+    await driver.manage().setTimeouts({ script: 600_000 });
+    const seeded = await driver.executeAsyncScript(
+      `const [nodes, edges, hub, done] = arguments;
+       const invoke = window.__KINLOOM__.invoke;
+       const types = ['朋友', '同事', '家人', '客户', '合作伙伴', '同学', '其他'];
+       let seed = 7;
+       const rand = (n) => ((seed = (seed * 1103515245 + 12345) % 2147483648), seed % n);
+       (async () => {
+         const ids = [];
+         for (let i = 0; i < nodes; i++)
+           ids.push((await invoke('create_contact', { req: { name: '联系人' + i, avatar_color: '#34c759' } })).id);
+         const relate = (a, b) => invoke('create_relation', { req: { from_contact_id: ids[a], to_contact_id: ids[b], relation_type: types[rand(7)] } });
+         for (let i = 1; i <= hub; i++) await relate(0, i);
+         for (let i = hub + 1; i < nodes; i++) await relate(i, 1 + rand(i - 1));
+         for (let e = nodes - 1; e < edges; e++) await relate(1 + rand(nodes - 1), 1 + rand(nodes - 1));
+         return ids[0];
+       })().then(done, (e) => done('error: ' + e));`,
+      GRAPH_NODES,
+      GRAPH_EDGES,
+      HUB_RELATIONS,
+    );
+    if (String(seeded).startsWith('error')) throw new Error(seeded);
+    const hubName = '联系人0';
+
+    await openPage(driver, '关系网');
+    const clickText = async (scope, label) => {
+      for (const b of await driver.findElements(css(scope + ' button'))) if ((await b.getText()) === label) return b.click();
+      throw new Error('no button ' + label);
+    };
+    await clickText('[aria-label="列表 / 图谱"]', '图谱');
+    await driver.wait(until.elementLocated(css('[aria-label="中心联系人"]')), 20_000);
+    const centre = [];
+    for (let v = 0; v < visits; v++) {
+      await driver.executeScript(`performance.clearMeasures('graph-centre')`);
+      const picker = await driver.findElement(css('[aria-label="中心联系人"]'));
+      await picker.sendKeys(Key.chord(Key.CONTROL, 'a'));
+      await picker.sendKeys(hubName);
+      await driver.wait(until.elementLocated(css('.graph-picker-item')), 20_000).click();
+      await waitFor(async () => (await measures(driver, 'graph-centre')).length > 0, 'the centred view', 20_000);
+      centre.push((await measures(driver, 'graph-centre'))[0]);
+      // Away and back, so each visit draws the hub afresh.
+      await clickText('[aria-label="深度"]', '二度');
+      await waitFor(async () => (await measures(driver, 'graph-centre')).length > 1, 'depth two', 20_000);
+      await clickText('[aria-label="深度"]', '一度');
+      await waitFor(async () => (await measures(driver, 'graph-centre')).length > 2, 'depth one', 20_000);
+    }
+
+    await clickText('[aria-label="图谱范围"]', '全图');
+    await waitFor(async () => (await measures(driver, 'graph-map-layout')).length > 0, 'the first layout', 120_000);
+    const firstLayout = (await measures(driver, 'graph-map-layout'))[0];
+    const stored = [];
+    for (let v = 0; v < visits; v++) {
+      await clickText('[aria-label="图谱范围"]', '以人为中心');
+      await clickText('[aria-label="图谱范围"]', '全图');
+      await waitFor(async () => (await measures(driver, 'graph-map-stored')).length > v, 'the stored map', 60_000);
+    }
+    stored.push(...(await measures(driver, 'graph-map-stored')));
+
+    // Two seconds of panning, a step each frame; the gaps between frames.
+    const frames = await driver.executeAsyncScript(
+      `const done = arguments[0];
+       const probe = document.querySelector('.graph-canvas').kinloomGraph;
+       const gaps = [];
+       let last = performance.now();
+       const end = last + 2000;
+       const step = (now) => {
+         gaps.push(now - last);
+         last = now;
+         probe.panBy(Math.sin(now / 300) * 12, Math.cos(now / 300) * 12);
+         if (now < end) requestAnimationFrame(step); else done(gaps.slice(1));
+       };
+       requestAnimationFrame(step);`,
+    );
+    result.graph = { nodes: GRAPH_NODES, edges: GRAPH_EDGES, centre, firstLayout, stored, frames };
   } finally {
-    await bigApp.close();
+    await graphApp.close();
   }
 }
-
 // One line with every part: bench/window_figures.py reads the last line.
-process.stdout.write(JSON.stringify(contactsResult) + '\n');
+process.stdout.write(JSON.stringify(result) + '\n');

@@ -1,7 +1,8 @@
 // The relations graph and the dashboard's charts in the real window: switch
 // to the graph, centre on a person, see the neighbours' names, recentre by
 // clicking a node, open the whole map (laid out in the worker, then from the
-// stored positions), and read the charts' exact counts from their labels.
+// stored positions), open a person's page by double-clicking their node, and
+// read the charts' exact counts from their labels.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { By, until } from 'selenium-webdriver';
@@ -118,6 +119,32 @@ describe('relations graph and dashboard charts', () => {
       `return performance.getEntriesByName('graph-map-layout', 'measure').length`,
     );
     assert.equal(laidOut, 1);
+  });
+
+  test("double-clicking a node opens that person's page", async () => {
+    const { driver } = app;
+    await clickButton(driver, '[aria-label="图谱范围"]', '以人为中心');
+    const canvas = await driver.findElement(css('.graph-canvas'));
+    let at;
+    await waitFor(async () => {
+      at = await driver.executeScript(
+        `const g = document.querySelector('.graph-canvas');
+         return [g.kinloomGraph.positionOf(arguments[0]), g.clientWidth, g.clientHeight];`,
+        ids['丁'],
+      );
+      return at[0] !== null;
+    }, 'the node drawn');
+    const [point, width, height] = at;
+    await driver
+      .actions()
+      .move({ origin: canvas, x: Math.round(point.x - width / 2), y: Math.round(point.y - height / 2) })
+      .doubleClick()
+      .perform();
+    await waitForTexts(driver, '.person-name', ['丁'], "丁's page");
+    assert.equal(
+      await driver.executeScript(`return document.querySelector('.page-area').dataset.page`),
+      'contacts',
+    );
   });
 
   test('the dashboard charts tell their exact counts', async () => {

@@ -5,6 +5,7 @@
 
 import { useEffect, useRef } from 'preact/hooks';
 import { createStore } from 'zustand/vanilla';
+import { appStore } from './appStore';
 
 export type PageRequest = { kind: 'new' } | { kind: 'focus-search' } | { kind: 'open-contact'; id: string };
 
@@ -20,9 +21,12 @@ export function usePageRequests(handle: (request: PageRequest) => boolean | void
   const handler = useRef(handle);
   handler.current = handle;
   useEffect(() => {
+    // The page being left still listens until it unmounts; what is asked
+    // while another page is on its way is that page's to take.
+    const page = appStore.getState().page;
     const take = () => {
       const { pending } = pageRequests.getState();
-      if (!pending) return;
+      if (!pending || appStore.getState().page !== page) return;
       pageRequests.setState({ pending: null });
       handler.current(pending);
     };

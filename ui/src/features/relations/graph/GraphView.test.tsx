@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { GraphData } from '../../../api/types';
 import { appStore, resetAppStore } from '../../../store/appStore';
+import { pageRequests } from '../../../store/pageRequests';
 import { installFakeCore, type FakeCore } from '../../../test/fakeInvoke';
 import { contact } from '../../../test/records';
 import { click, mount, settle, type, unmount } from '../../../test/render';
@@ -70,13 +71,14 @@ describe('relations graph', () => {
     expect(sent('get_graph').at(-1)).toEqual({ contactId: 'b', depth: 2 });
   });
 
-  it('opens the editor of a double-clicked contact', async () => {
+  it("opens a double-clicked contact's page", async () => {
     core.handlers.get_graph = (args) => ego(args.contactId as string);
     const root = await openGraph();
     await type(root.querySelector('[aria-label="中心联系人"]'), 'Bob');
     await click(root.querySelector('.graph-picker-item'));
     await click(root.querySelector('.fake-open'));
-    expect(document.querySelector('[role="dialog"]')?.textContent).toContain('编辑联系人');
+    expect(appStore.getState().page).toBe('contacts');
+    expect(pageRequests.getState().pending).toEqual({ kind: 'open-contact', id: 'b' });
   });
 
   it('lays the whole map out once, stores it, and counts the contacts left out', async () => {

@@ -1,8 +1,7 @@
 import { useCallback, useEffect, useMemo, useState } from 'preact/hooks';
-import type { Contact } from '../../../api/types';
 import { EmptyText } from '../../../components';
 import { appStore, errorText, useAppStore } from '../../../store/appStore';
-import { ContactEditor } from '../../contacts/ContactEditor';
+import { openPerson } from '../../search/openPerson';
 import { ContactPicker } from './ContactPicker';
 import { GraphCanvas } from './GraphCanvas';
 import { graphDrawn, loadEgo, loadWholeMap, markStart, type ShownGraph } from './graphData';
@@ -15,12 +14,6 @@ type Mode = 'centre' | 'map';
 const LARGE = 1000;
 // The side list of names stays short enough to draw at once.
 const LISTED = 100;
-
-// Where a double-click on a node leads. The contact's editor for now; the
-// person page takes its place once there is one.
-export function openPerson(contact: Contact, showEditor: (c: Contact) => void): void {
-  showEditor(contact);
-}
 
 function Segmented<T extends string | number>({ value, options, onChange, label }: { value: T; options: readonly [T, string][]; onChange: (v: T) => void; label: string }) {
   return (
@@ -41,7 +34,6 @@ export function GraphView() {
   const [depth, setDepth] = useState<1 | 2>(1);
   const [shown, setShown] = useState<ShownGraph | null>(null);
   const [progress, setProgress] = useState<number | null>(null);
-  const [editing, setEditing] = useState<Contact | null>(null);
 
   useEffect(() => {
     let stale = false;
@@ -72,13 +64,8 @@ export function GraphView() {
     setMode('centre');
     setCentreId(id);
   }, []);
-  const open = useCallback(
-    (id: string) => {
-      const contact = appStore.getState().contacts.find((c) => c.id === id);
-      if (contact) openPerson(contact, setEditing);
-    },
-    [],
-  );
+  // A double-click opens the person's page, as a found person does.
+  const open = useCallback((id: string) => openPerson(id), []);
   const drawn = useCallback(() => shown && graphDrawn(shown.measure), [shown]);
 
   const centre = useMemo(() => contacts.find((c) => c.id === centreId) ?? null, [contacts, centreId]);
@@ -153,7 +140,6 @@ export function GraphView() {
           )}
         </aside>
       </div>
-      {editing && <ContactEditor contact={editing} onClose={() => setEditing(null)} />}
     </div>
   );
 }
