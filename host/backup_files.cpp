@@ -86,7 +86,7 @@ Reply save_backup(AppState& state, const nlohmann::json& args) {
     const std::string dir = download_directory();
     g_mkdir_with_parents(dir.c_str(), 0777);
     auto reserved = reserve_download_file(dir, "kinloom-backup-" + local_timestamp() + ".age");
-    if (!reserved) return refuse("无法在下载文件夹中创建备份文件: " + reserved.error());
+    if (!reserved) return refuse("无法保存到下载文件夹: " + reserved.error());
     Reply reply = invoke_on_path(state, "backup_store", reserved->string(), std::move(*passphrase));
     if (!reply.ok) {
         ::unlink(reserved->c_str());

@@ -66,13 +66,13 @@ describe('creating a backup', () => {
   });
 
   it('shows the failure', async () => {
-    core.handlers.save_backup = fail('无法在下载文件夹中创建备份文件: 权限不够');
+    core.handlers.save_backup = fail('无法保存到下载文件夹: 权限不够');
     const root = await mount(<BackupSection />);
     await click(button(root, '创建备份'));
     await type(field(root, 'backup_password'), 'abcd');
     await type(field(root, 'backup_password_again'), 'abcd');
     await click(button(root, '保存备份'));
-    expect(root.querySelector('.backup-error')?.textContent).toBe('无法在下载文件夹中创建备份文件: 权限不够');
+    expect(root.querySelector('.backup-error')?.textContent).toBe('无法保存到下载文件夹: 权限不够');
   });
 });
 
