@@ -8,8 +8,8 @@
 //   "pinyin-sync"      at the first unlock, computing and saving every name's pinyin
 //
 //   node bench/ui_scale.mjs --store NOTEBOOK.db [--visits N] [--password TEXT]
-//                           [--graph-nodes N --graph-edges M] [--only contacts|graph]
-//                           [--pinyin-store BIG.db]
+//                           [--graph-nodes N --graph-edges M] [--pinyin-store BIG.db]
+//                           [--parts contacts,import,graph]
 //
 // --pinyin-store opens one more store (the large notebook) only to time its
 // first unlock's pinyin.
@@ -21,9 +21,18 @@
 //   "graph-map-stored"  opening it again from the stored positions
 // and the frame times of a two-second pan over the whole map.
 //
+// And on an empty store, the import dialog with a 10,000-card vCard file
+// (made here, as a phone's address book would export it):
+//   preview  choosing the file until the dry run's counts are shown
+//   import   pressing "导入" until the notice says what was written
+// both timed inside the page, from the input's event to the DOM change.
+//
+// --parts names which of the three to run (all by default).
+//
 // Needs a display and a session bus (bench/run provides both), and
 // tests/e2e/node_modules. Prints one JSON object on standard output.
-import { copyFileSync, existsSync, mkdirSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -44,15 +53,18 @@ const { values: opts } = parseArgs({
     // The graph's store; smaller sizes only to try the script out.
     'graph-nodes': { type: 'string', default: '5000' },
     'graph-edges': { type: 'string', default: '10000' },
-    // One of the two parts alone, to measure it without waiting for the other.
-    only: { type: 'string' },
     'pinyin-store': { type: 'string' },
+    'import-cards': { type: 'string', default: '10000' },
+    'import-previews': { type: 'string', default: '3' },
+    // Some parts alone, to measure them without waiting for the others.
+    parts: { type: 'string', default: 'contacts,import,graph' },
   },
 });
-if (opts.only !== undefined && opts.only !== 'contacts' && opts.only !== 'graph')
-  throw new Error('--only takes contacts or graph');
-const runContacts = opts.only !== 'graph';
-const runGraph = opts.only !== 'contacts';
+const parts = new Set(opts.parts.split(','));
+for (const part of parts)
+  if (!['contacts', 'import', 'graph'].includes(part)) throw new Error('--parts takes contacts, import and graph');
+const runContacts = parts.has('contacts');
+const runGraph = parts.has('graph');
 if (runContacts && !opts.store) throw new Error('--store is required');
 const visits = Number(opts.visits);
 
@@ -233,6 +245,121 @@ if (runContacts && opts['pinyin-store']) {
     result.bigPinyinSync = await firstPinyin(bigApp.driver);
   } finally {
     await bigApp.close();
+  }
+}
+
+// A phone's export of `count` people (vCard 3.0 as Apple writes it): grouped
+// labels, several numbers and addresses, categories, folded notes with
+// escapes. Every card is a different person.
+function vcardFile(count) {
+  const families = ['王', '李', '张', '刘', '陈', '杨', '黄', '赵', '吴', '周'];
+  const givens = ['伟', '芳', '娜', '敏', '静', '丽', '强', '磊', '洋', '艳', '勇', '军'];
+  const latin = ['Ada', 'Grace', 'Alan', 'Edsger', 'Barbara', 'Donald', 'Ken', 'Dennis'];
+  const cards = [];
+  for (let i = 0; i < count; i++) {
+    const n = String(i).padStart(5, '0');
+    const chinese = i % 5 !== 0;
+    const family = chinese ? families[i % 10] : 'Hopper';
+    const given = chinese ? givens[i % 12] + givens[(i >> 3) % 12] : latin[i % 8];
+    const lines = ['BEGIN:VCARD', 'VERSION:3.0', `N:${family};${given};;;`];
+    if (i % 7 !== 0) lines.push(`FN:${chinese ? family + given : given + ' ' + family}${n}`);
+    else lines[2] = `N:${family}${n};${given};;;`;
+    lines.push(`ORG:公司${i % 300};部门${i % 9};`, `TITLE:${['经理', '工程师', '设计师', 'Director'][i % 4]}`);
+    lines.push(`item1.TEL;type=pref:+86 138 ${n.slice(0, 4)} ${n}`, 'item1.X-ABLabel:_$!<Mobile>!$_');
+    if (i % 3 === 0) lines.push(`TEL;type=WORK;type=VOICE:010-6${n}`);
+    lines.push(`EMAIL;type=INTERNET;type=HOME;type=pref:person${n}@example.com`);
+    if (i % 4 === 0) lines.push(`item2.EMAIL;type=INTERNET:work${n}@example.org`, 'item2.X-ABLabel:工作');
+    lines.push(`CATEGORIES:${['朋友', '同事', '客户', '家人'][i % 4]},${['同学', '邻居'][i % 2]}`);
+    if (i % 2 === 0) {
+      const note = `第一次见面在会议上\\n后来一起吃过饭\\, 聊了很多关于项目的事情；记得问候他的家人。编号 ${n}`;
+      // Folded at 75 octets as writers do, a continuation starting with a space.
+      const full = `NOTE:${note}`;
+      const bytes = Buffer.from(full);
+      let at = 0;
+      let first = true;
+      while (at < bytes.length) {
+        let end = Math.min(bytes.length, at + (first ? 75 : 74));
+        while (end < bytes.length && (bytes[end] & 0xc0) === 0x80) end--;
+        lines.push((first ? '' : ' ') + bytes.subarray(at, end).toString());
+        at = end;
+        first = false;
+      }
+    }
+    lines.push('PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQSkZJRgABAQAAAQABAAD/2wBDAAgGBgcGBQgHBwcJCQgKDBQNDAsLDBkSEw8U', 'END:VCARD');
+    cards.push(lines.join('\r\n'));
+  }
+  return cards.join('\r\n') + '\r\n';
+}
+
+// In the page: the time a file is chosen in the import dialog and the time
+// the dry run's counts are on it; the time "导入" is pressed and the time the
+// notice shows.
+const WATCH_IMPORT = `
+  const t = (window.__importTimes = {});
+  const seen = (selector, prefix) => {
+    const e = document.querySelector(selector);
+    return e && e.textContent.startsWith(prefix);
+  };
+  document.addEventListener('change', (e) => {
+    if (e.target.matches('.import-file')) t.chosen = performance.now();
+  }, { capture: true });
+  document.addEventListener('click', (e) => {
+    if (e.target.closest('[role="dialog"] .button-save')) t.pressed = performance.now();
+  }, { capture: true });
+  new MutationObserver(() => {
+    const now = performance.now();
+    if (t.chosen && !t.previewed && seen('.import-counts', '将导入')) t.previewed = now;
+    if (t.pressed && !t.imported && seen('.import-notice', '已导入')) t.imported = now;
+  }).observe(document.body, { childList: true, subtree: true, characterData: true });
+`;
+
+if (parts.has('import')) {
+  const cards = Number(opts['import-cards']);
+  const scratch = mkdtempSync(path.join(os.tmpdir(), 'kinloom-import-bench-'));
+  const file = path.join(scratch, `phone-${cards}.vcf`);
+  writeFileSync(file, vcardFile(cards));
+  const importApp = await startSession();
+  try {
+    const { driver } = importApp;
+    await signIn(driver);
+    await openPage(driver, '联系人');
+    await driver.executeScript(WATCH_IMPORT);
+    const times = () => driver.executeScript('return window.__importTimes');
+    const reset = () => driver.executeScript('for (const k in window.__importTimes) delete window.__importTimes[k]');
+    const clickLabel = async (label) => {
+      for (const b of await driver.findElements(css('button'))) if ((await b.getText()).trim() === label) return b.click();
+      throw new Error('no button ' + label);
+    };
+    const choose = async () => {
+      await reset();
+      await clickLabel('导入');
+      const input = await driver.wait(until.elementLocated(css('[role="dialog"] .import-file')), 10_000);
+      await input.sendKeys(file);
+      const t = await waitFor(async () => ((await times()).previewed ? times() : null), 'the preview', 60_000);
+      const counts = await driver.findElement(css('.import-counts')).getText();
+      if (counts !== `将导入 ${cards} 个联系人，跳过 0 个重复`) throw new Error('unexpected counts: ' + counts);
+      return t.previewed - t.chosen;
+    };
+    // Each preview in a newly opened dialog; the last one is then imported.
+    const previews = [];
+    const runs = Number(opts['import-previews']);
+    for (let r = 0; r < runs; r++) {
+      previews.push(await choose());
+      if (r < runs - 1) {
+        await driver.findElement(css('[role="dialog"] .button-cancel')).click();
+        await waitFor(async () => (await driver.findElements(css('[role="dialog"]'))).length === 0, 'the dialog to close');
+      }
+    }
+    await driver.findElement(css('[role="dialog"] .button-save')).click();
+    const t = await waitFor(async () => ((await times()).imported ? times() : null), 'the import', 120_000);
+    const notice = await driver.findElement(css('.import-notice')).getText();
+    if (notice !== `已导入 ${cards} 个联系人`) throw new Error('unexpected notice: ' + notice);
+    const stored = await importApp.invoke('get_contacts', {});
+    if (stored.value.length !== cards) throw new Error(`${stored.value.length} contacts stored, not ${cards}`);
+    result.import = { cards, previews, importMs: t.imported - t.pressed };
+  } finally {
+    await importApp.close();
+    rmSync(scratch, { recursive: true, force: true });
   }
 }
 

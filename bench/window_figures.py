@@ -25,7 +25,8 @@ medians.
 UI at scale. bench/ui_scale.mjs drives build/kinloom-e2e through
 WebKitWebDriver on a copy of the 10,000-contact notebook and reads the page's
 own measures. These have no floor program: the floor column holds the budget
-(50 ms per render, 16 ms per keystroke) and the target ratio is 1.00."""
+(50 ms per render, 16 ms per keystroke; 2 s to preview and 3 s to import a
+10,000-card vCard file) and the target ratio is 1.00."""
 
 import contextlib
 import json
@@ -201,7 +202,7 @@ def ui_scale_figures(build_dir, env, store, quick, raw_dir, pinyin_store=None):
         ("contacts pinyin search keystroke, slowest", max(result["pinyinKeystrokes"]), "ms", KEYSTROKE_BUDGET_MS,
          1.0),
         ("contacts pinyin order render, slowest", max(result["orderRenders"]), "ms", RENDER_BUDGET_MS, 1.0),
-    ] + pinyin_figures(result) + graph_figures(result["graph"])
+    ] + pinyin_figures(result) + import_figures(result["import"]) + graph_figures(result["graph"])
 
 
 # Every name's pinyin computed and saved at the first unlock of a notebook
@@ -216,6 +217,22 @@ def pinyin_figures(result):
         out.append(("pinyin of every name at first unlock, 100,000 contacts", result["bigPinyinSync"], "ms",
                     PINYIN_BUDGET_MS, 1.0))
     return out
+
+
+
+# A 10,000-card vCard file in the import dialog: the preview (dry run counts
+# shown) and the import (notice shown) against their budgets.
+IMPORT_PREVIEW_BUDGET_MS = 2000
+IMPORT_RUN_BUDGET_MS = 3000
+
+
+def import_figures(result):
+    cards = "{:,}".format(result["cards"])
+    return [
+        ("vCard import preview, %s cards (median of %d)" % (cards, len(result["previews"])),
+         statistics.median(result["previews"]), "ms", IMPORT_PREVIEW_BUDGET_MS, 1.0),
+        ("vCard import, %s cards" % cards, result["importMs"], "ms", IMPORT_RUN_BUDGET_MS, 1.0),
+    ]
 
 
 # The relations graph's budgets: a centred view of a contact with 200

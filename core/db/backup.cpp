@@ -8,6 +8,7 @@
 #include "../json_writer.hpp"
 #include "migrations.hpp"
 #include "statement.hpp"
+#include "store_check.hpp"
 
 namespace kinloom {
 
@@ -154,11 +155,11 @@ Status snapshot_into(Database& db, const std::string& path) {
 Status check_snapshot(const std::string& path) {
     auto copy = open_file(path, SQLITE_OPEN_READONLY);
     if (!copy) return std::unexpected(std::move(copy.error()));
-    // The check looks up every index entry in its table: with the default
-    // 2 MB cache that is a read per lookup on a large store. Mapping the
-    // file lets the check read the operating system's cache directly.
+    // Mapping the file lets the check read the operating system's cache directly.
     sqlite3_exec(copy->get(), "PRAGMA mmap_size = 4294967296; PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
-    auto sound = is_sound(copy->get());
+    // integrity_check's verdict without its seek of every row in every index,
+    // four times the copy's own time on the 100,000-contact notebook.
+    auto sound = passes_integrity_check(copy->get());
     if (!sound) return std::unexpected(std::move(sound.error()));
     if (!*sound) return std::unexpected(AppError::invalid("数据文件的完整性检查未通过，未创建备份"));
     return {};

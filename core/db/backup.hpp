@@ -35,7 +35,8 @@ Result<std::string> store_directory(Database& db);
 // must be empty or absent.
 Status snapshot_into(Database& db, const std::string& path);
 
-// PRAGMA integrity_check on the copy at `path`; it takes no lock of the store.
+// integrity_check's verdict on the copy at `path` (store_check.hpp); it takes
+// no lock of the store.
 Status check_snapshot(const std::string& path);
 
 // Makes the copy at `path` fit to replace the store: it must be a sound

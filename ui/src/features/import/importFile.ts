@@ -4,7 +4,8 @@ import { type ColumnTarget, mapHeaders } from './csvHeaders';
 import { decodeText } from './decodeText';
 import { type ExportDocument, readExport } from './kinloomJson';
 import type { DraftRow, Problem } from './parsedFile';
-import { readCard, splitCards } from './vcard';
+import { splitCards } from './vcard';
+import { type Progress, readCards } from './vcardPool';
 
 // One chosen file as read: its contacts (or an export's records) and its
 // problems; `fatal` when it cannot be read at all.
@@ -14,11 +15,6 @@ export type ParsedFile =
   | { name: string; kind: 'csv'; table: CsvTable; targets: ColumnTarget[] }
   | { name: string; kind: 'json'; doc: ExportDocument };
 
-export type Progress = (done: number, total: number) => void;
-
-// Lets the window paint and take input between slices of a long file.
-const breathe = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
-const SLICE_MS = 30;
 
 function kindOf(name: string, text: string): 'vcard' | 'csv' | 'json' {
   const lower = name.toLowerCase();
@@ -36,16 +32,11 @@ async function readVcard(name: string, text: string, progress?: Progress): Promi
   if (cards.length === 0) return { name, kind: 'fatal', fatal: '文件里没有名片（BEGIN:VCARD）' };
   const rows: DraftRow[] = [];
   const problems: Problem[] = [];
-  let sliceStart = performance.now();
+  const read = await readCards(cards, progress);
   for (let i = 0; i < cards.length; i++) {
-    const read = readCard(cards[i]);
-    if ('problem' in read) problems.push({ line: cards[i].line, text: read.problem });
-    else rows.push({ line: cards[i].line, draft: read.draft });
-    if (performance.now() - sliceStart > SLICE_MS) {
-      progress?.(i + 1, cards.length);
-      await breathe();
-      sliceStart = performance.now();
-    }
+    const result = read[i];
+    if ('problem' in result) problems.push({ line: cards[i].line, text: result.problem });
+    else rows.push({ line: cards[i].line, draft: result.draft });
   }
   return { name, kind: 'vcard', rows, problems };
 }

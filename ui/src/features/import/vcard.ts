@@ -167,9 +167,39 @@ function versionOf(card: RawCard): string {
   return '';
 }
 
-export function readCard(card: RawCard): { draft: ContactDraft } | { problem: string } {
+// The properties the import reads. ical.js sees only these: the others
+// (photos of kilobytes of Base64 over many folded lines, addresses, social
+// profiles, ...) are ignored anyway, and one malformed among them must not
+// spoil the card.
+const READ = new Set(['BEGIN', 'END', 'VERSION', 'FN', 'N', 'TEL', 'EMAIL', 'ORG', 'TITLE', 'CATEGORIES', 'NOTE', 'X-ABLABEL']);
+
+function propertyName(line: string): string {
+  const m = /^(?:[^.:;]+\.)?([^.:;]+)[;:]/.exec(line);
+  return m ? m[1].toUpperCase() : '';
+}
+
+function readLinesOnly(lines: string[]): string[] {
+  const out: string[] = [];
+  let skipping = false;
+  for (const line of lines) {
+    // A folded line goes with the property it continues.
+    if (line.startsWith(' ') || line.startsWith('\t')) {
+      if (!skipping) out.push(line);
+      continue;
+    }
+    // A line that is no property at all stays: ical.js says what is wrong.
+    const name = propertyName(line);
+    skipping = name !== '' && !READ.has(name);
+    if (!skipping) out.push(line);
+  }
+  return out;
+}
+
+export type CardResult = { draft: ContactDraft } | { problem: string };
+
+export function readCard(card: RawCard): CardResult {
   if (!card.closed) return { problem: '名片没有结束（缺少 END:VCARD）' };
-  const text = versionOf(card) === '2.1' ? vcard21To30(card.lines) : card.lines.join('\r\n');
+  const text = versionOf(card) === '2.1' ? vcard21To30(card.lines) : readLinesOnly(card.lines).join('\r\n');
   let parsed: unknown;
   try {
     parsed = ICAL.parse(text);
