@@ -405,20 +405,26 @@ if (runGraph) {
     };
     await clickText('[aria-label="列表 / 图谱"]', '图谱');
     await driver.wait(until.elementLocated(css('[aria-label="中心联系人"]')), 20_000);
-    const centre = [];
-    for (let v = 0; v < visits; v++) {
+    const pick = async (name) => {
       await driver.executeScript(`performance.clearMeasures('graph-centre')`);
       const picker = await driver.findElement(css('[aria-label="中心联系人"]'));
       await picker.sendKeys(Key.chord(Key.CONTROL, 'a'));
-      await picker.sendKeys(hubName);
+      await picker.sendKeys(name);
       await driver.wait(until.elementLocated(css('.graph-picker-item')), 20_000).click();
       await waitFor(async () => (await measures(driver, 'graph-centre')).length > 0, 'the centred view', 20_000);
-      centre.push((await measures(driver, 'graph-centre'))[0]);
-      // Away and back, so each visit draws the hub afresh.
-      await clickText('[aria-label="深度"]', '二度');
-      await waitFor(async () => (await measures(driver, 'graph-centre')).length > 1, 'depth two', 20_000);
-      await clickText('[aria-label="深度"]', '一度');
-      await waitFor(async () => (await measures(driver, 'graph-centre')).length > 2, 'depth one', 20_000);
+      return (await measures(driver, 'graph-centre'))[0];
+    };
+    const centre = [];
+    for (let v = 0; v < visits; v++) {
+      // Away first (to depth two of another contact), so each visit draws the hub afresh.
+      if (v > 0) {
+        await pick('联系人1');
+        await clickText('[aria-label="深度"]', '二度');
+        await waitFor(async () => (await measures(driver, 'graph-centre')).length > 1, 'depth two', 20_000);
+        await clickText('[aria-label="深度"]', '一度');
+        await waitFor(async () => (await measures(driver, 'graph-centre')).length > 2, 'depth one', 20_000);
+      }
+      centre.push(await pick(hubName));
     }
 
     await clickText('[aria-label="图谱范围"]', '全图');
@@ -432,18 +438,34 @@ if (runGraph) {
     }
     stored.push(...(await measures(driver, 'graph-map-stored')));
 
-    // Two seconds of panning, a step each frame; the gaps between frames.
+    // Two seconds of panning as a drag with the mouse, a step each frame: the
+    // mouse events the window would send, from a corner of the map; the gaps
+    // between frames.
+    await new Promise((r) => setTimeout(r, 1000));
     const frames = await driver.executeAsyncScript(
       `const done = arguments[0];
-       const probe = document.querySelector('.graph-canvas').kinloomGraph;
+       const box = document.querySelector('.graph-canvas');
+       const rect = box.getBoundingClientRect();
+       const target = box.querySelector('canvas:last-of-type') ?? box;
+       let x = rect.left + 12;
+       let y = rect.top + 12;
+       const fire = (type, buttons) =>
+         target.dispatchEvent(new MouseEvent(type, { bubbles: true, cancelable: true, view: window, clientX: x, clientY: y, button: 0, buttons }));
+       fire('mousedown', 1);
        const gaps = [];
        let last = performance.now();
        const end = last + 2000;
        const step = (now) => {
          gaps.push(now - last);
          last = now;
-         probe.panBy(Math.sin(now / 300) * 12, Math.cos(now / 300) * 12);
-         if (now < end) requestAnimationFrame(step); else done(gaps.slice(1));
+         x += Math.sin(now / 300) * 12;
+         y += Math.cos(now / 300) * 12;
+         fire('mousemove', 1);
+         if (now < end) requestAnimationFrame(step);
+         else {
+           fire('mouseup', 0);
+           done(gaps.slice(1));
+         }
        };
        requestAnimationFrame(step);`,
     );

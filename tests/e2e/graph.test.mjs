@@ -124,16 +124,20 @@ describe('relations graph and dashboard charts', () => {
   test("double-clicking a node opens that person's page", async () => {
     const { driver } = app;
     await clickButton(driver, '[aria-label="图谱范围"]', '以人为中心');
-    const canvas = await driver.findElement(css('.graph-canvas'));
+    // 乙's network comes back in place of the map.
     let at;
     await waitFor(async () => {
       at = await driver.executeScript(
         `const g = document.querySelector('.graph-canvas');
-         return [g.kinloomGraph.positionOf(arguments[0]), g.clientWidth, g.clientHeight];`,
+         return g && g.dataset.centre === arguments[1]
+           ? [g.kinloomGraph.positionOf(arguments[0]), g.clientWidth, g.clientHeight]
+           : [null];`,
         ids['丁'],
+        ids['乙'],
       );
       return at[0] !== null;
     }, 'the node drawn');
+    const canvas = await driver.findElement(css('.graph-canvas'));
     const [point, width, height] = at;
     await driver
       .actions()

@@ -1,8 +1,8 @@
-import cytoscape, { type Core, type ElementDefinition } from 'cytoscape';
+import cytoscape, { type Core, type ElementDefinition, type NodeSingular } from 'cytoscape';
 import { useEffect, useRef } from 'preact/hooks';
 import type { GraphEdge, GraphNode } from '../../../api/types';
 import { initialOf } from '../../../components/Avatar';
-import { edgeColor, graphStyle, NODE_SIZE, readTheme } from './graphStyle';
+import { edgeColor, graphStyle, MIN_NAME_PX, NAME_GAP, NAME_SIZE, NODE_SIZE, readTheme, type GraphTheme } from './graphStyle';
 import type { Point } from './egoLayout';
 
 interface GraphCanvasProps {
@@ -22,8 +22,6 @@ interface GraphCanvasProps {
 export interface GraphProbe {
   positionOf: (id: string) => Point | null;
   zoom: () => number;
-  // Moves the view as a drag would, for the panning benchmark.
-  panBy: (dx: number, dy: number) => void;
 }
 
 const DOUBLE_CLICK_MS = 500;
@@ -44,9 +42,28 @@ function elementsOf(nodes: readonly GraphNode[], edges: readonly GraphEdge[], po
   return out;
 }
 
-// Initials in white over each avatar: the graph's one label is the name
-// below, so they are drawn on a canvas of our own laid over it.
-function drawInitials(cy: Core, overlay: HTMLCanvasElement) {
+// What the overlay draws for one node; kept beside the graph so a frame reads
+// no style or data from cytoscape.
+interface Marked {
+  node: NodeSingular;
+  initial: string;
+  name: string;
+  size: number;
+}
+
+function marksOf(cy: Core): Marked[] {
+  return cy.nodes().map((node) => ({
+    node,
+    initial: node.data('initial') as string,
+    name: node.data('name') as string,
+    size: node.hasClass('centre') ? NODE_SIZE * 1.4 : NODE_SIZE,
+  }));
+}
+
+// Initials in white over each avatar and the names below, drawn on a canvas
+// of our own laid over the graph: only nodes in view, names only once they
+// would be legible.
+function drawOverlay(cy: Core, overlay: HTMLCanvasElement, marks: readonly Marked[], theme: GraphTheme) {
   const ratio = window.devicePixelRatio || 1;
   const width = overlay.clientWidth;
   const height = overlay.clientHeight;
@@ -60,38 +77,80 @@ function drawInitials(cy: Core, overlay: HTMLCanvasElement) {
   ctx.clearRect(0, 0, width, height);
   const zoom = cy.zoom();
   if (NODE_SIZE * zoom < 14) return;
+  const names = NAME_SIZE * zoom >= MIN_NAME_PX;
+  const nameFont = `${Math.round(NAME_SIZE * zoom)}px sans-serif`;
   const pan = cy.pan();
-  ctx.fillStyle = '#ffffff';
   ctx.textAlign = 'center';
-  ctx.textBaseline = 'middle';
+  ctx.lineJoin = 'round';
+  ctx.lineWidth = 3;
+  ctx.strokeStyle = theme.background;
   let font = '';
-  cy.nodes().forEach((node) => {
-    const p = node.position();
+  for (const mark of marks) {
+    const p = mark.node.position();
     const x = p.x * zoom + pan.x;
     const y = p.y * zoom + pan.y;
-    if (x < -40 || y < -40 || x > width + 40 || y > height + 40) return;
-    const size = (node.hasClass('centre') ? NODE_SIZE * 1.4 : NODE_SIZE) * zoom;
-    const wanted = `600 ${Math.round(size * 0.45)}px sans-serif`;
-    if (wanted !== font) ctx.font = font = wanted;
-    ctx.globalAlpha = node.hasClass('dimmed') ? 0.15 : 1;
-    ctx.fillText(node.data('initial') as string, x, y);
-  });
+    if (x < -80 || y < -40 || x > width + 80 || y > height + 40) continue;
+    const size = mark.size * zoom;
+    ctx.globalAlpha = mark.node.hasClass('dimmed') ? theme.dimmed : 1;
+    const initialFont = `600 ${Math.round(size * 0.45)}px sans-serif`;
+    if (initialFont !== font) ctx.font = font = initialFont;
+    ctx.textBaseline = 'middle';
+    ctx.fillStyle = '#ffffff';
+    ctx.fillText(mark.initial, x, y);
+    if (!names) continue;
+    ctx.font = font = nameFont;
+    ctx.textBaseline = 'top';
+    const top = y + size / 2 + NAME_GAP * zoom;
+    ctx.strokeText(mark.name, x, top);
+    ctx.fillStyle = theme.text;
+    ctx.fillText(mark.name, x, top);
+  }
   ctx.globalAlpha = 1;
+}
+
+// Fits the nodes into the view from their positions alone (cytoscape's fit
+// would first work out every element's bounding box), never closer than 1.5.
+function fitView(cy: Core, padding: number) {
+  let minX = Infinity;
+  let minY = Infinity;
+  let maxX = -Infinity;
+  let maxY = -Infinity;
+  cy.nodes().forEach((node) => {
+    const p = node.position();
+    if (p.x < minX) minX = p.x;
+    if (p.x > maxX) maxX = p.x;
+    if (p.y < minY) minY = p.y;
+    if (p.y > maxY) maxY = p.y;
+  });
+  if (minX === Infinity) return;
+  const half = (NODE_SIZE * 1.4) / 2;
+  const w = maxX - minX + 2 * half;
+  // Room for the name under the lowest node.
+  const h = maxY - minY + 2 * half + NAME_GAP + NAME_SIZE * 1.5;
+  const zoom = Math.max(
+    cy.minZoom(),
+    Math.min(1.5, (cy.width() - 2 * padding) / w, (cy.height() - 2 * padding) / h),
+  );
+  const centreX = (minX + maxX) / 2;
+  const centreY = (minY - half + maxY + half + NAME_GAP + NAME_SIZE * 1.5) / 2;
+  cy.viewport({ zoom, pan: { x: cy.width() / 2 - centreX * zoom, y: cy.height() / 2 - centreY * zoom } });
 }
 
 export function GraphCanvas({ nodes, edges, positions, centreId, large, onSelect, onOpen, onDrawn }: GraphCanvasProps) {
   const box = useRef<HTMLDivElement>(null);
   const overlay = useRef<HTMLCanvasElement>(null);
   const cyRef = useRef<Core | null>(null);
+  const marks = useRef<Marked[]>([]);
   const handlers = useRef({ onSelect, onOpen });
   handlers.current = { onSelect, onOpen };
 
   // One graph for the view's life; new data replaces its elements.
   useEffect(() => {
     const container = box.current!;
+    let theme = readTheme(container);
     const cy = cytoscape({
       container,
-      style: graphStyle(readTheme(container), large),
+      style: graphStyle(theme, large),
       layout: { name: 'preset' },
       minZoom: 0.02,
       maxZoom: 4,
@@ -116,17 +175,22 @@ export function GraphCanvas({ nodes, edges, positions, centreId, large, onSelect
     cy.on('mouseover', 'node', (event) => {
       const near = event.target.closedNeighborhood();
       cy.batch(() => {
-        cy.elements().not(near).addClass('dimmed');
+        // Dimming restyles every element, a second or more on a large map;
+        // there the lit edges, wider and with arrows, stand out on their own.
+        if (!large) cy.elements().not(near).addClass('dimmed');
         near.edges().addClass('lit');
       });
     });
     cy.on('mouseout', 'node', () => {
       cy.batch(() => cy.elements('.dimmed, .lit').removeClass('dimmed lit'));
     });
-    cy.on('render', () => overlay.current && drawInitials(cy, overlay.current));
+    cy.on('render', () => overlay.current && drawOverlay(cy, overlay.current, marks.current, theme));
 
     const dark = window.matchMedia?.('(prefers-color-scheme: dark)');
-    const restyle = () => cy.style(graphStyle(readTheme(container), large));
+    const restyle = () => {
+      theme = readTheme(container);
+      cy.style(graphStyle(theme, large));
+    };
     dark?.addEventListener?.('change', restyle);
 
     const probe: GraphProbe = {
@@ -135,7 +199,6 @@ export function GraphCanvas({ nodes, edges, positions, centreId, large, onSelect
         return node.nonempty() ? { ...node.renderedPosition() } : null;
       },
       zoom: () => cy.zoom(),
-      panBy: (dx, dy) => void cy.panBy({ x: dx, y: dy }),
     };
     (container as unknown as { kinloomGraph: GraphProbe }).kinloomGraph = probe;
     return () => {
@@ -143,6 +206,7 @@ export function GraphCanvas({ nodes, edges, positions, centreId, large, onSelect
       container.removeEventListener('dblclick', onDoubleClick);
       cy.destroy();
       cyRef.current = null;
+      marks.current = [];
     };
   }, [large]);
 
@@ -153,8 +217,8 @@ export function GraphCanvas({ nodes, edges, positions, centreId, large, onSelect
       cy.elements().remove();
       cy.add(elementsOf(nodes, edges, positions, centreId));
     });
-    cy.fit(undefined, 40);
-    if (cy.zoom() > 1.5) cy.zoom({ level: 1.5, renderedPosition: { x: cy.width() / 2, y: cy.height() / 2 } });
+    marks.current = marksOf(cy);
+    fitView(cy, 40);
     if (onDrawn) cy.one('render', () => onDrawn());
   }, [nodes, edges, positions, centreId]);
 
@@ -162,7 +226,7 @@ export function GraphCanvas({ nodes, edges, positions, centreId, large, onSelect
     <div class="graph-canvas-wrap">
       <div class="graph-canvas" ref={box} data-centre={centreId ?? ''} />
       <canvas class="graph-initials" ref={overlay} aria-hidden="true" />
-      <button type="button" class="graph-fit" title="适应窗口" onClick={() => cyRef.current?.fit(undefined, 40)}>
+      <button type="button" class="graph-fit" title="适应窗口" onClick={() => cyRef.current && fitView(cyRef.current, 40)}>
         适应窗口
       </button>
     </div>

@@ -66,10 +66,13 @@ export function GraphView() {
   }, []);
   // A double-click opens the person's page, as a found person does.
   const open = useCallback((id: string) => openPerson(id), []);
-  const drawn = useCallback(() => shown && graphDrawn(shown.measure), [shown]);
+  // Only a graph of the mode shown: the whole map staying up while a centred
+  // view loads would be drawn again, all of it, for nothing.
+  const current = shown !== null && (shown.measure === 'graph-centre') === (mode === 'centre') ? shown : null;
+  const drawn = useCallback(() => current && graphDrawn(current.measure), [current]);
 
   const centre = useMemo(() => contacts.find((c) => c.id === centreId) ?? null, [contacts, centreId]);
-  const neighbours = useMemo(() => (mode === 'centre' && shown ? shown.data.nodes.filter((n) => n.hops !== 0) : []), [mode, shown]);
+  const neighbours = useMemo(() => (mode === 'centre' && current ? current.data.nodes.filter((n) => n.hops !== 0) : []), [mode, current]);
 
   return (
     <div class="graph-view">
@@ -86,20 +89,20 @@ export function GraphView() {
         <div class="graph-stage">
           {mode === 'centre' && centreId === null ? (
             <EmptyText>搜索并选择一位联系人，查看他的关系网</EmptyText>
-          ) : shown === null ? (
+          ) : current === null ? (
             <div class="graph-progress" role="status">
               {progress === null ? '加载中...' : `正在排布全图 ${Math.round(progress * 100)}%`}
               {progress !== null && <progress max={100} value={Math.round(progress * 100)} />}
             </div>
-          ) : mode === 'map' && shown.data.nodes.length === 0 ? (
+          ) : mode === 'map' && current.data.nodes.length === 0 ? (
             <EmptyText>还没有关系，添加关系后这里会出现关系图</EmptyText>
           ) : (
             <GraphCanvas
-              nodes={shown.data.nodes}
-              edges={shown.data.edges}
-              positions={shown.positions}
+              nodes={current.data.nodes}
+              edges={current.data.edges}
+              positions={current.positions}
               centreId={mode === 'centre' ? centreId : null}
-              large={shown.data.nodes.length > LARGE}
+              large={current.data.nodes.length > LARGE}
               onSelect={select}
               onOpen={open}
               onDrawn={drawn}
@@ -115,10 +118,10 @@ export function GraphView() {
               </li>
             ))}
           </ul>
-          {mode === 'map' && shown !== null && shown.data.isolated > 0 && (
-            <p class="graph-note">{`另有 ${shown.data.isolated} 位联系人没有关系`}</p>
+          {mode === 'map' && current !== null && current.data.isolated > 0 && (
+            <p class="graph-note">{`另有 ${current.data.isolated} 位联系人没有关系`}</p>
           )}
-          {mode === 'centre' && centre !== null && shown !== null && (
+          {mode === 'centre' && centre !== null && current !== null && (
             <div class="graph-people">
               <h3 class="graph-people-title">{`${centre.name} 的关系人（${neighbours.length}）`}</h3>
               {neighbours.length === 0 ? (
