@@ -18,19 +18,20 @@ export function Field({ label, children, style }: FieldProps) {
   );
 }
 
+// The dialogs' controls, all with the one field look.
 function withFieldClass(className: unknown): string {
   return typeof className === 'string' && className ? `field ${className}` : 'field';
 }
 
-export function Input(props: JSX.HTMLAttributes<HTMLInputElement>) {
+export function Input(props: JSX.InputHTMLAttributes<HTMLInputElement>) {
   return <input {...props} class={withFieldClass(props.class)} />;
 }
 
-export function Select(props: JSX.HTMLAttributes<HTMLSelectElement>) {
+export function Select(props: JSX.SelectHTMLAttributes<HTMLSelectElement>) {
   return <select {...props} class={withFieldClass(props.class)} />;
 }
 
-export function TextArea(props: JSX.HTMLAttributes<HTMLTextAreaElement>) {
+export function TextArea(props: JSX.TextareaHTMLAttributes<HTMLTextAreaElement>) {
   return <textarea {...props} class={withFieldClass(props.class)} />;
 }
 
@@ -100,14 +101,14 @@ export function ContactSelect({ label, name, value, contacts, all, onInput }: Co
   const everyone = all ?? contacts;
   return (
     <Field label={label}>
-      <select class="field" name={name} value={value} onInput={onInput}>
+      <Select name={name} value={value} onInput={onInput}>
         <option value="">选择联系人</option>
         {contacts.map((c) => (
           <option key={c.id} value={c.id}>
             {contactChoiceLabel(c, everyone)}
           </option>
         ))}
-      </select>
+      </Select>
     </Field>
   );
 }

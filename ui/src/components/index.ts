@@ -21,3 +21,4 @@ export {
 export { Glyph, GLYPHS, type GlyphName } from './icons';
 export { ListCard } from './ListCard';
 export { ListRegion, PageFrame, PageHeader } from './PageFrame';
+export { UNKNOWN_NAME, shownDate } from './shownText';

@@ -1,8 +1,8 @@
 import { useState } from 'preact/hooks';
 import { appStore, useAppStore } from '../../store/appStore';
 import type { Contact } from '../../api/types';
-import { failureText } from '../../api/failureText';
-import { Dialog, Field, FieldRow, useForm, type DialogFailure } from '../../components';
+import { failureText } from '../../api/errorText';
+import { Dialog, Field, FieldRow, Input, TextArea, useForm, type DialogFailure } from '../../components';
 import { PinyinField, savePinyinEdit, type PinyinEdit } from './PinyinField';
 import { AVATAR_COLORS, canSaveContact, createRequest, initialContactForm, updateRequest } from './contactForm';
 
@@ -44,27 +44,27 @@ export function ContactEditor({ contact, onClose }: ContactEditorProps) {
       failure={failure}
     >
       <Field label="姓名 *">
-        <input class="field" type="text" {...bind('name')} />
+        <Input type="text" {...bind('name')} />
       </Field>
       <PinyinField name={form.name} contact={contact} onChange={setPinyin} />
       <FieldRow>
         <Field label="电话">
-          <input class="field" type="text" {...bind('phone')} />
+          <Input type="text" {...bind('phone')} />
         </Field>
         <Field label="邮箱">
-          <input class="field" type="text" {...bind('email')} />
+          <Input type="text" {...bind('email')} />
         </Field>
       </FieldRow>
       <FieldRow>
         <Field label="公司">
-          <input class="field" type="text" {...bind('company')} />
+          <Input type="text" {...bind('company')} />
         </Field>
         <Field label="职位">
-          <input class="field" type="text" {...bind('position')} />
+          <Input type="text" {...bind('position')} />
         </Field>
       </FieldRow>
       <Field label="标签（逗号分隔）">
-        <input class="field" type="text" placeholder="朋友,同事,VIP" {...bind('tags')} />
+        <Input type="text" placeholder="朋友,同事,VIP" {...bind('tags')} />
       </Field>
       <div>
         <span class="field-label">头像颜色</span>
@@ -87,7 +87,7 @@ export function ContactEditor({ contact, onClose }: ContactEditorProps) {
         </div>
       </div>
       <Field label="备注">
-        <textarea class="field" rows={3} {...bind('notes')} />
+        <TextArea rows={3} {...bind('notes')} />
       </Field>
     </Dialog>
   );

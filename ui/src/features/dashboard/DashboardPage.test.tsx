@@ -4,7 +4,7 @@ import { appStore, resetAppStore } from '../../store/appStore';
 import { installFakeCore, type FakeCore } from '../../test/fakeInvoke';
 import { mount, unmount } from '../../test/render';
 import { DashboardPage } from './DashboardPage';
-import { contactName, shortDate } from './dashboardView';
+import { contactName } from './dashboardView';
 
 let core: FakeCore;
 beforeEach(() => {
@@ -42,14 +42,6 @@ async function show(dashboard: DashboardStats | null, contacts = [{ id: 'c1', na
 describe('dashboard view helpers', () => {
   it('names unknown contacts 未知', () => {
     expect(contactName([], 'x')).toBe('未知');
-  });
-  it.each([
-    ['2024-05-01', '2024-05-01'],
-    ['2024-05-01T10:20:30.123456+00:00', '2024-05-01'],
-    ['', ''],
-    ['𠀀𠀁𠀂𠀃𠀄𠀅𠀆𠀇𠀈𠀉𠀊', '𠀀𠀁𠀂𠀃𠀄𠀅𠀆𠀇𠀈𠀉'],
-  ])('shortDate(%j) is %j', (date, shown) => {
-    expect(shortDate(date)).toBe(shown);
   });
 });
 

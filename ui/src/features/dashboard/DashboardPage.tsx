@@ -1,9 +1,9 @@
 import { useEffect } from 'preact/hooks';
-import { Chip, Glyph, PageFrame, type GlyphName } from '../../components';
+import { Chip, Glyph, PageFrame, shownDate, type GlyphName } from '../../components';
 import { useAppStore } from '../../store/appStore';
 import type { DashboardStats } from '../../api/types';
 import { ActivityCharts } from './ActivityCharts';
-import { contactName, shortDate } from './dashboardView';
+import { contactName } from './dashboardView';
 import { RemindersSections } from '../reminders/RemindersSections';
 import './dashboard.css';
 
@@ -77,7 +77,7 @@ export function DashboardPage() {
                 <span class="recent-meta">{it.interaction_type}</span>
                 {it.content !== '' && <span class="recent-meta">{`— ${it.content}`}</span>}
               </div>
-              <span class="recent-date">{shortDate(it.date)}</span>
+              <span class="recent-date">{shownDate(it.date)}</span>
             </div>
           ))}
         </div>

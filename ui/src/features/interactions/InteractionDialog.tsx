@@ -1,8 +1,18 @@
 import { useState } from 'preact/hooks';
 import { useAppStore } from '../../store/appStore';
 import type { Interaction } from '../../api/types';
-import { failureText } from '../../api/failureText';
-import { ContactSelect, DateField, Dialog, Field, FieldRow, useForm, type DialogFailure } from '../../components';
+import { failureText } from '../../api/errorText';
+import {
+  ContactSelect,
+  DateField,
+  Dialog,
+  Field,
+  FieldRow,
+  Select,
+  TextArea,
+  useForm,
+  type DialogFailure,
+} from '../../components';
 import {
   INTERACTION_TYPES,
   canSaveInteraction,
@@ -56,20 +66,20 @@ export function InteractionDialog({ interaction, contactId, onClose }: Interacti
       <ContactSelect label="联系人 *" contacts={contacts} {...bind('contact_id')} />
       <FieldRow>
         <Field label="互动类型">
-          <select class="field" {...bind('interaction_type')}>
+          <Select {...bind('interaction_type')}>
             {types.map((t) => (
               <option key={t} value={t}>
                 {t}
               </option>
             ))}
-          </select>
+          </Select>
         </Field>
         <Field label="日期">
           <DateField name="date" value={form.date} onChange={(date) => setForm((f) => ({ ...f, date }))} />
         </Field>
       </FieldRow>
       <Field label="内容">
-        <textarea class="field" rows={3} {...bind('content')} />
+        <TextArea rows={3} {...bind('content')} />
       </Field>
     </Dialog>
   );

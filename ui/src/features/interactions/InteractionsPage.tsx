@@ -11,10 +11,11 @@ import {
   ListCard,
   ListRegion,
   PageFrame,
+  UNKNOWN_NAME,
   contactChoiceLabel,
+  shownDate,
 } from '../../components';
 import { InteractionDialog } from './InteractionDialog';
-import { UNKNOWN_NAME, shownDate } from './interactionForm';
 import './interactions.css';
 
 interface InteractionCardProps {

@@ -5,7 +5,6 @@ import {
   initialInteractionForm,
   interactionRequest,
   nameIndex,
-  shownDate,
   shownName,
   localDate,
   editInteractionForm,
@@ -67,15 +66,6 @@ describe('interaction dialog', () => {
 });
 
 describe('interaction list', () => {
-  it.each([
-    ['2026-03-04', '2026-03-04'],
-    ['2026-03-04T05:06:07.123456+00:00', '2026-03-04'],
-    ['', ''],
-    ['昨天', '昨天'],
-  ])('date %j is shown as %j', (date, shown) => {
-    expect(shownDate(date)).toBe(shown);
-  });
-
   it('names a missing contact "未知"', () => {
     const index = nameIndex([{ id: 'a', name: '张三' }]);
     expect(shownName(index, 'a')).toBe('张三');

@@ -1,4 +1,5 @@
 import type { Contact, CreateInteractionRequest, Interaction, UpdateInteractionRequest } from '../../api/types';
+import { UNKNOWN_NAME, shownDate } from '../../components';
 
 export const INTERACTION_TYPES = ['见面', '电话', '微信', '邮件', '聚餐', '送礼', '其他'] as const;
 
@@ -39,11 +40,6 @@ export function interactionRequest(form: InteractionForm): CreateInteractionRequ
   };
 }
 
-// Counted in characters, so a stray non-BMP character is never cut in half.
-export function shownDate(date: string): string {
-  return Array.from(date).slice(0, 10).join('');
-}
-
 // The whole record as edited; a stored full timestamp is kept while its day is unchanged.
 export function interactionEdit(i: Interaction, form: InteractionForm): UpdateInteractionRequest {
   return {
@@ -54,8 +50,6 @@ export function interactionEdit(i: Interaction, form: InteractionForm): UpdateIn
     date: form.date === shownDate(i.date) ? i.date : form.date,
   };
 }
-
-export const UNKNOWN_NAME = '未知';
 
 export function nameIndex(contacts: readonly Pick<Contact, 'id' | 'name'>[]): ReadonlyMap<string, string> {
   return new Map(contacts.map((c) => [c.id, c.name]));

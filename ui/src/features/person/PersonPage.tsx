@@ -1,12 +1,11 @@
 import { useCallback, useEffect, useMemo, useState } from 'preact/hooks';
 import type { ContactCadence, ContactDate } from '../../api/reminderTypes';
 import type { Interaction } from '../../api/types';
-import { Avatar, Chip, DeleteGlyph, Glyph } from '../../components';
+import { Avatar, Chip, DeleteGlyph, Glyph, shownDate } from '../../components';
 import { useAppStore } from '../../store/appStore';
 import { ContactEditor } from '../contacts/ContactEditor';
 import { splitTags } from '../contacts/tagChips';
 import { InteractionDialog } from '../interactions/InteractionDialog';
-import { shownDate } from '../interactions/interactionForm';
 import { RelationDialog } from '../relations/RelationDialog';
 import { CadencePicker } from '../reminders/CadencePicker';
 import { cadenceText } from '../reminders/reminderText';

@@ -1,4 +1,5 @@
 import type { Contact, Relation } from '../../api/types';
+import { UNKNOWN_NAME } from '../../components';
 
 export interface RelationLine {
   id: string;
@@ -17,7 +18,7 @@ export function relationLines(
   relations: readonly Relation[],
   names: ReadonlyMap<string, string>,
 ): RelationLine[] {
-  const name = (id: string) => names.get(id) ?? '未知';
+  const name = (id: string) => names.get(id) ?? UNKNOWN_NAME;
   const line = (r: Relation, outgoing: boolean): RelationLine => ({
     id: r.id,
     fromName: name(r.from_contact_id),

@@ -1,8 +1,8 @@
 import { useMemo, useState } from 'preact/hooks';
 import { useAppStore } from '../../store/appStore';
 import type { Relation } from '../../api/types';
-import { failureText } from '../../api/failureText';
-import { ContactSelect, Dialog, Field, useForm, type DialogFailure } from '../../components';
+import { failureText } from '../../api/errorText';
+import { ContactSelect, Dialog, Field, Input, Select, useForm, type DialogFailure } from '../../components';
 import {
   RELATION_TYPES,
   canSaveRelation,
@@ -61,16 +61,16 @@ export function RelationDialog({ relation, fromContactId, onClose }: RelationDia
       <ContactSelect label="联系人 A *" contacts={contacts} {...bind('from_contact_id')} />
       <ContactSelect label="联系人 B *" contacts={bChoices} all={contacts} {...bind('to_contact_id')} />
       <Field label="关系类型">
-        <select class="field" {...bind('relation_type')}>
+        <Select {...bind('relation_type')}>
           {types.map((t) => (
             <option key={t} value={t}>
               {t}
             </option>
           ))}
-        </select>
+        </Select>
       </Field>
       <Field label="备注">
-        <input class="field" type="text" {...bind('notes')} />
+        <Input type="text" {...bind('notes')} />
       </Field>
     </Dialog>
   );

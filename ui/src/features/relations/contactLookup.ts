@@ -1,6 +1,6 @@
 import type { Contact } from '../../api/types';
+import { UNKNOWN_NAME } from '../../components';
 
-export const UNKNOWN_NAME = '未知';
 export const UNKNOWN_COLOR = '#999';
 
 export interface ShownContact {

@@ -2,6 +2,7 @@ import type { JSX } from 'preact';
 import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { commandClient } from '../../api/commandClient';
 import type { SearchResults } from '../../api/types';
+import { UNKNOWN_NAME } from '../../components';
 import { appStore, errorText, useAppStore } from '../../store/appStore';
 import { openPerson } from './openPerson';
 import './quickSwitcher.css';
@@ -30,7 +31,7 @@ function hitsOf(results: SearchResults, names: Map<string, string>): { contacts:
       key: `i:${i.id}`,
       contactId: i.contact_id,
       title: i.content,
-      detail: `${names.get(i.contact_id) ?? '未知'} · ${i.interaction_type} · ${i.date.slice(0, 10)}`,
+      detail: `${names.get(i.contact_id) ?? UNKNOWN_NAME} · ${i.interaction_type} · ${i.date.slice(0, 10)}`,
     })),
   };
 }
