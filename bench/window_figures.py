@@ -22,7 +22,8 @@ medians.
 UI at scale. bench/ui_scale.mjs drives build/kinloom-e2e through
 WebKitWebDriver on a copy of the 10,000-contact notebook and reads the page's
 own measures. These have no floor program: the floor column holds the budget
-(50 ms per render, 16 ms per keystroke) and the target ratio is 1.00."""
+(50 ms per render, 16 ms per keystroke, 100 ms to open a person's page with
+10,000 interactions) and the target ratio is 1.00."""
 
 import contextlib
 import json
@@ -171,7 +172,20 @@ def ui_scale_figures(build_dir, env, store, quick, raw_dir):
         ("contacts pinyin search keystroke, slowest", max(result["pinyinKeystrokes"]), "ms", KEYSTROKE_BUDGET_MS,
          1.0),
         ("contacts pinyin order render, slowest", max(result["orderRenders"]), "ms", RENDER_BUDGET_MS, 1.0),
-    ] + graph_figures(result["graph"])
+    ] + person_figures(result["personRenders"]) + graph_figures(result["graph"])
+
+
+# A person's page, opened from the list, until its timeline shows: a contact
+# with 10,000 interactions.
+PERSON_RENDER_BUDGET_MS = 100
+
+
+def person_figures(renders):
+    return [
+        ("person page render, 10,000 interactions, first visit", renders[0], "ms", PERSON_RENDER_BUDGET_MS, 1.0),
+        ("person page render, 10,000 interactions, later visits (median of %d)" % (len(renders) - 1),
+         statistics.median(renders[1:]), "ms", PERSON_RENDER_BUDGET_MS, 1.0),
+    ]
 
 
 # The relations graph's budgets: a centred view of a contact with 200

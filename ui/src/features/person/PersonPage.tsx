@@ -1,10 +1,11 @@
-import { useCallback, useEffect, useMemo, useState } from 'preact/hooks';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useState } from 'preact/hooks';
 import type { ContactCadence, ContactDate } from '../../api/reminderTypes';
 import type { Interaction, Relation } from '../../api/types';
 import { Avatar, Chip, DeleteGlyph, Glyph } from '../../components';
 import { useAppStore } from '../../store/appStore';
 import { ContactEditor } from '../contacts/ContactEditor';
 import { splitTags } from '../contacts/tagChips';
+import { measureSince } from '../contacts/timing';
 import { InteractionDialog } from '../interactions/InteractionDialog';
 import { shownDate } from '../interactions/interactionForm';
 import { RelationDialog } from '../relations/RelationDialog';
@@ -69,6 +70,11 @@ export function PersonPage({
     void loadDates();
     void loadCadence();
   }, [loadRelations, loadTimeline, loadDates, loadCadence]);
+  // The end of "person-render" (started where the person was opened): the
+  // first page of the timeline on screen.
+  useLayoutEffect(() => {
+    if (timeline.pages > 0) measureSince('person-render');
+  }, [timeline]);
 
   const close = () => {
     const was = open;
