@@ -15,6 +15,7 @@
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -23,6 +24,7 @@
 
 #include "app_state.hpp"
 #include "bridge.hpp"
+#include "dates.hpp"
 
 namespace {
 
@@ -562,6 +564,145 @@ void get_activity_check() {
 }
 
 const Register get_activity_registered{{"get_activity", get_activity_command, floor_activity, get_activity_check}};
+
+// get_reminders on the same day: the same three statements, the due dates
+// and yearly dates worked out with the core's calendar (the arithmetic is not
+// what is measured), kept rows copied once and written as they are sorted.
+constexpr const char* kRemindersArgs = R"({"today":"2025-12-28"})";
+
+std::string_view column_view(sqlite3_stmt* stmt, int column) {
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return {text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, column))};
+}
+
+std::string floor_reminders() {
+    using kinloom::dates::Date;
+    namespace dates = kinloom::dates;
+    const Date today{2025, 12, 28};
+    return app().db.with_connection([&](sqlite3* conn) {
+        struct Default {
+            std::string tag;
+            std::int64_t days;
+            Date set_on;
+        };
+        std::vector<Default> defaults;
+        RawStatement tag_rows(conn, "SELECT tag, days, set_on FROM tag_cadence ORDER BY tag");
+        while (tag_rows.step())
+            defaults.push_back({std::string(column_view(tag_rows.stmt, 0)), sqlite3_column_int64(tag_rows.stmt, 1),
+                                dates::parse_iso(column_view(tag_rows.stmt, 2)).value_or(dates::local_today())});
+
+        struct Due {
+            std::string id, name;
+            Date due;
+            std::int64_t overdue;
+        };
+        std::vector<Due> due;
+        RawStatement rows(conn, defaults.empty()
+                                    ? "SELECT c.id, c.name, c.tags, c.created_at, cc.days, cc.set_on, (SELECT "
+                                      "MAX(i.date) FROM interactions i WHERE i.contact_id = c.id) FROM contacts c "
+                                      "LEFT JOIN contact_cadence cc ON cc.contact_id = c.id WHERE cc.days IS NOT NULL"
+                                    : "SELECT c.id, c.name, c.tags, c.created_at, cc.days, cc.set_on, (SELECT "
+                                      "MAX(i.date) FROM interactions i WHERE i.contact_id = c.id) FROM contacts c "
+                                      "LEFT JOIN contact_cadence cc ON cc.contact_id = c.id WHERE cc.days IS NOT NULL "
+                                      "OR c.tags != ''");
+        while (rows.step()) {
+            std::int64_t days = 0;
+            Date start;
+            if (sqlite3_column_type(rows.stmt, 4) != SQLITE_NULL) {
+                days = sqlite3_column_int64(rows.stmt, 4);
+                start = dates::parse_iso(column_view(rows.stmt, 5)).value_or(dates::local_today());
+            } else {
+                const Default* found = nullptr;
+                std::string_view rest = column_view(rows.stmt, 2);
+                for (;;) {
+                    std::size_t comma = rest.find(',');
+                    std::string_view piece = trim(rest.substr(0, comma));
+                    for (const Default& d : defaults)
+                        if (d.tag == piece && (!found || d.days < found->days)) found = &d;
+                    if (comma == std::string_view::npos) break;
+                    rest.remove_prefix(comma + 1);
+                }
+                if (!found) continue;
+                days = found->days;
+                start = found->set_on;
+                if (auto created = dates::local_day_of(column_view(rows.stmt, 3))) start = std::max(start, *created);
+            }
+            if (sqlite3_column_type(rows.stmt, 6) != SQLITE_NULL) {
+                if (auto last = dates::local_day_of(column_view(rows.stmt, 6))) start = *last;
+            }
+            const Date when = dates::add_days(start, days);
+            const std::int64_t overdue = dates::days_between(when, today);
+            if (overdue < -7) continue;
+            due.push_back(
+                {std::string(column_view(rows.stmt, 0)), std::string(column_view(rows.stmt, 1)), when, overdue});
+        }
+        std::sort(due.begin(), due.end(), [](const Due& a, const Due& b) {
+            if (a.overdue != b.overdue) return a.overdue > b.overdue;
+            if (a.name != b.name) return a.name < b.name;
+            return a.id < b.id;
+        });
+
+        struct Coming {
+            std::string id, name, label;
+            Date date;
+            std::optional<std::int64_t> years;
+            std::int64_t in_days;
+        };
+        std::vector<Coming> coming;
+        RawStatement remembered(conn,
+                                "SELECT d.id, d.contact_id, d.label, d.month, d.day, d.year, d.lunar, d.leap_month, "
+                                "c.name FROM contact_dates d JOIN contacts c ON c.id = d.contact_id");
+        while (remembered.step()) {
+            sqlite3_stmt* r = remembered.stmt;
+            const int month = sqlite3_column_int(r, 3), mday = sqlite3_column_int(r, 4);
+            const bool known = sqlite3_column_type(r, 5) != SQLITE_NULL;
+            const int born = sqlite3_column_int(r, 5);
+            const bool lunar = sqlite3_column_int(r, 6) != 0, leap = sqlite3_column_int(r, 7) != 0;
+            for (int year = today.year - 1; year <= today.year + 1; ++year) {
+                std::optional<Date> day = lunar ? dates::lunar_in_year(month, mday, leap, year)
+                                                : std::optional(dates::gregorian_in_year(month, mday, year));
+                if (!day || *day < today || (known && year < born)) continue;
+                const std::int64_t in_days = dates::days_between(today, *day);
+                if (in_days <= 30)
+                    coming.push_back({std::string(column_view(r, 1)), std::string(column_view(r, 8)),
+                                      std::string(column_view(r, 2)), *day,
+                                      known ? std::optional<std::int64_t>(year - born) : std::nullopt, in_days});
+                break;
+            }
+        }
+        std::sort(coming.begin(), coming.end(), [](const Coming& a, const Coming& b) {
+            if (a.in_days != b.in_days) return a.in_days < b.in_days;
+            if (a.name != b.name) return a.name < b.name;
+            return a.label < b.label;
+        });
+
+        std::string out = "{\"keep_in_touch\":[";
+        for (std::size_t i = 0; i < due.size(); ++i) {
+            out += i ? ",{\"contact_id\":" : "{\"contact_id\":";
+            put_string(out, due[i].id.data(), due[i].id.size());
+            out += ",\"name\":";
+            put_string(out, due[i].name.data(), due[i].name.size());
+            out += ",\"due_date\":\"" + dates::format_iso(due[i].due) + "\",\"days_overdue\":";
+            out += std::to_string(due[i].overdue) + "}";
+        }
+        out += "],\"upcoming\":[";
+        for (std::size_t i = 0; i < coming.size(); ++i) {
+            out += i ? ",{\"contact_id\":" : "{\"contact_id\":";
+            put_string(out, coming[i].id.data(), coming[i].id.size());
+            out += ",\"name\":";
+            put_string(out, coming[i].name.data(), coming[i].name.size());
+            out += ",\"label\":";
+            put_string(out, coming[i].label.data(), coming[i].label.size());
+            out += ",\"date\":\"" + dates::format_iso(coming[i].date) + "\",\"years\":";
+            out += coming[i].years ? std::to_string(*coming[i].years) : "null";
+            out += ",\"in_days\":" + std::to_string(coming[i].in_days) + "}";
+        }
+        out += "]}";
+        return out;
+    });
+}
+
+READ_PAIR(get_reminders, call("get_reminders", kRemindersArgs), floor_reminders());
 
 // Command and floor in alternating blocks of about a millisecond each (the
 // side that goes first alternates too, within and across repetitions), so whatever else the machine does in

@@ -5,7 +5,9 @@
 //   generate_notebook PATH [--contacts N]
 //
 // Relations are twice and interactions ten times the contacts; a few heavy
-// contacts hold thousands of interactions each. Beside PATH it writes
+// contacts hold thousands of interactions each. One contact in ten has its
+// own cadence, three tags have a default one, and about a third of the
+// contacts have a birthday (a fifth of them lunar) or an anniversary. Beside PATH it writes
 // PATH.meta.json naming a typical and a heavy contact for the benchmarks.
 #include <sqlite3.h>
 
@@ -92,6 +94,7 @@ constexpr std::array<std::string_view, 8> kContents = {"讨论了下季度的合
                                                        "",
                                                        "Quick call: 15 min\nAction items: 1) pricing 2) schedule",
                                                        "微信上问候了一下"};
+constexpr std::array<std::int64_t, 6> kCadenceDays = {7, 14, 30, 90, 180, 365};
 constexpr std::array<std::string_view, 7> kColors = {"#007aff", "#34c759", "#ff9500", "#ff3b30",
                                                      "#af52de", "#5856d6", "#ff2d55"};
 
@@ -293,6 +296,55 @@ int main(int argc, char** argv) {
             insert.text(5, rng.chance(5) ? created : day(when));
             insert.text(6, created);
             insert.run(db);
+        }
+    }
+    // Keeping in touch, drawn from a generator of its own so that the rows
+    // above stay what they were.
+    Rng dated(0x6461746573ULL);
+    {
+        Stmt insert(db, "INSERT INTO contact_cadence (contact_id, days, set_on) VALUES (?1,?2,?3)");
+        for (const std::string& id : ids) {
+            if (!dated.chance(10)) continue;
+            insert.text(1, id);
+            sqlite3_bind_int64(insert.s, 2, dated.pick(kCadenceDays));
+            insert.text(3, day(kStart + static_cast<std::int64_t>(dated.below(kSpan))));
+            insert.run(db);
+        }
+        exec(db,
+             "INSERT INTO tag_cadence (tag, days, set_on) VALUES ('朋友', 30, '2024-01-01'), "
+             "('客户', 14, '2025-06-01'), ('家人', 7, '2023-03-15')");
+    }
+    {
+        Stmt insert(db,
+                    "INSERT INTO contact_dates (id, contact_id, label, month, day, year, lunar, leap_month, "
+                    "created_at) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9)");
+        for (const std::string& id : ids) {
+            const bool birthday = dated.chance(30);
+            const bool anniversary = dated.chance(5);
+            for (int k = 0; k < 2; ++k) {
+                if (!(k == 0 ? birthday : anniversary)) continue;
+                const bool lunar = k == 0 && dated.chance(20);
+                const int month = 1 + static_cast<int>(dated.below(12));
+                // Day 29 at most: valid in every month of either calendar.
+                const int mday = 1 + static_cast<int>(dated.below(29));
+                insert.text(1, uuid(dated));
+                insert.text(2, id);
+                insert.text(3, k == 0 ? "生日" : "结婚纪念日");
+                sqlite3_bind_int(insert.s, 4, month);
+                sqlite3_bind_int(insert.s, 5, mday);
+                const bool with_year = dated.chance(50);
+                if (with_year)
+                    sqlite3_bind_int(insert.s, 6, (k == 0 ? 1950 : 1985) + static_cast<int>(dated.below(40)));
+                else
+                    sqlite3_bind_null(insert.s, 6);
+                sqlite3_bind_int(insert.s, 7, lunar ? 1 : 0);
+                // A leap month only without a year (then no year need have it),
+                // and only of a month that some year of the table has as leap.
+                const bool leap = lunar && !with_year && month >= 2 && month <= 11 && dated.chance(5);
+                sqlite3_bind_int(insert.s, 8, leap ? 1 : 0);
+                insert.text(9, timestamp(kStart + static_cast<std::int64_t>(dated.below(kSpan)), 0));
+                insert.run(db);
+            }
         }
     }
     exec(db, "COMMIT; PRAGMA journal_mode=WAL");

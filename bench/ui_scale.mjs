@@ -6,6 +6,8 @@
 //   "contacts-search"  one keystroke in the search field until the list shows its result
 //   "contacts-order"   choosing the pinyin order until the list shows it
 //   "pinyin-sync"      at the first unlock, computing and saving every name's pinyin
+//   "person-render"    opening a person from the list until their page shows
+//                      its timeline, for a contact added with 10,000 interactions
 //
 //   node bench/ui_scale.mjs --store NOTEBOOK.db [--visits N] [--password TEXT]
 //                           [--graph-nodes N --graph-edges M] [--pinyin-store BIG.db]
@@ -142,6 +144,91 @@ async function settle(count, least, quietMs, what) {
   }
 }
 
+// A contact with 10,000 interactions, added to the notebook in one
+// import_records call (the generated heavy contacts hold fewer), then its
+// page opened from the list `visits` times; the first open is the first
+// figure.
+const PERSON_NAME = '一万条互动';
+const PERSON_INTERACTIONS = 10_000;
+
+// A check that counts an element the list drew again meanwhile as "not yet".
+const unlessStale = (check) => async () => {
+  try {
+    return await check();
+  } catch (e) {
+    if (e.name === 'StaleElementReferenceError') return false;
+    throw e;
+  }
+};
+
+async function personFigures(driver) {
+  await driver.manage().setTimeouts({ script: 120_000 });
+  const added = await driver.executeAsyncScript(
+    `const [name, count, done] = arguments;
+     const invoke = window.__KINLOOM__.invoke;
+     const types = ['见面', '电话', '消息', '邮件', '聚餐'];
+     (async () => {
+       const { id } = await invoke('create_contact', { req: { name } });
+       const start = Date.UTC(2016, 0, 1);
+       const interactions = [];
+       for (let i = 0; i < count; i++)
+         interactions.push({
+           contact_id: id,
+           interaction_type: types[i % types.length],
+           content: '第 ' + (i + 1) + ' 次：讨论了下季度的合作计划',
+           date: new Date(start + Math.floor((i * 3650) / count) * 86400000).toISOString().slice(0, 10),
+         });
+       const counts = await invoke('import_records', { data: { contacts: [], relations: [], interactions }, dry_run: false });
+       return counts.interactions;
+     })().then(done, (e) => done('error: ' + e));`,
+    PERSON_NAME,
+    PERSON_INTERACTIONS,
+  );
+  if (added !== PERSON_INTERACTIONS) throw new Error(`added ${added} interactions`);
+
+  // The list is read again when the page is opened anew.
+  for (const label of ['仪表盘', '联系人'])
+    await waitFor(unlessStale(async () => (await openPage(driver, label), true)), 'the page ' + label);
+  await waitFor(unlessStale(async () => (await driver.findElements(css('.list-card'))).length > 0), 'the contact list');
+  await waitFor(
+    unlessStale(async () => {
+      const field = await driver.findElement(css('.contact-search input'));
+      if ((await field.getAttribute('value')) === PERSON_NAME) return true;
+      await field.clear();
+      await field.sendKeys(PERSON_NAME);
+      return false;
+    }),
+    'the search for ' + PERSON_NAME,
+  );
+  const renders = [];
+  for (let v = 0; v < visits; v++) {
+    // Looked up and clicked in one go: the list may draw again in between.
+    await waitFor(
+      unlessStale(async () => {
+        const name = await driver.executeScript(
+          `return [...document.querySelectorAll('.list-card .contact-name')].find((e) => e.textContent === arguments[0]) ?? null`,
+          PERSON_NAME,
+        );
+        if (!name) return false;
+        await driver.executeScript(`performance.clearMeasures('person-render')`);
+        await name.click();
+        return true;
+      }),
+      'the card of ' + PERSON_NAME,
+      20_000,
+    );
+    await waitFor(async () => (await measures(driver, 'person-render')).length > 0, 'the person page', 20_000);
+    renders.push((await measures(driver, 'person-render'))[0]);
+    const heading = await driver.executeScript(
+      `return [...document.querySelectorAll('.person-heading')].map((h) => h.textContent).join('|')`,
+    );
+    if (!heading.includes(`互动记录（${PERSON_INTERACTIONS}）`)) throw new Error('the page showed ' + heading);
+    await driver.findElement(css('.person-back')).click();
+    await waitFor(unlessStale(async () => (await driver.findElements(css('.person-page'))).length === 0), 'the list again');
+  }
+  return renders;
+}
+
 // A session on a copy of `store`.
 const sessionOn = (store) =>
   startSession({
@@ -234,6 +321,7 @@ if (runContacts) {
       orderRenders,
       pinyinSync: await firstPinyin(driver),
     });
+    result.personRenders = await personFigures(driver);
   } finally {
     await app.close();
   }

@@ -25,7 +25,8 @@ medians.
 UI at scale. bench/ui_scale.mjs drives build/kinloom-e2e through
 WebKitWebDriver on a copy of the 10,000-contact notebook and reads the page's
 own measures. These have no floor program: the floor column holds the budget
-(50 ms per render, 16 ms per keystroke; 2 s to preview and 3 s to import a
+(50 ms per render, 16 ms per keystroke, 100 ms to open a person's page with
+10,000 interactions; 2 s to preview and 3 s to import a
 10,000-card vCard file) and the target ratio is 1.00."""
 
 import contextlib
@@ -202,7 +203,8 @@ def ui_scale_figures(build_dir, env, store, quick, raw_dir, pinyin_store=None):
         ("contacts pinyin search keystroke, slowest", max(result["pinyinKeystrokes"]), "ms", KEYSTROKE_BUDGET_MS,
          1.0),
         ("contacts pinyin order render, slowest", max(result["orderRenders"]), "ms", RENDER_BUDGET_MS, 1.0),
-    ] + pinyin_figures(result) + import_figures(result["import"]) + graph_figures(result["graph"])
+    ] + (person_figures(result["personRenders"]) + pinyin_figures(result) + import_figures(result["import"]) +
+         graph_figures(result["graph"]))
 
 
 # Every name's pinyin computed and saved at the first unlock of a notebook
@@ -219,7 +221,6 @@ def pinyin_figures(result):
     return out
 
 
-
 # A 10,000-card vCard file in the import dialog: the preview (dry run counts
 # shown) and the import (notice shown) against their budgets.
 IMPORT_PREVIEW_BUDGET_MS = 2000
@@ -232,6 +233,19 @@ def import_figures(result):
         ("vCard import preview, %s cards (median of %d)" % (cards, len(result["previews"])),
          statistics.median(result["previews"]), "ms", IMPORT_PREVIEW_BUDGET_MS, 1.0),
         ("vCard import, %s cards" % cards, result["importMs"], "ms", IMPORT_RUN_BUDGET_MS, 1.0),
+    ]
+
+
+# A person's page, opened from the list, until its timeline shows: a contact
+# with 10,000 interactions.
+PERSON_RENDER_BUDGET_MS = 100
+
+
+def person_figures(renders):
+    return [
+        ("person page render, 10,000 interactions, first visit", renders[0], "ms", PERSON_RENDER_BUDGET_MS, 1.0),
+        ("person page render, 10,000 interactions, later visits (median of %d)" % (len(renders) - 1),
+         statistics.median(renders[1:]), "ms", PERSON_RENDER_BUDGET_MS, 1.0),
     ]
 
 

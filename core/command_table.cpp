@@ -73,6 +73,7 @@ constexpr CommandRow kCommands[] = {
     {"get_tag_cadences", kUnlocked, run<commands::get_tag_cadences>},
     {"get_contact_cadence", kUnlocked, run<commands::get_contact_cadence, ContactId>},
     {"get_reminders", kUnlocked, run<commands::get_reminders, Arg<"today", std::optional<std::string>>>},
+    {"get_contact_relations", kUnlocked, run<commands::get_contact_relations, ContactId>},
     {"get_contact_timeline", kUnlocked,
      run<commands::get_contact_timeline, ContactId, Arg<"page", std::optional<std::int64_t>>>},
     {"get_graph", kUnlocked,

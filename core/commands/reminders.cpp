@@ -6,6 +6,7 @@
 #include "../dates.hpp"
 #include "../db/cadence.hpp"
 #include "../db/contact_dates.hpp"
+#include "../db/contact_relations.hpp"
 #include "../db/timeline.hpp"
 #include "../tags.hpp"
 
@@ -197,6 +198,13 @@ Result<json_out::Encoded> get_contact_timeline(AppState& state, const std::strin
     if (number < 0 || number > 1'000'000'000) return std::unexpected(AppError::invalid("页码无效"));
     json_out::Encoded reply;
     if (auto ok = db::append_timeline_json(state.db, contact_id, number, kTimelinePageSize, reply.text); !ok)
+        return std::unexpected(std::move(ok.error()));
+    return reply;
+}
+
+Result<json_out::Encoded> get_contact_relations(AppState& state, const std::string& contact_id) {
+    json_out::Encoded reply;
+    if (auto ok = db::append_contact_relations_json(state.db, contact_id, reply.text); !ok)
         return std::unexpected(std::move(ok.error()));
     return reply;
 }

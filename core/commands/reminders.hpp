@@ -27,4 +27,7 @@ inline constexpr std::int64_t kTimelinePageSize = 100;
 Result<json_out::Encoded> get_contact_timeline(AppState& state, const std::string& contact_id,
                                                const std::optional<std::int64_t>& page);
 
+// A contact's relations, both ways, newest first (get_relations' records).
+Result<json_out::Encoded> get_contact_relations(AppState& state, const std::string& contact_id);
+
 }  // namespace kinloom::commands

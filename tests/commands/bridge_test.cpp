@@ -77,6 +77,7 @@ const std::map<std::string, std::string, std::less<>> kDecodableArgs = {
     {"save_contact_date",
      R"({"req":{"contact_id":"a","label":"x","month":1,"day":1,"lunar":false,"leap_month":false}})"},
     {"get_contact_dates", R"({"contactId":"a"})"},
+    {"get_contact_relations", R"({"contactId":"a"})"},
     {"delete_contact_date", R"({"id":"x"})"},
     {"set_contact_cadence", R"({"contactId":"a","days":7})"},
     {"set_tag_cadence", R"({"tag":"a","days":7})"},

@@ -230,5 +230,26 @@ TEST_F(RemindersTest, TimelinePagesAHundredAtATimeNewestFirst) {
     EXPECT_EQ(err("get_contact_timeline", R"({"contactId":")" + a + R"(","page":-1})"), "页码无效");
 }
 
+TEST_F(RemindersTest, AContactsRelationsComeBothWaysNewestFirstAndNoOthers) {
+    auto a = contact("甲");
+    auto b = contact("乙");
+    auto c = contact("丙");
+    auto relate = [&](const std::string& from, const std::string& to) {
+        ok("create_relation", R"({"req":{"from_contact_id":")" + from + R"(","to_contact_id":")" + to + R"("}})");
+    };
+    relate(a, b);
+    relate(c, a);
+    relate(b, c);
+    exec("UPDATE relations SET created_at = '2020-01-0' || rowid");
+    // The same records as in get_relations, those of 甲 only.
+    nlohmann::json want = nlohmann::json::array();
+    for (const auto& r : ok("get_relations"))
+        if (r["from_contact_id"] == a || r["to_contact_id"] == a) want.push_back(r);
+    ASSERT_EQ(want.size(), 2u);
+    EXPECT_EQ(want[0]["from_contact_id"], c);
+    EXPECT_EQ(ok("get_contact_relations", R"({"contactId":")" + a + R"("})"), want);
+    EXPECT_EQ(ok("get_contact_relations", R"({"contactId":"nobody"})"), nlohmann::json::array());
+}
+
 }  // namespace
 }  // namespace kinloom::testing

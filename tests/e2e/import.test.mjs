@@ -1,6 +1,7 @@
 // Contacts in and out in the real window: files chosen through the import
 // dialog's file field, the preview and its counts, the import, the same file
-// again, then the vCard and CSV exports saved in Downloads and read back.
+// again, then the vCard and CSV exports saved in Downloads and read back (the
+// vCard with a contact's remembered dates).
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
@@ -119,6 +120,15 @@ describe('import and export in the window', () => {
   });
 
   test('export vCard and CSV: saved in Downloads, never over a file, and read back', async () => {
+    const huang = (await storeContacts(app)).find((c) => c.name === '黄小明');
+    const dates = [
+      { label: '生日', month: 4, day: 10, year: null, lunar: true, leap_month: true },
+      { label: '纪念日', month: 5, day: 20, year: null, lunar: false, leap_month: false },
+    ];
+    for (const d of dates) {
+      const saved = await app.invoke('save_contact_date', { req: { contact_id: huang.id, ...d } });
+      assert.equal(saved.ok, true, JSON.stringify(saved));
+    }
     await openPage(driver, '设置');
     await clickButton(driver, '导出 vCard');
     const vcf = path.join(app.dirs.downloads, 'kinloom-contacts.vcf');
@@ -127,6 +137,8 @@ describe('import and export in the window', () => {
     assert.equal(cards.match(/BEGIN:VCARD\r\n/g).length, 7);
     assert.match(cards, /\r\nFN:黄小明\r\nN:黄;小明;;;\r\n/);
     for (const line of cards.split('\r\n')) assert.ok(Buffer.byteLength(line) <= 75, line);
+    assert.match(cards, /\r\nX-KINLOOM-DATE:lunar-leap;--0410;生日\r\n/);
+    assert.match(cards, /\r\nANNIVERSARY:--0520\r\n/);
 
     await clickButton(driver, '导出 CSV');
     const csv = path.join(app.dirs.downloads, 'kinloom-contacts.csv');
@@ -155,5 +167,16 @@ describe('import and export in the window', () => {
     }));
     const byName = (a, b) => a.name.localeCompare(b.name);
     assert.deepEqual(back.sort(byName), before.sort(byName));
+    // The dates came back with 黄小明, saved once the contact was made.
+    const again = (await storeContacts(app)).find((c) => c.name === '黄小明');
+    const kept = await waitFor(async () => {
+      const reply = await app.invoke('get_contact_dates', { contactId: again.id });
+      return reply.ok && reply.value.length === 2 ? reply.value : null;
+    }, 'the dates read back');
+    const byLabel = (a, b) => a.label.localeCompare(b.label);
+    assert.deepEqual(
+      kept.map(({ label, month, day, year, lunar, leap_month }) => ({ label, month, day, year, lunar, leap_month })).sort(byLabel),
+      [...dates].sort(byLabel),
+    );
   });
 });

@@ -83,6 +83,8 @@ export interface Commands {
   // `today` as YYYY-MM-DD; missing: the local calendar day.
   get_reminders: { args: { today?: string }; reply: Reminders };
   // 100 interactions a page, newest first, pages from 0.
+  // One contact's relations, both ways, newest first.
+  get_contact_relations: { args: { contactId: string }; reply: Relation[] };
   get_contact_timeline: { args: { contactId: string; page?: number }; reply: ContactTimeline<Interaction> };
   // contactId null: the whole map; depth is 1 or 2.
   get_graph: { args: { contactId: string | null; depth: 1 | 2 }; reply: GraphData };

@@ -59,6 +59,7 @@ export function defaultHandlers(): Record<string, Handler> {
     get_contact_dates: () => [],
     save_contact_date: () => ({}),
     delete_contact_date: () => null,
+    get_contact_relations: () => [],
     get_contact_timeline: () => ({ total: 0, page: 0, page_size: 100, interactions: [] }),
     search_all: () => ({ contacts: [], interactions: [] }),
     save_pinyin: () => null,

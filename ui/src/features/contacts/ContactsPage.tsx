@@ -40,6 +40,11 @@ export function ContactsPage() {
   const pinyinEpoch = usePinyinEpoch();
   // The person shown over the list; the list underneath keeps its search and scroll.
   const [personId, setPersonId] = useState<string | null>(null);
+  // "person-render": opening a person until their page shows its timeline.
+  const openPerson = useCallback((id: string) => {
+    markStart('person-render');
+    setPersonId(id);
+  }, []);
 
   useEffect(() => {
     void loadContacts();
@@ -79,7 +84,7 @@ export function ContactsPage() {
         contact={c}
         onEdit={openEditor}
         onDelete={onDelete}
-        onOpen={setPersonId}
+        onOpen={openPerson}
         highlight={highlightOf(c, search)}
       />
     ),
@@ -102,7 +107,7 @@ export function ContactsPage() {
   usePageRequests((request) => {
     if (request.kind === 'new') openEditor(null);
     else if (request.kind === 'focus-search') document.querySelector<HTMLElement>('.contact-search input')?.focus();
-    else setPersonId(request.id);
+    else openPerson(request.id);
   });
 
   return (
@@ -185,7 +190,7 @@ export function ContactsPage() {
     </PageFrame>
     {personId !== null && (
       <div class="person-overlay">
-        <PersonPage key={personId} contactId={personId} onBack={() => setPersonId(null)} onOpen={setPersonId} />
+        <PersonPage key={personId} contactId={personId} onBack={() => setPersonId(null)} onOpen={openPerson} />
       </div>
     )}
   </div>

@@ -29,7 +29,7 @@ describe('PersonPage', () => {
     appStore.setState({
       contacts: [contact('a', '张三', { notes: '第一行\n第二行', tags: '朋友,同事' }), contact('b', '李四'), contact('c', '王五')],
     });
-    core.handlers.get_relations = () => [rel('r1', 'a', 'b', '同事'), rel('r2', 'c', 'a', '朋友')];
+    core.handlers.get_contact_relations = () => [rel('r1', 'a', 'b', '同事'), rel('r2', 'c', 'a', '朋友')];
     const items = Array.from({ length: 100 }, (_, i) => ({
       id: `i${i}`,
       contact_id: 'a',
@@ -56,6 +56,9 @@ describe('PersonPage', () => {
       '张三 → 同事 → 李四',
       '王五 → 朋友 → 张三',
     ]);
+    // This person's relations, not the whole list.
+    expect(core.calls.filter((c) => c.name === 'get_contact_relations').map((c) => c.args)).toEqual([{ contactId: 'a' }]);
+    expect(core.names()).not.toContain('get_relations');
     expect(el.querySelector('.person-date-text')?.textContent).toBe('农历八月十五');
     expect(el.querySelector('.person-due')?.textContent).toBe('下次联系：2027-01-01');
     expect(el.querySelectorAll('.person-timeline-item').length).toBe(100);

@@ -1,10 +1,11 @@
-import { useCallback, useEffect, useMemo, useState } from 'preact/hooks';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useState } from 'preact/hooks';
 import type { ContactCadence, ContactDate } from '../../api/reminderTypes';
-import type { Interaction } from '../../api/types';
+import type { Interaction, Relation } from '../../api/types';
 import { Avatar, Chip, DeleteGlyph, Glyph, shownDate } from '../../components';
 import { useAppStore } from '../../store/appStore';
 import { ContactEditor } from '../contacts/ContactEditor';
 import { splitTags } from '../contacts/tagChips';
+import { measureSince } from '../contacts/timing';
 import { InteractionDialog } from '../interactions/InteractionDialog';
 import { RelationDialog } from '../relations/RelationDialog';
 import { CadencePicker } from '../reminders/CadencePicker';
@@ -34,13 +35,13 @@ export function PersonPage({
   onOpen: (id: string) => void;
 }) {
   const contacts = useAppStore((s) => s.contacts);
-  const relations = useAppStore((s) => s.relations);
-  const loadRelations = useAppStore((s) => s.loadRelations);
   const deleteContact = useAppStore((s) => s.deleteContact);
   const [open, setOpen] = useState<Open>('none');
   const [timeline, setTimeline] = useState<Timeline>({ total: 0, interactions: [], pages: 0 });
   const [dates, setDates] = useState<ContactDate[]>([]);
   const [cadence, setCadence] = useState<ContactCadence | null>(null);
+  // This person's relations only: the whole list is megabytes in a large notebook.
+  const [relations, setRelations] = useState<Relation[]>([]);
 
   const contact = contacts.find((c) => c.id === contactId) ?? null;
   const names = useMemo(() => contactNames(contacts), [contacts]);
@@ -55,15 +56,24 @@ export function PersonPage({
     if (page)
       setTimeline((t) => ({ total: page.total, interactions: [...t.interactions, ...page.interactions], pages: t.pages + 1 }));
   };
+  const loadRelations = useCallback(
+    async () => setRelations((await personData.relations(contactId)) ?? []),
+    [contactId],
+  );
   const loadDates = useCallback(async () => setDates((await personData.dates(contactId)) ?? []), [contactId]);
   const loadCadence = useCallback(async () => setCadence(await personData.cadence(contactId)), [contactId]);
 
   useEffect(() => {
-    void loadRelations();
     void loadTimeline();
+    void loadRelations();
     void loadDates();
     void loadCadence();
   }, [loadRelations, loadTimeline, loadDates, loadCadence]);
+  // The end of "person-render" (started where the person was opened): the
+  // first page of the timeline on screen.
+  useLayoutEffect(() => {
+    if (timeline.pages > 0) measureSince('person-render');
+  }, [timeline]);
 
   const close = () => {
     const was = open;
