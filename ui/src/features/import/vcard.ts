@@ -171,7 +171,24 @@ function versionOf(card: RawCard): string {
 // (photos of kilobytes of Base64 over many folded lines, addresses, social
 // profiles, ...) are ignored anyway, and one malformed among them must not
 // spoil the card.
-const READ = new Set(['BEGIN', 'END', 'VERSION', 'FN', 'N', 'TEL', 'EMAIL', 'ORG', 'TITLE', 'CATEGORIES', 'NOTE', 'X-ABLABEL']);
+const READ = new Set([
+  'BEGIN',
+  'END',
+  'VERSION',
+  'FN',
+  'N',
+  'TEL',
+  'EMAIL',
+  'ORG',
+  'TITLE',
+  'CATEGORIES',
+  'NOTE',
+  'X-ABLABEL',
+  'BDAY',
+  'ANNIVERSARY',
+  'X-ANNIVERSARY',
+  'X-KINLOOM-DATE',
+]);
 
 function propertyName(line: string): string {
   const m = /^(?:[^.:;]+\.)?([^.:;]+)[;:]/.exec(line);
