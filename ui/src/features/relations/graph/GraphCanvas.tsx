@@ -157,7 +157,9 @@ export function GraphCanvas({ nodes, edges, positions, centreId, large, onSelect
       wheelSensitivity: 0.3,
       boxSelectionEnabled: false,
       autoungrabify: large,
-      textureOnViewport: large,
+      // A texture of the view would be drawn afresh, all of it, at the start of
+      // every drag; cytoscape's layer cache is kept between drags instead.
+      textureOnViewport: false,
       motionBlur: false,
       pixelRatio: large ? 1 : 'auto',
     });
