@@ -99,7 +99,7 @@ export function contactToVcard(c: Contact, pinyin?: string): string {
   if (tags.length > 0) lines.push(`CATEGORIES:${tags.map(escapeText).join(',')}`);
   if (c.notes) lines.push(`NOTE:${escapeText(c.notes)}`);
   lines.push('END:VCARD');
-  return lines.map(foldLine).join('\r\n') + '\r\n';
+  return `${lines.map(foldLine).join('\r\n')}\r\n`;
 }
 
 export function contactsToVcard(contacts: Contact[], pinyinOf: PinyinOf = recordPinyin): string {
