@@ -206,7 +206,7 @@ private:
     Status unknown_contact(std::string where, std::initializer_list<std::string_view> ids) {
         auto which = missing_contact(conn_, ids);
         if (!which) return std::unexpected(std::move(which.error()));
-        return invalid(where + *which);
+        return invalid(std::move(where) + *which);
     }
 
     sqlite3* conn_;
