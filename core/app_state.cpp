@@ -1,16 +1,6 @@
 #include "app_state.hpp"
 
-#include <openssl/crypto.h>
-
-#include <algorithm>
-
 namespace kinloom {
-
-DataKey::DataKey(const std::uint8_t (&bytes)[kSize]) { std::copy(bytes, bytes + kSize, bytes_.begin()); }
-
-DataKey::DataKey(const std::array<std::uint8_t, kSize>& bytes) : bytes_(bytes) {}
-
-DataKey::~DataKey() { OPENSSL_cleanse(bytes_.data(), bytes_.size()); }
 
 void AppState::lock() {
     std::lock_guard guard(key_mutex_);

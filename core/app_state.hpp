@@ -1,36 +1,17 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <mutex>
 #include <optional>
 
 #include "db/database.hpp"
 #include "error.hpp"
+#include "vault/secret.hpp"
 
 namespace kinloom {
 
-// A 32-byte key whose bytes are wiped when it is destroyed or replaced.
-class DataKey {
-public:
-    static constexpr std::size_t kSize = 32;
-    DataKey() = default;
-    explicit DataKey(const std::uint8_t (&bytes)[kSize]);
-    explicit DataKey(const std::array<std::uint8_t, kSize>& bytes);
-    DataKey(const DataKey& other) = default;
-    DataKey& operator=(const DataKey& other) = default;
-    ~DataKey();
-
-    std::uint8_t* data() { return bytes_.data(); }
-    const std::uint8_t* data() const { return bytes_.data(); }
-    static constexpr std::size_t size() { return kSize; }
-    const std::array<std::uint8_t, kSize>& bytes() const { return bytes_; }
-
-    friend bool operator==(const DataKey&, const DataKey&) = default;
-
-private:
-    std::array<std::uint8_t, kSize> bytes_{};
-};
+// The 32-byte data key, wiped when it is destroyed or replaced.
+using DataKey = vault::SecretBytes<32>;
 
 // The only state kept between commands: the store and the lock state.
 // The two locks are never held together.

@@ -99,11 +99,12 @@ std::optional<std::time_t> parse_instant(const Date& day, std::string_view text)
     } else if (zone.size() == 6 && (zone[0] == '+' || zone[0] == '-') && zone[3] == ':') {
         auto oh = digits(zone, 1, 2), om = digits(zone, 4, 2);
         if (!oh || !om) return std::nullopt;
-        offset = (*oh * 60 + *om) * 60 * (zone[0] == '-' ? -1 : 1);
+        offset = (std::int64_t{*oh} * 60 + *om) * 60 * (zone[0] == '-' ? -1 : 1);
     } else {
         return std::nullopt;
     }
-    return static_cast<std::time_t>(to_days(day) * 86400 + *h * 3600 + *m * 60 + *s - offset);
+    return static_cast<std::time_t>(to_days(day) * 86400 + std::int64_t{*h} * 3600 + std::int64_t{*m} * 60 + *s -
+                                    offset);
 }
 
 }  // namespace

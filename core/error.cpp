@@ -10,8 +10,6 @@ AppError AppError::database(int code, std::string description) {
     return {Kind::Database, std::move(description), code};
 }
 
-AppError AppError::serialize(std::string description) { return {Kind::Serialize, std::move(description)}; }
-
 AppError AppError::invalid(std::string text) { return {Kind::Invalid, std::move(text)}; }
 
 AppError AppError::master_password_not_set() { return {Kind::MasterPasswordNotSet, {}}; }
@@ -30,7 +28,6 @@ std::string AppError::message() const {
     switch (kind_) {
         case Kind::Crypto: return "加密错误: " + payload_;
         case Kind::Database: return "数据库错误: " + payload_;
-        case Kind::Serialize: return "序列化错误: " + payload_;
         case Kind::Invalid: return payload_;
         case Kind::MasterPasswordNotSet: return "主密码未设置";
         case Kind::MasterPasswordWrong: return "主密码错误";
@@ -49,7 +46,6 @@ std::string AppError::diagnostic() const {
         case Kind::Crypto: return "Crypto(" + quoted + ")";
         case Kind::Database:
             return "Database(SqliteError { code: " + std::to_string(code_) + ", message: " + quoted + " })";
-        case Kind::Serialize: return "Serialize(" + quoted + ")";
         case Kind::Invalid: return "Invalid(" + quoted + ")";
         case Kind::MasterPasswordNotSet: return "MasterPasswordNotSet";
         case Kind::MasterPasswordWrong: return "MasterPasswordWrong";

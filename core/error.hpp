@@ -12,7 +12,6 @@ public:
     enum class Kind {
         Crypto,
         Database,
-        Serialize,
         MasterPasswordNotSet,
         MasterPasswordWrong,
         AppLocked,
@@ -25,7 +24,6 @@ public:
     static AppError crypto(std::string description);
     // `code` is SQLite's extended result code, `description` its message.
     static AppError database(int code, std::string description);
-    static AppError serialize(std::string description);
     static AppError master_password_not_set();
     static AppError master_password_wrong();
     static AppError app_locked();

@@ -166,13 +166,6 @@ void append_json(std::string& out, const std::vector<T>& items) {
     out.push_back(']');
 }
 
-template <class T>
-std::string to_json(const T& value) {
-    std::string out;
-    append_json(out, value);
-    return out;
-}
-
 template <>
 std::expected<CreateContactRequest, DecodeError> decode<CreateContactRequest>(const nlohmann::json& value);
 template <>

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
 
 namespace kinloom {
 
@@ -24,6 +27,21 @@ inline std::size_t utf8_char_length(const unsigned char* p, std::size_t left) {
         return 4;
     }
     return 0;
+}
+
+// Offset of the first byte that starts no well-formed character, or npos.
+inline std::size_t utf8_error_offset(std::span<const std::uint8_t> s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        if (s[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t len = utf8_char_length(s.data() + i, s.size() - i);
+        if (len == 0) return i;
+        i += len;
+    }
+    return std::string_view::npos;
 }
 
 }  // namespace kinloom

@@ -44,7 +44,7 @@ Status change_master_password(AppState& state, const std::string& current, const
 
     if (auto ok = db::rewrap_master_key(state.db, vault::base64::encode_padded(salt), *verifier, *wrapped); !ok)
         return ok;
-    state.set_data_key(DataKey(data_key->bytes()));
+    state.set_data_key(*data_key);
     return {};
 }
 

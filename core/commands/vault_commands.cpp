@@ -70,7 +70,7 @@ Status unlock(AppState& state, const std::string& password) {
     auto key = crypto::decrypt_data_key(row->encrypted_data_key, wrapping_key->span());
     if (!key) return std::unexpected(AppError::master_key_damaged());
 
-    state.set_data_key(DataKey(key->bytes()), *row);
+    state.set_data_key(*key, *row);
     return {};
 }
 

@@ -11,13 +11,6 @@ const std::string kEmpty;
 
 }  // namespace
 
-Result<std::vector<Contact>> Database::get_contacts() {
-    auto guard = hold();
-    auto stmt = db::Statement::prepare(conn_.get(), db::kSelectContacts);
-    if (!stmt) return std::unexpected(std::move(stmt.error()));
-    return db::read_all<Contact>(*stmt);
-}
-
 Status Database::append_contacts_json(std::string& out) {
     auto guard = hold();
     auto stmt = db::Statement::prepare(conn_.get(), db::kSelectContacts);

@@ -11,7 +11,7 @@ namespace {
 
 Status exec_batch(sqlite3* conn, const char* sql) {
     int rc = sqlite3_exec(conn, sql, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return std::unexpected(db::sqlite_error(conn, sqlite3_extended_errcode(conn)));
+    if (rc != SQLITE_OK) return std::unexpected(db::sqlite_error(conn));
     return {};
 }
 
@@ -31,9 +31,7 @@ Result<Database> Database::open(const std::string& path) {
         db::remove_if_created(*file);
         return std::unexpected(std::move(error));
     };
-    if (rc != SQLITE_OK)
-        return fail(raw ? db::sqlite_error(raw, sqlite3_extended_errcode(raw))
-                        : AppError::database(rc, sqlite3_errstr(rc)));
+    if (rc != SQLITE_OK) return fail(raw ? db::sqlite_error(raw) : AppError::database(rc, sqlite3_errstr(rc)));
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, 5000);
     db::make_private(*file);

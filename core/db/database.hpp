@@ -32,24 +32,21 @@ public:
     ~Database();
 
     // Contacts
-    Result<std::vector<Contact>> get_contacts();
     Result<Contact> create_contact(const CreateContactRequest& req);
     Status update_contact(const UpdateContactRequest& req);
     Status delete_contact(std::string_view id);
 
     // Relations
-    Result<std::vector<Relation>> get_relations();
     Result<Relation> create_relation(const CreateRelationRequest& req);
     Status delete_relation(std::string_view id);
 
     // Interactions
-    Result<std::vector<Interaction>> get_interactions(const std::optional<std::string>& contact_id);
     Result<Interaction> create_interaction(const CreateInteractionRequest& req);
     Status delete_interaction(std::string_view id);
 
     // The list commands' replies, streamed from the statement into compact
-    // JSON: the same bytes as append_json over get_contacts(), get_relations()
-    // and get_interactions(), at a fraction of the cost of the records.
+    // JSON: the same bytes as append_json over the rows read_all would map,
+    // at a fraction of the cost of the records.
     Status append_contacts_json(std::string& out);
     Status append_relations_json(std::string& out);
     Status append_interactions_json(const std::optional<std::string>& contact_id, std::string& out);

@@ -40,7 +40,7 @@ struct Members {
 };
 
 // Writes `"key": [...]` straight from the statement's rows, each column read
-// as text exactly as the records path reads it (a value that is not text
+// as text exactly as read_row reads it (a value that is not text
 // with U+FFFD in its place).
 template <std::size_t N>
 Status write_array(db::Statement& stmt, std::string_view key, const std::array<Member, N>& members, std::string& out) {

@@ -47,10 +47,9 @@ Status bind_all(sqlite3* conn, Statement& stmt, std::initializer_list<std::strin
 Result<std::optional<bool>> insert(sqlite3* conn, Statement& stmt) {
     int rc = sqlite3_step(stmt.handle());
     if (rc == SQLITE_DONE) return std::optional<bool>(sqlite3_changes(conn) > 0);
-    int code = sqlite3_extended_errcode(conn);
-    AppError error = sqlite_error(conn, code);
+    AppError error = sqlite_error(conn);
     sqlite3_reset(stmt.handle());
-    if (code == SQLITE_CONSTRAINT_FOREIGNKEY) return std::optional<bool>();
+    if (error.code() == SQLITE_CONSTRAINT_FOREIGNKEY) return std::optional<bool>();
     return std::unexpected(std::move(error));
 }
 
@@ -207,7 +206,7 @@ private:
     Status unknown_contact(std::string where, std::initializer_list<std::string_view> ids) {
         auto which = missing_contact(conn_, ids);
         if (!which) return std::unexpected(std::move(which.error()));
-        return invalid(where + *which);
+        return invalid(std::move(where) + *which);
     }
 
     sqlite3* conn_;

@@ -17,13 +17,6 @@ Result<db::Statement> select_interactions(sqlite3* conn, const std::optional<std
 
 }  // namespace
 
-Result<std::vector<Interaction>> Database::get_interactions(const std::optional<std::string>& contact_id) {
-    auto guard = hold();
-    auto stmt = select_interactions(conn_.get(), contact_id);
-    if (!stmt) return std::unexpected(std::move(stmt.error()));
-    return db::read_all<Interaction>(*stmt);
-}
-
 Status Database::append_interactions_json(const std::optional<std::string>& contact_id, std::string& out) {
     auto guard = hold();
     auto stmt = select_interactions(conn_.get(), contact_id);

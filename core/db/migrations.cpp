@@ -143,8 +143,7 @@ constexpr Migration kMigrations[] = {
 };
 
 Status exec(sqlite3* conn, const char* sql) {
-    if (sqlite3_exec(conn, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-        return std::unexpected(sqlite_error(conn, sqlite3_extended_errcode(conn)));
+    if (sqlite3_exec(conn, sql, nullptr, nullptr, nullptr) != SQLITE_OK) return std::unexpected(sqlite_error(conn));
     return {};
 }
 

@@ -4,13 +4,6 @@
 
 namespace kinloom {
 
-Result<std::vector<Relation>> Database::get_relations() {
-    auto guard = hold();
-    auto stmt = db::Statement::prepare(conn_.get(), db::kSelectRelations);
-    if (!stmt) return std::unexpected(std::move(stmt.error()));
-    return db::read_all<Relation>(*stmt);
-}
-
 Status Database::append_relations_json(std::string& out) {
     auto guard = hold();
     auto stmt = db::Statement::prepare(conn_.get(), db::kSelectRelations);

@@ -7,7 +7,7 @@ namespace kinloom {
 
 AppSettings Database::get_settings() {
     auto guard = hold();
-    const AppSettings fallback{};
+    AppSettings fallback{};
     auto stmt = db::Statement::prepare(conn_.get(),
                                        "SELECT auto_lock_minutes, default_relation_type FROM settings WHERE id = 1");
     if (!stmt) return fallback;

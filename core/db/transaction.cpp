@@ -7,8 +7,7 @@ namespace kinloom::db {
 namespace {
 
 Status exec(sqlite3* conn, const char* sql) {
-    if (sqlite3_exec(conn, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-        return std::unexpected(sqlite_error(conn, sqlite3_extended_errcode(conn)));
+    if (sqlite3_exec(conn, sql, nullptr, nullptr, nullptr) != SQLITE_OK) return std::unexpected(sqlite_error(conn));
     return {};
 }
 

@@ -15,7 +15,7 @@ Status Database::wipe_all() {
                           "DELETE FROM master_key; DELETE FROM settings; DELETE FROM tag_cadence; "
                           "DELETE FROM preferences;",
                           nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return std::unexpected(db::sqlite_error(conn_.get(), sqlite3_extended_errcode(conn_.get())));
+    if (rc != SQLITE_OK) return std::unexpected(db::sqlite_error(conn_.get()));
     return transaction->commit();
 }
 

@@ -52,7 +52,7 @@ std::expected<std::vector<std::uint8_t>, Failure> seal(std::span<const std::uint
     int tail = 0;
     if (EVP_EncryptFinal_ex(ctx->get(), out.data() + written, &tail) != 1)
         return fail(Stage::Cipher, "encryption failed");
-    if (static_cast<std::size_t>(written + tail) != plaintext.size())
+    if (static_cast<std::size_t>(written) + static_cast<std::size_t>(tail) != plaintext.size())
         return std::unexpected(Failure{Stage::Cipher, "unexpected ciphertext length"});
     if (EVP_CIPHER_CTX_ctrl(ctx->get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagSize),
                             out.data() + plaintext.size()) != 1)

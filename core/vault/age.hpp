@@ -12,7 +12,7 @@
 // whatever the size of the file.
 namespace kinloom::vault::age {
 
-inline constexpr std::size_t kChunkSize = 64 * 1024;
+inline constexpr std::size_t kChunkSize = std::size_t{64} * 1024;
 
 // The scrypt work factor (log2 N, r = 8, p = 1) of the files we write.
 // Opening a backup should cost about what unlocking the vault costs (two

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "../utf8.hpp"
 #include "aes_gcm.hpp"
 #include "argon2_kdf.hpp"
 #include "base64.hpp"
@@ -23,38 +24,6 @@ std::unexpected<AppError> fail(std::string_view prefix, std::string_view descrip
 
 std::unexpected<AppError> fail(std::string_view message) {
     return std::unexpected(AppError::crypto(std::string(message)));
-}
-
-// Offset of the first byte that breaks UTF-8, or npos.
-std::size_t utf8_error_offset(std::span<const std::uint8_t> s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const std::uint8_t c = s[i];
-        std::size_t len;
-        std::uint32_t cp;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            len = 2, cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3, cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4, cp = c & 0x07;
-        } else {
-            return i;
-        }
-        if (s.size() - i < len) return i;
-        for (std::size_t k = 1; k < len; ++k) {
-            if ((s[i + k] & 0xC0) != 0x80) return i;
-            cp = (cp << 6) | (s[i + k] & 0x3F);
-        }
-        if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-            (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
-            return i;
-        i += len;
-    }
-    return std::string_view::npos;
 }
 
 std::expected<std::uint32_t, std::string> decimal(std::string_view text) {

@@ -16,6 +16,7 @@ public:
     static constexpr std::size_t kSize = N;
 
     SecretBytes() = default;
+    explicit SecretBytes(const std::array<std::uint8_t, N>& bytes) : bytes_(bytes) {}
     SecretBytes(const SecretBytes&) = default;
     SecretBytes& operator=(const SecretBytes&) = default;
     ~SecretBytes() { OPENSSL_cleanse(bytes_.data(), bytes_.size()); }

@@ -15,7 +15,6 @@ TEST(AppErrorTest, MessagesAreTheFixedTexts) {
     const std::pair<AppError, std::string> cases[] = {
         {AppError::crypto("解密失败: x"), "加密错误: 解密失败: x"},
         {AppError::database(787, "FOREIGN KEY constraint failed"), "数据库错误: FOREIGN KEY constraint failed"},
-        {AppError::serialize("bad"), "序列化错误: bad"},
         {AppError::master_password_not_set(), "主密码未设置"},
         {AppError::master_password_wrong(), "主密码错误"},
         {AppError::app_locked(), "应用已锁定"},

@@ -1,8 +1,9 @@
 // The list commands stream their replies from the statements; the records
-// path (Database::get_*) stays for everyone else. Both must give the same
-// bytes, and fail with the same error on a row they cannot read.
+// (db::read_all, append_json) serve every other reply. Both must give the
+// same bytes, and fail with the same error on a row they cannot read.
 #include <gtest/gtest.h>
 
+#include "db/rows.hpp"
 #include "json_writer.hpp"
 #include "support/temp_store.hpp"
 
@@ -32,14 +33,29 @@ protected:
         exec("INSERT INTO interactions VALUES ('i3', 'c1', '电话', '\\', '2024-05-07T08:00:00+00:00', 'y')");
     }
 
-    // The reply the records path would give.
-    Reply from_records(const std::string& command, const std::optional<std::string>& contact_id = std::nullopt) {
-        auto encode = [](const auto& result) {
-            return result ? Reply{true, to_json(*result)} : Reply{false, json_out::quote(result.error().message())};
-        };
-        if (command == "get_contacts") return encode(db().get_contacts());
-        if (command == "get_relations") return encode(db().get_relations());
-        return encode(db().get_interactions(contact_id));
+    // The reply the records would give: the command's statement mapped by
+    // read_all and encoded by append_json.
+    template <class Record>
+    Reply records_of(std::string_view sql, const std::optional<std::string>& bound = std::nullopt) {
+        return db().with_connection([&](sqlite3* conn) {
+            auto stmt = db::Statement::prepare(conn, sql);
+            if (!stmt) return Reply{false, json_out::quote(stmt.error().message())};
+            if (bound) {
+                if (auto ok = stmt->bind(1, *bound); !ok) return Reply{false, json_out::quote(ok.error().message())};
+            }
+            auto rows = db::read_all<Record>(*stmt);
+            if (!rows) return Reply{false, json_out::quote(rows.error().message())};
+            std::string out;
+            append_json(out, *rows);
+            return Reply{true, out};
+        });
+    }
+
+    Reply from_records(const std::string& command, const std::optional<std::string>& contact_id) {
+        if (command == "get_contacts") return records_of<Contact>(db::kSelectContacts);
+        if (command == "get_relations") return records_of<Relation>(db::kSelectRelations);
+        if (!contact_id) return records_of<Interaction>(db::kSelectLatestInteractions);
+        return records_of<Interaction>(db::kSelectInteractionsOfContact, contact_id);
     }
 
     // Returns how many of the replies were errors.

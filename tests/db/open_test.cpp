@@ -44,7 +44,9 @@ TEST_F(OpenTest, ReopeningKeepsEveryRow) {
     EXPECT_FALSE(reopened.is_unlocked());
     EXPECT_EQ(reopened.db.get_settings(), (AppSettings{9, "x"}));
     reopened.set_data_key(DataKey(std::array<std::uint8_t, 32>{}));
-    EXPECT_EQ(reopened.db.get_contacts()->size(), 1u);
+    Reply contacts = invoke(reopened, "get_contacts", std::string_view("{}"));
+    ASSERT_TRUE(contacts.ok) << contacts.json;
+    EXPECT_EQ(nlohmann::json::parse(contacts.json).size(), 1u);
 }
 
 TEST_F(OpenTest, ChecksRejectSecondRows) {

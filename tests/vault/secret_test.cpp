@@ -29,7 +29,7 @@ std::array<std::uint8_t, sizeof(T)> bytes_left_after_destruction() {
 
 TEST(KeyMemory, NoKeyByteSurvivesTheDestructionOfAKey) {
     for (auto left : bytes_left_after_destruction<DataKey>()) EXPECT_EQ(left, 0);
-    for (auto left : bytes_left_after_destruction<vault::SecretBytes<32>>()) EXPECT_EQ(left, 0);
+    for (auto left : bytes_left_after_destruction<vault::SecretBytes<16>>()) EXPECT_EQ(left, 0);
 }
 
 TEST(KeyMemory, LockingDropsTheKeyAndReplacingOverwritesIt) {

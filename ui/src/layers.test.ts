@@ -27,7 +27,7 @@ function layerOf(path: string): string {
   return relative(SRC, path).split('/')[0];
 }
 
-export function upwardImports(root: string): string[] {
+function upwardImports(root: string): string[] {
   const problems: string[] = [];
   for (const file of files(root)) {
     const from = layerOf(file);

@@ -25,7 +25,7 @@ const PAGES: Record<PageKey, FunctionComponent> = {
 
 // Any key outside the five shows the dashboard.
 export function pageKeyShown(page: string): PageKey {
-  return Object.prototype.hasOwnProperty.call(PAGES, page) ? (page as PageKey) : 'dashboard';
+  return Object.hasOwn(PAGES, page) ? (page as PageKey) : 'dashboard';
 }
 
 export function MainView() {

@@ -17,6 +17,7 @@ export function requestPage(request: PageRequest): void {
 
 // The page's handler; it returns false for a request it does not take, which
 // is then dropped (a page with no search field, say).
+// biome-ignore lint/suspicious/noConfusingVoidType: a handler with no return takes the request.
 export function usePageRequests(handle: (request: PageRequest) => boolean | void): void {
   const handler = useRef(handle);
   handler.current = handle;

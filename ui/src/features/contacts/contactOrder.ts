@@ -24,7 +24,7 @@ const sectionRank = (section: string) => (section === '#' ? 26 : section.charCod
 
 const keys = new Map<string, string>();
 function keyOf(name: string, full: string): string {
-  const id = name + '\u0000' + full;
+  const id = `${name}\u0000${full}`;
   let key = keys.get(id);
   if (key === undefined) {
     key = orderKey(name, full);

@@ -148,7 +148,7 @@ export function orderKey(name: string, full: string): string {
   const syllables = full === '' ? [] : full.split(' ');
   const segments = nameSegments(name);
   const han = segments.filter(([start, end]) => HAN.test(name.slice(start, end))).length;
-  if (han !== syllables.length) return (full + ' ' + normalizePinyin(name)).trim();
+  if (han !== syllables.length) return `${full} ${normalizePinyin(name)}`.trim();
   let next = 0;
   return segments
     .map(([start, end]) => {

@@ -21,7 +21,9 @@ export function ActivityCharts({ reloadKey }: { reloadKey?: unknown }) {
       (a) => !stale && setActivity(a),
       () => !stale && setFailed(true),
     );
-    return () => void (stale = true);
+    return () => {
+      stale = true;
+    };
   }, [today, reloadKey]);
 
   if (failed) return <p class="chart-empty">图表暂时无法加载。</p>;

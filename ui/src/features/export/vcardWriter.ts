@@ -102,7 +102,7 @@ export function contactToVcard(c: Contact, pinyin?: string, dates: readonly Draf
   lines.push(...dateLines(dates));
   if (c.notes) lines.push(`NOTE:${escapeText(c.notes)}`);
   lines.push('END:VCARD');
-  return lines.map(foldLine).join('\r\n') + '\r\n';
+  return `${lines.map(foldLine).join('\r\n')}\r\n`;
 }
 
 // A contact's dates; none by default.

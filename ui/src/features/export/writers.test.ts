@@ -25,7 +25,7 @@ const CONTACTS: Contact[] = [
     company: '腾讯; 深圳, 南山',
     position: '产品经理',
     tags: '朋友, 同事',
-    notes: '第一行\n第二行有逗号, 分号; 反斜杠 \\ 和 "引号"\n' + '很长的备注'.repeat(30),
+    notes: `第一行\n第二行有逗号, 分号; 反斜杠 \\ 和 "引号"\n${'很长的备注'.repeat(30)}`,
   },
   { ...base, name: 'Grace Hopper', email: 'Grace@Example.com', tags: 'Pioneers' },
   { ...base, name: '欧阳娜娜' },

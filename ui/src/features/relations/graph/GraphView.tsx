@@ -45,7 +45,9 @@ export function GraphView() {
         (g) => !stale && setShown(g),
         (e) => !stale && appStore.setState({ error: errorText(e) }),
       );
-      return () => void (stale = true);
+      return () => {
+        stale = true;
+      };
     }
     setShown(null);
     const load = loadWholeMap((share) => !stale && setProgress(share));

@@ -25,7 +25,7 @@ export function* forceLayoutSteps(input: LayoutInput, slice = 10): Generator<num
     .map(([source, target]) => ({ source, target }));
   const many = input.ids.length;
   const simulation = forceSimulation(nodes)
-    .alphaDecay(1 - Math.pow(0.001, 1 / TICKS))
+    .alphaDecay(1 - 0.001 ** (1 / TICKS))
     .force('charge', forceManyBody<SimNode>().strength(-60).theta(0.95).distanceMax(many > 2000 ? 600 : Infinity))
     .force('link', forceLink<SimNode, { source: number; target: number }>(links).distance(50).iterations(1))
     .force('center', forceCenter(0, 0))

@@ -13,7 +13,7 @@ const COLORS: Record<(typeof RELATION_TYPES)[number], string> = {
 
 // Types typed in by other means have no colour of their own: drawn as 其他.
 export function relationColor(type: string): string {
-  return (COLORS as Record<string, string>)[type] ?? COLORS['其他'];
+  return (COLORS as Record<string, string>)[type] ?? COLORS.其他;
 }
 
 export const LEGEND: readonly { type: string; color: string }[] = RELATION_TYPES.map((type) => ({
