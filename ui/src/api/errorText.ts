@@ -6,9 +6,11 @@
 // The core's text when the master-password record cannot be used.
 export const MASTER_KEY_DAMAGED = '主密码记录已损坏';
 
+// SQLite's busy timeout ran out: another copy holds the store's write lock.
+export const STORE_BUSY = '数据正被另一个 Kinloom 使用，请稍后再试';
+
 const SENTENCES: ReadonlyArray<readonly [match: (text: string) => boolean, sentence: string]> = [
-  // SQLite's busy timeout ran out: another copy holds the store's write lock.
-  [(text) => text.endsWith('database is locked'), '数据正被另一个 Kinloom 使用，请稍后再试'],
+  [(text) => text.endsWith('database is locked'), STORE_BUSY],
 ];
 
 // The error value crosses the bridge as a plain string; anything else is
@@ -31,7 +33,6 @@ export type FailureSubject = 'contact' | 'record';
 
 export const CONTACT_GONE = '这位联系人已被删除，请刷新后重试';
 export const RECORD_GONE = '这条记录已被删除，请刷新后重试';
-export const STORE_BUSY = '数据正被另一个程序使用，请稍后重试';
 export const VAULT_LOCKED = '已锁定，请解锁后重试';
 export const SAVE_FAILED = '保存失败，请重试';
 
