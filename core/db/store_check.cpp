@@ -175,6 +175,7 @@ Result<bool> indexes_match(sqlite3* conn, const std::string& table, const std::v
     if (indexes.empty()) return true;
     const std::string from = " FROM " + quoted(table);
     std::vector<std::string> digests;
+    digests.reserve(indexes.size());
     for (const auto& index : indexes)
         digests.push_back(std::string(kDigestFunction) + "(" + joined(index.columns, ", ") + ", rowid)");
     // One pass over the table gives every index's expected digest.
@@ -197,6 +198,7 @@ Result<bool> indexes_match(sqlite3* conn, const std::string& table, const std::v
         if (!index.unique) continue;
         // NULLs never clash in a unique index.
         std::vector<std::string> present;
+        present.reserve(index.columns.size());
         for (const auto& column : index.columns) present.push_back(column + " IS NOT NULL");
         auto twice = column_of(conn, "SELECT 1" + by + " WHERE " + joined(present, " AND ") + " GROUP BY " +
                                          joined(index.columns, ", ") + " HAVING count(*) > 1 LIMIT 1");
