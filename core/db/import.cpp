@@ -27,9 +27,6 @@ constexpr std::string_view kInsertInteraction =
 constexpr std::string_view kContactExists = "SELECT 1 FROM contacts WHERE id = ?1";
 constexpr std::string_view kContactKeys = "SELECT name, phone, email FROM contacts";
 
-const std::string kDefaultRelationType = "朋友";
-const std::string kDefaultInteractionType = "见面";
-
 // The strings outlive each step, so SQLite need not copy them.
 Status bind_all(sqlite3* conn, Statement& stmt, std::initializer_list<std::string_view> values) {
     sqlite3_stmt* raw = stmt.handle();
