@@ -283,24 +283,20 @@ if (runContacts) {
 
     const field = await driver.findElement(css('.contact-search input'));
     await driver.executeScript(`performance.clearMeasures('contacts-search')`);
-    const keystrokes = [];
-    for (const key of KEYSTROKES) {
-      const before = (await measures(driver, 'contacts-search')).length;
-      await field.sendKeys(key);
-      await waitFor(async () => (await measures(driver, 'contacts-search')).length > before, 'the search measure');
-      const all = await measures(driver, 'contacts-search');
-      keystrokes.push(...all.slice(before));
-    }
+    // Each key typed alone, answered before the next; its measures.
+    const typeEach = async (keys) => {
+      const out = [];
+      for (const key of keys) {
+        const before = (await measures(driver, 'contacts-search')).length;
+        await field.sendKeys(key);
+        await waitFor(async () => (await measures(driver, 'contacts-search')).length > before, 'the search measure');
+        out.push(...(await measures(driver, 'contacts-search')).slice(before));
+      }
+      return out;
+    };
+    const keystrokes = await typeEach(KEYSTROKES);
     const finalText = await field.getAttribute('value');
-
-    const pinyinKeystrokes = [];
-    for (const key of PINYIN_KEYSTROKES) {
-      const before = (await measures(driver, 'contacts-search')).length;
-      await field.sendKeys(key);
-      await waitFor(async () => (await measures(driver, 'contacts-search')).length > before, 'the search measure');
-      const all = await measures(driver, 'contacts-search');
-      pinyinKeystrokes.push(...all.slice(before));
-    }
+    const pinyinKeystrokes = await typeEach(PINYIN_KEYSTROKES);
 
     // Switching to the pinyin order, and back, until the list shows it.
     const orderRenders = [];
