@@ -1,6 +1,11 @@
 // The core's JSON records. Only the fields the document reads are required;
 // the timestamps are carried along but never shown.
 
+// The types the dialogs offer, in their order; the first of each is the one
+// a new record gets unless the settings name another.
+export const RELATION_TYPES = ['朋友', '同事', '家人', '客户', '合作伙伴', '同学', '其他'] as const;
+export const INTERACTION_TYPES = ['见面', '电话', '微信', '邮件', '聚餐', '送礼', '其他'] as const;
+
 export interface Contact {
   id: string;
   name: string;

@@ -28,6 +28,7 @@ import type {
   UpdateInteractionRequest,
   UpdateRelationRequest,
 } from '../api/types';
+import { RELATION_TYPES } from '../api/types';
 
 export type View = 'setup' | 'unlock' | 'main';
 export type PageKey = 'dashboard' | 'contacts' | 'relations' | 'interactions' | 'settings';
@@ -87,7 +88,7 @@ export type AppState = AppData & AppActions;
 
 export const DEFAULT_SETTINGS: AppSettings = {
   auto_lock_minutes: 5,
-  default_relation_type: '朋友',
+  default_relation_type: RELATION_TYPES[0],
 };
 
 export function initialAppData(): AppData {

@@ -1,7 +1,8 @@
 import type { Contact, CreateInteractionRequest, Interaction, UpdateInteractionRequest } from '../../api/types';
+import { INTERACTION_TYPES } from '../../api/types';
 import { UNKNOWN_NAME, shownDate } from '../../components';
 
-export const INTERACTION_TYPES = ['见面', '电话', '微信', '邮件', '聚餐', '送礼', '其他'] as const;
+export { INTERACTION_TYPES };
 
 export interface InteractionForm {
   contact_id: string;

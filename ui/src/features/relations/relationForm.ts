@@ -1,8 +1,7 @@
 import type { Contact, CreateRelationRequest, Relation, UpdateRelationRequest } from '../../api/types';
+import { RELATION_TYPES } from '../../api/types';
 
-export const RELATION_TYPES = ['朋友', '同事', '家人', '客户', '合作伙伴', '同学', '其他'] as const;
-
-const FALLBACK_RELATION_TYPE = '朋友';
+export { RELATION_TYPES };
 
 export interface RelationForm {
   from_contact_id: string;
@@ -17,7 +16,7 @@ export interface RelationForm {
 export function initialRelationType(defaultType: string | undefined): string {
   return defaultType !== undefined && (RELATION_TYPES as readonly string[]).includes(defaultType)
     ? defaultType
-    : FALLBACK_RELATION_TYPE;
+    : RELATION_TYPES[0];
 }
 
 export function initialRelationForm(defaultType: string | undefined): RelationForm {
