@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include "app_state.hpp"
 #include "bridge.hpp"
 #include "dates.hpp"
+#include "db/contact_search.hpp"
 
 namespace {
 
@@ -37,6 +39,70 @@ namespace fs = std::filesystem;
 
 // ---------------------------------------------------------------------------
 // The notebook under test.
+
+// The generated names' pinyin, as the window stores it at the first unlock,
+// so search_all reads a full pinyin table as a user's notebook has.
+const std::unordered_map<std::string_view, std::string_view>& syllables() {
+    static const std::unordered_map<std::string_view, std::string_view> map = {
+        {"王", "wang"}, {"李", "li"},    {"张", "zhang"}, {"刘", "liu"},   {"陈", "chen"},  {"杨", "yang"},
+        {"黄", "huang"}, {"赵", "zhao"}, {"吴", "wu"},    {"周", "zhou"},  {"徐", "xu"},    {"孙", "sun"},
+        {"马", "ma"},   {"朱", "zhu"},   {"胡", "hu"},    {"郭", "guo"},   {"何", "he"},    {"高", "gao"},
+        {"林", "lin"},  {"罗", "luo"},   {"郑", "zheng"}, {"梁", "liang"}, {"谢", "xie"},   {"宋", "song"},
+        {"唐", "tang"}, {"许", "xu"},    {"韩", "han"},   {"冯", "feng"},  {"邓", "deng"},  {"曹", "cao"},
+        {"彭", "peng"}, {"曾", "zeng"},  {"肖", "xiao"},  {"田", "tian"},  {"董", "dong"},  {"袁", "yuan"},
+        {"潘", "pan"},  {"于", "yu"},    {"蒋", "jiang"}, {"欧", "ou"},    {"阳", "yang"},  {"伟", "wei"},
+        {"芳", "fang"}, {"娜", "na"},    {"敏", "min"},   {"静", "jing"},  {"丽", "li"},    {"强", "qiang"},
+        {"磊", "lei"},  {"军", "jun"},   {"洋", "yang"},  {"勇", "yong"},  {"艳", "yan"},   {"杰", "jie"},
+        {"娟", "juan"}, {"涛", "tao"},   {"明", "ming"},  {"超", "chao"},  {"秀", "xiu"},   {"霞", "xia"},
+        {"平", "ping"}, {"刚", "gang"},  {"桂", "gui"},   {"英", "ying"},  {"华", "hua"},   {"玉", "yu"},
+        {"兰", "lan"},  {"建", "jian"},  {"国", "guo"},   {"文", "wen"},   {"辉", "hui"},   {"力", "li"},
+        {"婷", "ting"}, {"雪", "xue"},   {"琳", "lin"},   {"晨", "chen"},  {"宇", "yu"},    {"浩", "hao"},
+        {"然", "ran"},  {"思", "si"},    {"雨", "yu"},    {"欣", "xin"},   {"怡", "yi"},    {"子", "zi"},
+        {"涵", "han"},  {"博", "bo"},    {"轩", "xuan"},  {"梓", "zi"},    {"萱", "xuan"}};
+    return map;
+}
+
+void fill_pinyin(sqlite3* conn) {
+    sqlite3_exec(conn, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* names = nullptr;
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(conn, "SELECT id, name FROM contacts", -1, &names, nullptr);
+    sqlite3_prepare_v2(conn, "INSERT OR REPLACE INTO contact_pinyin (contact_id, full, initials) VALUES (?1, ?2, ?3)", -1,
+                       &insert, nullptr);
+    while (sqlite3_step(names) == SQLITE_ROW) {
+        const std::string name(reinterpret_cast<const char*>(sqlite3_column_text(names, 1)));
+        std::string full, initials;
+        for (std::size_t i = 0; i < name.size();) {
+            const auto lead = static_cast<unsigned char>(name[i]);
+            const std::size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+            const std::string_view ch(name.data() + i, len);
+            i += len;
+            if (auto it = syllables().find(ch); it != syllables().end()) {
+                if (!full.empty()) full += ' ';
+                full += it->second;
+                initials += it->second[0];
+            } else if (len == 1) {
+                const char c = static_cast<char>(std::tolower(lead));
+                if (c == ' ') {
+                    full += ' ';
+                } else {
+                    if (full.empty() || full.back() == ' ') initials += c;
+                    full += c;
+                }
+            } else {
+                full += ch;
+            }
+        }
+        sqlite3_bind_text(insert, 1, reinterpret_cast<const char*>(sqlite3_column_text(names, 0)), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, full.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 3, initials.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(names);
+    sqlite3_finalize(insert);
+    sqlite3_exec(conn, "COMMIT", nullptr, nullptr, nullptr);
+}
 
 struct Notebook {
     std::unique_ptr<kinloom::AppState> state;
@@ -65,12 +131,14 @@ Notebook& notebook() {
         n.state = std::make_unique<kinloom::AppState>(std::move(*db));
         std::array<std::uint8_t, 32> key{};
         n.state->set_data_key(kinloom::DataKey(key));
+        n.state->db.with_connection([](sqlite3* conn) { fill_pinyin(conn); });
         return n;
     }();
     return nb;
 }
 
 kinloom::AppState& app() { return *notebook().state; }
+
 
 std::string call(std::string_view name, std::string_view args = "{}") {
     kinloom::Reply reply = kinloom::invoke(app(), name, args);
@@ -386,13 +454,7 @@ std::string search_command(const std::vector<std::string>& typed) {
     return out;
 }
 
-constexpr const char* kSearchContactsSql =
-    "SELECT c.id, c.name FROM contacts c LEFT JOIN contact_pinyin p ON p.contact_id = c.id "
-    "WHERE instr(c.name, ?1) OR instr(c.company, ?1) OR instr(c.tags, ?1) OR pinyin_matches(p.full, ?2) "
-    "ORDER BY c.name, c.rowid LIMIT 50";
-constexpr const char* kSearchNamesSql =
-    "SELECT c.id, c.name FROM contacts c LEFT JOIN contact_pinyin p ON p.contact_id = c.id "
-    "WHERE instr(c.name, ?1) OR pinyin_matches(p.full, ?2) ORDER BY c.name, c.rowid LIMIT 50";
+constexpr const char* kSearchHitSql = "SELECT id, name FROM contacts WHERE rowid = ?1";
 constexpr const char* kSearchCountSql =
     "SELECT count(*) FROM (SELECT rowid FROM interactions_fts WHERE interactions_fts MATCH ?1 LIMIT 2001)";
 constexpr const char* kSearchRareSql =
@@ -404,7 +466,9 @@ constexpr const char* kSearchCommonSql =
     "INDEXED BY idx_interactions_date WHERE instr(lower(content), lower(?1)) "
     "ORDER BY date DESC, rowid DESC LIMIT 50";
 
+// The contacts in memory between keystrokes, as the command keeps them.
 std::string floor_search(const std::vector<std::string>& typed) {
+    static kinloom::db::ContactSearchList list;
     std::string out;
     app().db.with_connection([&](sqlite3* conn) {
         for (const std::string& query : typed) {
@@ -415,11 +479,21 @@ std::string floor_search(const std::vector<std::string>& typed) {
             for (char c : query) chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
             RawStatement begin(conn, "BEGIN");
             begin.step();
-            out += "{\"contacts\":";
-            RawStatement contacts(conn, chars >= 3 ? kSearchContactsSql : kSearchNamesSql);
-            contacts.bind(1, query);
-            contacts.bind(2, pinyin);
-            put_rows(out, contacts);
+            out += "{\"contacts\":[";
+            auto hits = list.find(conn, query, pinyin, chars >= 3, 50);
+            if (!hits) die("search failed");
+            for (std::size_t i = 0; i < hits->size(); ++i) {
+                RawStatement hit(conn, kSearchHitSql);
+                sqlite3_bind_int64(hit.stmt, 1, (*hits)[i]);
+                if (!hit.step()) continue;
+                if (i) out += ',';
+                out += "{\"id\":";
+                put_column(out, hit.stmt, 0);
+                out += ",\"name\":";
+                put_column(out, hit.stmt, 1);
+                out += '}';
+            }
+            out += "]";
             out += ",\"interactions\":";
             if (chars < 3) {
                 out += "[]";

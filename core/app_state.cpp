@@ -3,9 +3,13 @@
 namespace kinloom {
 
 void AppState::lock() {
-    std::lock_guard guard(key_mutex_);
-    data_key_.reset();
-    unlocked_row_.reset();
+    {
+        std::lock_guard guard(key_mutex_);
+        data_key_.reset();
+        unlocked_row_.reset();
+    }
+    // The store's lock is taken only after the key's is released.
+    db.with_connection([this](sqlite3*) { contact_search.clear(); });
 }
 
 bool AppState::is_unlocked() const {

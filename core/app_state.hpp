@@ -4,6 +4,7 @@
 #include <mutex>
 #include <optional>
 
+#include "db/contact_search.hpp"
 #include "db/database.hpp"
 #include "error.hpp"
 #include "vault/secret.hpp"
@@ -22,6 +23,8 @@ public:
     AppState& operator=(const AppState&) = delete;
 
     Database db;
+    // search_all's contacts between keystrokes; emptied when the notebook locks.
+    db::ContactSearchList contact_search;
     // How many unreadable records the user was last told of (take_read_notice).
     std::int64_t told_unreadable_records = 0;
 

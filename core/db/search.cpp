@@ -1,6 +1,8 @@
 #include "search.hpp"
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <vector>
 
 #include "../records.hpp"
@@ -13,15 +15,8 @@ namespace kinloom::db {
 
 namespace {
 
-// Contacts in get_contacts' order: by name, ties as the name index holds them.
-constexpr std::string_view kSelectMatchingContacts =
-    "SELECT c.id, c.name FROM contacts c LEFT JOIN contact_pinyin p ON p.contact_id = c.id "
-    "WHERE instr(c.name, ?1) OR instr(c.company, ?1) OR instr(c.tags, ?1) OR pinyin_matches(p.full, ?2) "
-    "ORDER BY c.name, c.rowid LIMIT 50";
-constexpr std::string_view kSelectContactsByName =
-    "SELECT c.id, c.name FROM contacts c LEFT JOIN contact_pinyin p ON p.contact_id = c.id "
-    "WHERE instr(c.name, ?1) OR pinyin_matches(p.full, ?2) "
-    "ORDER BY c.name, c.rowid LIMIT 50";
+constexpr std::string_view kSelectHit = "SELECT id, name FROM contacts WHERE rowid = ?1";
+
 // Two plans for the contents, one answer. A rare text: every match from the
 // index, sorted. A common one (a sort of a hundred thousand matches would cost
 // tens of milliseconds): the newest interactions first along the date index,
@@ -39,20 +34,6 @@ constexpr std::string_view kSelectCommonMatches =
     "ORDER BY date DESC, rowid DESC LIMIT 50";
 
 constexpr std::array<std::string_view, 2> kHitKeys{"{\"id\":", ",\"name\":"};
-
-void pinyin_matches_sql(sqlite3_context* context, int, sqlite3_value** args) {
-    const auto* full = sqlite3_value_text(args[0]);
-    const auto* query = sqlite3_value_text(args[1]);
-    if (!full || !query) {
-        sqlite3_result_int(context, 0);
-        return;
-    }
-    const std::string_view f(reinterpret_cast<const char*>(full),
-                             static_cast<std::size_t>(sqlite3_value_bytes(args[0])));
-    const std::string_view q(reinterpret_cast<const char*>(query),
-                             static_cast<std::size_t>(sqlite3_value_bytes(args[1])));
-    sqlite3_result_int(context, pinyin_matches(f, q) ? 1 : 0);
-}
 
 std::size_t count_chars(std::string_view s) {
     std::size_t n = 0;
@@ -80,6 +61,29 @@ Status write_rows(sqlite3* conn, std::string_view sql, std::initializer_list<std
     return write_all(*stmt, keys, out);
 }
 
+Status write_hits(sqlite3* conn, const std::vector<std::int64_t>& rowids, std::string& out) {
+    auto stmt = Statement::prepare(conn, kSelectHit);
+    if (!stmt) return std::unexpected(std::move(stmt.error()));
+    out.push_back('[');
+    bool first = true;
+    for (std::int64_t rowid : rowids) {
+        if (auto ok = stmt->bind(1, rowid); !ok) return ok;
+        auto row = stmt->step();
+        if (!row) return std::unexpected(std::move(row.error()));
+        if (!*row) continue;
+        if (!first) out.push_back(',');
+        first = false;
+        for (std::size_t column = 0; column < kHitKeys.size(); ++column) {
+            out += kHitKeys[column];
+            append_record_text(*stmt, static_cast<int>(column), out);
+        }
+        out.push_back('}');
+        sqlite3_reset(stmt->handle());
+    }
+    out.push_back(']');
+    return {};
+}
+
 Result<std::int64_t> count_matches(sqlite3* conn, std::string_view phrase) {
     auto stmt = Statement::prepare(conn, kCountMatches);
     if (!stmt) return std::unexpected(std::move(stmt.error()));
@@ -89,17 +93,7 @@ Result<std::int64_t> count_matches(sqlite3* conn, std::string_view phrase) {
     return stmt->int64(0);
 }
 
-}  // namespace
-
-std::string pinyin_query(std::string_view query) {
-    std::string out;
-    for (char c : normalize_pinyin(query))
-        if (c != ' ') out.push_back(c);
-    return out;
-}
-
-bool pinyin_matches(std::string_view full, std::string_view query) {
-    if (query.empty()) return false;
+bool pinyin_matches_long(std::string_view full, std::string_view query) {
     // reach[k]: the first k letters of the query are read by the syllables so far.
     thread_local std::vector<char> reach, next;
     const std::size_t n = query.size();
@@ -125,27 +119,60 @@ bool pinyin_matches(std::string_view full, std::string_view query) {
     return false;
 }
 
-Result<json_out::Encoded> search_all(Database& db, std::string_view query) {
+}  // namespace
+
+std::string pinyin_query(std::string_view query) {
+    std::string out;
+    for (char c : normalize_pinyin(query))
+        if (c != ' ') out.push_back(c);
+    return out;
+}
+
+bool pinyin_matches(std::string_view full, std::string_view query) {
+    if (query.empty()) return false;
+    // reach[k]: the first k letters of the query are read by the syllables so
+    // far; a bit mask while the query is short enough, which is always in practice.
+    const std::size_t n = query.size();
+    if (n >= 64) return pinyin_matches_long(full, query);
+    std::uint64_t reach = 0;
+    std::size_t start = 0;
+    while (start <= full.size()) {
+        std::size_t end = full.find(' ', start);
+        if (end == std::string_view::npos) end = full.size();
+        const std::string_view syllable = full.substr(start, end - start);
+        start = end + 1;
+        if (syllable.empty()) continue;
+        reach |= 1;  // a match may begin at any syllable
+        std::uint64_t next = 1;
+        for (std::uint64_t left = reach; left; left &= left - 1) {
+            const auto k = static_cast<std::size_t>(std::countr_zero(left));
+            for (std::size_t i = 0; i < syllable.size() && k + i < n && query[k + i] == syllable[i]; ++i)
+                next |= std::uint64_t{1} << (k + i + 1);
+        }
+        if (next >> n & 1) return true;
+        reach = next;
+    }
+    return false;
+}
+
+Result<json_out::Encoded> search_all(Database& db, ContactSearchList& contacts, std::string_view query) {
     json_out::Encoded reply;
     std::string& out = reply.text;
-    if (query.empty()) {
-        out = "{\"contacts\":[],\"interactions\":[]}";
-        return reply;
-    }
     const bool whole = count_chars(query) >= kContentSearchMinChars;
     const std::string pinyin = pinyin_query(query);
     auto done = db.with_connection([&](sqlite3* conn) -> Status {
-        if (sqlite3_create_function_v2(conn, "pinyin_matches", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                       pinyin_matches_sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-            return std::unexpected(sqlite_error(conn));
         // One snapshot for both lists.
         auto transaction = Transaction::begin(conn, Transaction::Kind::Read);
         if (!transaction) return std::unexpected(std::move(transaction.error()));
+        // An empty query finds nothing but has the contacts read ahead of the first keystroke.
+        auto hits = contacts.find(conn, query, pinyin, whole, kSearchLimit);
+        if (!hits) return std::unexpected(std::move(hits.error()));
+        if (query.empty()) {
+            out = "{\"contacts\":[],\"interactions\":[]}";
+            return transaction->commit();
+        }
         out += "{\"contacts\":";
-        if (auto ok = write_rows(conn, whole ? kSelectMatchingContacts : kSelectContactsByName, {query, pinyin},
-                                 kHitKeys, out);
-            !ok)
-            return ok;
+        if (auto ok = write_hits(conn, *hits, out); !ok) return ok;
         out += ",\"interactions\":";
         if (!whole) {
             out += "[]";

@@ -4,6 +4,7 @@
 
 #include "../error.hpp"
 #include "../json_writer.hpp"
+#include "contact_search.hpp"
 #include "database.hpp"
 
 // One query over the whole notebook: contacts by name, company, tags or
@@ -17,8 +18,9 @@ inline constexpr int kSearchLimit = 50;
 inline constexpr std::size_t kContentSearchMinChars = 3;
 
 // {"contacts":[{"id","name"}],"interactions":[Interaction]}: contacts in the
-// contacts page's order (by name), interactions latest date first.
-Result<json_out::Encoded> search_all(Database& db, std::string_view query);
+// contacts page's order (by name), interactions latest date first. An empty
+// query finds nothing; it reads the contacts ahead, for the keystrokes to come.
+Result<json_out::Encoded> search_all(Database& db, ContactSearchList& contacts, std::string_view query);
 
 // Whether `query` (already normalised: lower-case, ü as v, no spaces) reads
 // as consecutive syllables of `full` ("zhang san"), each typed as a

@@ -3,6 +3,7 @@
 #include "db/search.hpp"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <string>
 #include <vector>
@@ -72,6 +73,19 @@ TEST(PinyinMatchTest, ReadsTheQueryAsSyllablePrefixes) {
     for (const Case& c : cases) EXPECT_EQ(db::pinyin_matches(c.full, c.query), c.matches) << c.full << " / " << c.query;
 }
 
+TEST(PinyinMatchTest, LongQueriesAreReadTheSameWay) {
+    std::string full, query;
+    for (int i = 0; i < 70; ++i) {
+        full += i ? " ba" : "ba";
+        query += "b";
+    }
+    EXPECT_TRUE(db::pinyin_matches(full, query));
+    EXPECT_TRUE(db::pinyin_matches(full, query.substr(0, 63)));
+    EXPECT_FALSE(db::pinyin_matches(full, "a" + query.substr(1)));
+    EXPECT_FALSE(db::pinyin_matches(full, query + "b"));
+    EXPECT_TRUE(db::pinyin_matches(full, "ba" + query.substr(2)));
+}
+
 TEST(PinyinMatchTest, TheQueryIsReadWithoutSpacesCaseAndWithVForU) {
     EXPECT_EQ(db::pinyin_query("Zhang San"), "zhangsan");
     EXPECT_EQ(db::pinyin_query("LÜ"), "lv");
@@ -97,6 +111,35 @@ TEST_F(SearchTest, ContactsMatchNameCompanyTagsAndPinyinInTheContactsPagesOrder)
     for (const auto& c : ok("get_contacts"))
         if (c["name"] == "张三" || c["name"] == "李四") expected.push_back(c["name"]);
     EXPECT_EQ(names("s"), expected);
+}
+
+// The contacts are held between keystrokes; every change, by this program or
+// by another connection to the same file, is seen by the next search.
+TEST_F(SearchTest, EveryChangeIsSeenByTheNextSearch) {
+    const std::string a = contact("张三");
+    EXPECT_EQ(names("张"), (std::vector<std::string>{"张三"}));
+    ok("save_pinyin",
+       json{{"items", {{{"contact_id", a}, {"full", "zhang san"}, {"initials", "zs"}, {"corrected", false}}}}}.dump());
+    EXPECT_EQ(names("zs"), (std::vector<std::string>{"张三"}));
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.file("kinloom.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "INSERT INTO contacts VALUES ('c2','张四','','','','','','','#007aff','t','t')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(names("张"), (std::vector<std::string>{"张三", "张四"}));
+
+    ok("update_contact", json{{"req", {{"id", a}, {"name", "李三"}}}}.dump());
+    EXPECT_EQ(names("张"), (std::vector<std::string>{"张四"}));
+    EXPECT_EQ(names("zs"), (std::vector<std::string>{"李三"}));
+    ok("delete_contact", json{{"id", a}}.dump());
+    EXPECT_EQ(names("zs"), std::vector<std::string>{});
+
+    ok("lock");
+    EXPECT_FALSE(call("search_all", R"({"query":"张"})").ok);
+    unlock_directly();
+    EXPECT_EQ(names("张"), (std::vector<std::string>{"张四"}));
 }
 
 TEST_F(SearchTest, TheCorrectedPinyinIsTheOneSearched) {

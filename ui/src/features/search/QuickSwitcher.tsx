@@ -49,6 +49,8 @@ export function QuickSwitcher({ onClose }: QuickSwitcherProps) {
   useEffect(() => {
     input.current?.focus();
     if (appStore.getState().contacts.length === 0) void appStore.getState().loadContacts();
+    // The empty query has the core read the notebook before the first keystroke.
+    commandClient.call('search_all', { query: '' }).catch(() => {});
   }, []);
 
   useEffect(() => {
