@@ -520,6 +520,26 @@ std::string floor_search(const std::vector<std::string>& typed) {
 READ_PAIR(search_all_short, search_command(kTypedShort), floor_search(kTypedShort));
 READ_PAIR(search_all_long, search_command(kTypedLong), floor_search(kTypedLong));
 
+// The first keystroke after a change: every contact is read again. The floor
+// makes the same change and the same search without the bridge.
+constexpr const char* kTouchSql = "INSERT OR REPLACE INTO preferences (key, value) VALUES ('bench', 'x')";
+
+void touch_store() {
+    app().db.with_connection([](sqlite3* conn) { sqlite3_exec(conn, kTouchSql, nullptr, nullptr, nullptr); });
+}
+
+std::string search_after_change() {
+    touch_store();
+    return call("search_all", R"({"query":"王伟"})");
+}
+
+std::string floor_search_after_change() {
+    touch_store();
+    return floor_search({"王伟"});
+}
+
+READ_PAIR(search_all_after_change, search_after_change(), floor_search_after_change());
+
 // The dashboard's tag order among equal counts is not fixed, so its check
 // compares everything but the order of the tag list.
 std::string get_dashboard_command() { return call("get_dashboard"); }

@@ -1,6 +1,9 @@
 #include "contact_search.hpp"
 
+#include <algorithm>
 #include <cstring>
+#include <unordered_map>
+#include <utility>
 
 #include "search.hpp"
 #include "statement.hpp"
@@ -9,10 +12,11 @@ namespace kinloom::db {
 
 namespace {
 
-// In the contacts page's order: by name, ties as the name index holds them.
-constexpr std::string_view kSelectSearchable =
-    "SELECT c.rowid, c.name, c.company, c.tags, p.full FROM contacts c "
-    "LEFT JOIN contact_pinyin p ON p.contact_id = c.id ORDER BY c.name, c.rowid";
+// Both tables read straight through, which at 100,000 contacts is several
+// times quicker than walking the name index with a look-up per row; the
+// contacts are then sorted as the name index holds them.
+constexpr std::string_view kSelectSearchable = "SELECT rowid, id, name, company, tags FROM contacts";
+constexpr std::string_view kSelectPinyin = "SELECT contact_id, full FROM contact_pinyin";
 
 // Changes committed by other connections (not this one's own).
 Result<std::int64_t> data_version(sqlite3* conn) {
@@ -22,12 +26,18 @@ Result<std::int64_t> data_version(sqlite3* conn) {
     return stmt->int64(0);
 }
 
-std::size_t append_text(std::string& text, sqlite3_stmt* stmt, int column) {
-    const std::size_t at = text.size();
+std::string_view column_bytes(sqlite3_stmt* stmt, int column) {
     const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, column));
-    const auto length = static_cast<std::uint32_t>(sqlite3_column_bytes(stmt, column));
+    const auto length = static_cast<std::size_t>(sqlite3_column_bytes(stmt, column));
+    return bytes ? std::string_view(bytes, length) : std::string_view();
+}
+
+// Each text is kept behind its length, so an entry is four offsets.
+std::size_t append_text(std::string& text, std::string_view value) {
+    const std::size_t at = text.size();
+    const auto length = static_cast<std::uint32_t>(value.size());
     text.append(reinterpret_cast<const char*>(&length), sizeof length);
-    if (length) text.append(bytes, length);
+    text.append(value);
     return at;
 }
 
@@ -59,23 +69,52 @@ Status ContactSearchList::refresh(sqlite3* conn) {
     if (conn == conn_ && changes == total_changes_ && *version == data_version_) return {};
 
     clear();
+    auto fail = [this](AppError error) -> Status {
+        clear();
+        return std::unexpected(std::move(error));
+    };
+    std::unordered_map<std::string, std::string> pinyin;
+    {
+        auto stmt = Statement::prepare(conn, kSelectPinyin);
+        if (!stmt) return fail(std::move(stmt.error()));
+        for (;;) {
+            auto more = stmt->step();
+            if (!more) return fail(std::move(more.error()));
+            if (!*more) break;
+            sqlite3_stmt* row = stmt->handle();
+            pinyin.emplace(column_bytes(row, 0), column_bytes(row, 1));
+        }
+    }
     auto stmt = Statement::prepare(conn, kSelectSearchable);
-    if (!stmt) return std::unexpected(std::move(stmt.error()));
+    if (!stmt) return fail(std::move(stmt.error()));
     for (;;) {
         auto more = stmt->step();
-        if (!more) {
-            clear();
-            return std::unexpected(std::move(more.error()));
-        }
+        if (!more) return fail(std::move(more.error()));
         if (!*more) break;
         sqlite3_stmt* row = stmt->handle();
         Entry entry{.rowid = sqlite3_column_int64(row, 0), .name = 0, .company = 0, .tags = 0, .pinyin = 0};
-        entry.name = append_text(text_, row, 1);
-        entry.company = append_text(text_, row, 2);
-        entry.tags = append_text(text_, row, 3);
-        entry.pinyin = append_text(text_, row, 4);
+        entry.name = append_text(text_, column_bytes(row, 2));
+        entry.company = append_text(text_, column_bytes(row, 3));
+        entry.tags = append_text(text_, column_bytes(row, 4));
+        const auto found = pinyin.find(std::string(column_bytes(row, 1)));
+        entry.pinyin = append_text(text_, found == pinyin.end() ? std::string_view() : found->second);
         entries_.push_back(entry);
     }
+    // By name as SQLite compares text (bytes, then length), ties by rowid.
+    std::sort(entries_.begin(), entries_.end(), [this](const Entry& a, const Entry& b) {
+        const std::string_view x = text_at(a.name), y = text_at(b.name);
+        return x < y || (x == y && a.rowid < b.rowid);
+    });
+    // Laid out again in that order: each keystroke then reads memory straight through.
+    std::string sorted;
+    sorted.reserve(text_.size());
+    for (Entry& entry : entries_) {
+        entry.name = append_text(sorted, text_at(entry.name));
+        entry.company = append_text(sorted, text_at(entry.company));
+        entry.tags = append_text(sorted, text_at(entry.tags));
+        entry.pinyin = append_text(sorted, text_at(entry.pinyin));
+    }
+    text_ = std::move(sorted);
     conn_ = conn;
     total_changes_ = changes;
     data_version_ = *version;
