@@ -142,6 +142,16 @@ TEST_F(SearchTest, EveryChangeIsSeenByTheNextSearch) {
     EXPECT_EQ(names("张"), (std::vector<std::string>{"张四"}));
 }
 
+TEST_F(SearchTest, ContactsComeInExactlyTheContactsPagesOrder) {
+    for (const char* name : {"b", "张三", "B", "a", "李", "a", "ab", "A b", "张"}) contact(name, "", "", "同一家公司");
+    std::vector<std::string> listed;
+    for (const auto& c : ok("get_contacts")) listed.push_back(c["id"]);
+    std::vector<std::string> found;
+    const json reply = search("同一家");
+    for (const auto& c : reply["contacts"]) found.push_back(c["id"]);
+    EXPECT_EQ(found, listed);
+}
+
 TEST_F(SearchTest, TheCorrectedPinyinIsTheOneSearched) {
     std::string id = contact("曾军", "ceng jun", "cj");
     ok("save_pinyin",
