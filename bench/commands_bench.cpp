@@ -455,16 +455,14 @@ std::string search_command(const std::vector<std::string>& typed) {
 }
 
 constexpr const char* kSearchHitSql = "SELECT id, name FROM contacts WHERE rowid = ?1";
-constexpr const char* kSearchCountSql =
-    "SELECT count(*) FROM (SELECT rowid FROM interactions_fts WHERE interactions_fts MATCH ?1 LIMIT 2001)";
-constexpr const char* kSearchRareSql =
+constexpr const char* kSearchNewestSql =
+    "SELECT rowid FROM interactions_fts WHERE interactions_fts MATCH ?1 AND rowid >= 34359738368 "
+    "ORDER BY rowid DESC";
+constexpr const char* kSearchUndatedSql =
+    "SELECT rowid FROM interactions_fts WHERE interactions_fts MATCH ?1 AND rowid < 34359738368";
+constexpr const char* kSearchRowsSql =
     "SELECT id, contact_id, interaction_type, content, date, created_at FROM interactions "
-    "WHERE rowid IN (SELECT rowid FROM interactions_fts WHERE interactions_fts MATCH ?1) "
-    "ORDER BY date DESC, rowid DESC LIMIT 50";
-constexpr const char* kSearchCommonSql =
-    "SELECT id, contact_id, interaction_type, content, date, created_at FROM interactions "
-    "INDEXED BY idx_interactions_date WHERE instr(lower(content), lower(?1)) "
-    "ORDER BY date DESC, rowid DESC LIMIT 50";
+    "WHERE rowid IN (SELECT value FROM json_each(?1)) ORDER BY date DESC, rowid DESC LIMIT 50";
 
 // The contacts in memory between keystrokes, as the command keeps them.
 std::string floor_search(const std::vector<std::string>& typed) {
@@ -501,12 +499,29 @@ std::string floor_search(const std::vector<std::string>& typed) {
                 std::string phrase = "\"";
                 for (char c : query) phrase += c == '"' ? std::string("\"\"") : std::string(1, c);
                 phrase += '"';
-                RawStatement count(conn, kSearchCountSql);
-                count.bind(1, phrase);
-                count.step();
-                const bool rare = sqlite3_column_int64(count.stmt, 0) <= 2000;
-                RawStatement rows(conn, rare ? kSearchRareSql : kSearchCommonSql);
-                rows.bind(1, rare ? phrase : query);
+                // The newest days until fifty are found and the rest of the last of them.
+                std::string list = "[";
+                int found = 0;
+                std::int64_t last_day = 0;
+                RawStatement newest(conn, kSearchNewestSql);
+                newest.bind(1, phrase);
+                while (newest.step()) {
+                    const std::int64_t key = sqlite3_column_int64(newest.stmt, 0);
+                    const std::int64_t day = key >> 35;
+                    if (found >= 50 && day < last_day) break;
+                    if (found++) list += ',';
+                    list += std::to_string(key & ((std::int64_t{1} << 35) - 1));
+                    if (found == 50) last_day = day;
+                }
+                RawStatement undated(conn, kSearchUndatedSql);
+                undated.bind(1, phrase);
+                while (undated.step()) {
+                    if (found++) list += ',';
+                    list += std::to_string(-sqlite3_column_int64(undated.stmt, 0));
+                }
+                list += ']';
+                RawStatement rows(conn, kSearchRowsSql);
+                rows.bind(1, list);
                 put_rows(out, rows);
             }
             out += "}";

@@ -130,6 +130,35 @@ constexpr const char* kGraphPositions =
     "CREATE TRIGGER graph_positions_relation_moved AFTER UPDATE OF from_contact_id, to_contact_id ON relations "
     "BEGIN DELETE FROM graph_positions; END;";
 
+// The contents' index again, this time in date order: an entry's key is the
+// interaction's calendar day (of a date that starts "YYYY-MM-DD", as every
+// date the program writes does) above its rowid, so the index hands out the
+// newest matches first and a search stops after the first fifty, however
+// many match. Any other date (or a rowid out of range) gets the rowid
+// negated, below every day; a search always reads those. The index keeps no
+// copy of the contents.
+#define KINLOOM_DAY_KEY(row)                                                                                      \
+    "CASE WHEN " row "date GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' AND " row                            \
+    "rowid BETWEEN 1 AND 34359738367 THEN (CAST(substr(" row "date, 1, 4) || substr(" row "date, 6, 2) || substr(" row \
+    "date, 9, 2) AS INTEGER) + 1) * 34359738368 + " row "rowid ELSE -" row "rowid END"
+constexpr const char* kDatedSearchIndex =
+    "DROP TRIGGER interactions_fts_insert;"
+    "DROP TRIGGER interactions_fts_delete;"
+    "DROP TRIGGER interactions_fts_update;"
+    "DROP TABLE interactions_fts;"
+    "CREATE VIRTUAL TABLE interactions_fts USING fts5(content, content='', tokenize='trigram');"
+    "INSERT INTO interactions_fts(rowid, content) SELECT " KINLOOM_DAY_KEY("") ", content FROM interactions;"
+    "CREATE TRIGGER interactions_fts_insert AFTER INSERT ON interactions BEGIN "
+    "INSERT INTO interactions_fts(rowid, content) VALUES (" KINLOOM_DAY_KEY("new.") ", new.content); END;"
+    "CREATE TRIGGER interactions_fts_delete AFTER DELETE ON interactions BEGIN "
+    "INSERT INTO interactions_fts(interactions_fts, rowid, content) VALUES ('delete', " KINLOOM_DAY_KEY(
+        "old.") ", old.content); END;"
+    "CREATE TRIGGER interactions_fts_update AFTER UPDATE OF content, date ON interactions BEGIN "
+    "INSERT INTO interactions_fts(interactions_fts, rowid, content) VALUES ('delete', " KINLOOM_DAY_KEY(
+        "old.") ", old.content); "
+    "INSERT INTO interactions_fts(rowid, content) VALUES (" KINLOOM_DAY_KEY("new.") ", new.content); END;";
+#undef KINLOOM_DAY_KEY
+
 // New steps go at the end, numbered one past the last; a step, once
 // released, never changes.
 // Marks the file as Kinloom's, so another program's file is never taken for one.
@@ -140,6 +169,7 @@ constexpr Migration kMigrations[] = {
     {1, kBaseSchema},        {2, "CREATE TABLE preferences (key TEXT PRIMARY KEY, value TEXT NOT NULL);"},
     {3, kApplicationIdStep}, {4, kSearchSchema},
     {5, kRemindersSchema},   {6, kGraphPositions},
+    {7, kDatedSearchIndex},
 };
 
 Status exec(sqlite3* conn, const char* sql) {

@@ -17,21 +17,18 @@ namespace {
 
 constexpr std::string_view kSelectHit = "SELECT id, name FROM contacts WHERE rowid = ?1";
 
-// Two plans for the contents, one answer. A rare text: every match from the
-// index, sorted. A common one (a sort of a hundred thousand matches would cost
-// tens of milliseconds): the newest interactions first along the date index,
-// each checked as the index would (Latin letters in any case), until fifty.
-constexpr std::string_view kCountMatches =
-    "SELECT count(*) FROM (SELECT rowid FROM interactions_fts WHERE interactions_fts MATCH ?1 LIMIT 2001)";
-constexpr std::int64_t kRareMatches = 2000;
-constexpr std::string_view kSelectRareMatches =
+// The contents' index is keyed by day, then rowid (see the migrations): the
+// newest matching days come first, and the entries of dates of another form
+// sit below every day.
+constexpr std::int64_t kDayUnit = std::int64_t{1} << 35;
+constexpr std::string_view kSelectNewestKeys =
+    "SELECT rowid FROM interactions_fts WHERE interactions_fts MATCH ?1 AND rowid >= 34359738368 "
+    "ORDER BY rowid DESC";
+constexpr std::string_view kSelectUndatedKeys =
+    "SELECT rowid FROM interactions_fts WHERE interactions_fts MATCH ?1 AND rowid < 34359738368";
+constexpr std::string_view kSelectMatches =
     "SELECT id, contact_id, interaction_type, content, date, created_at FROM interactions "
-    "WHERE rowid IN (SELECT rowid FROM interactions_fts WHERE interactions_fts MATCH ?1) "
-    "ORDER BY date DESC, rowid DESC LIMIT 50";
-constexpr std::string_view kSelectCommonMatches =
-    "SELECT id, contact_id, interaction_type, content, date, created_at FROM interactions "
-    "INDEXED BY idx_interactions_date WHERE instr(lower(content), lower(?1)) "
-    "ORDER BY date DESC, rowid DESC LIMIT 50";
+    "WHERE rowid IN (SELECT value FROM json_each(?1)) ORDER BY date DESC, rowid DESC LIMIT 50";
 
 constexpr std::array<std::string_view, 2> kHitKeys{"{\"id\":", ",\"name\":"};
 
@@ -84,13 +81,33 @@ Status write_hits(sqlite3* conn, const std::vector<std::int64_t>& rowids, std::s
     return {};
 }
 
-Result<std::int64_t> count_matches(sqlite3* conn, std::string_view phrase) {
-    auto stmt = Statement::prepare(conn, kCountMatches);
-    if (!stmt) return std::unexpected(std::move(stmt.error()));
-    if (auto ok = stmt->bind(1, phrase); !ok) return std::unexpected(std::move(ok.error()));
-    auto row = stmt->step();
-    if (!row) return std::unexpected(std::move(row.error()));
-    return stmt->int64(0);
+// The rowids that can be among the newest fifty matches: every match of the
+// newest days until fifty are found, the rest of the last of those days, and
+// every match of a date of another form. Their dates then decide.
+Result<std::string> candidate_rowids(sqlite3* conn, std::string_view phrase) {
+    std::string list = "[";
+    std::size_t found = 0;
+    std::int64_t last_day = 0;
+    for (std::string_view sql : {kSelectNewestKeys, kSelectUndatedKeys}) {
+        const bool dated = sql == kSelectNewestKeys;
+        auto stmt = Statement::prepare(conn, sql);
+        if (!stmt) return std::unexpected(std::move(stmt.error()));
+        if (auto ok = stmt->bind(1, phrase); !ok) return std::unexpected(std::move(ok.error()));
+        for (;;) {
+            auto more = stmt->step();
+            if (!more) return std::unexpected(std::move(more.error()));
+            if (!*more) break;
+            auto key = stmt->int64(0);
+            if (!key) return std::unexpected(std::move(key.error()));
+            const std::int64_t day = *key / kDayUnit;
+            if (dated && found >= static_cast<std::size_t>(kSearchLimit) && day < last_day) break;
+            if (found++) list.push_back(',');
+            json_out::append_int(list, dated ? *key % kDayUnit : -*key);
+            if (dated && found == static_cast<std::size_t>(kSearchLimit)) last_day = day;
+        }
+    }
+    list.push_back(']');
+    return list;
 }
 
 bool pinyin_matches_long(std::string_view full, std::string_view query) {
@@ -177,14 +194,9 @@ Result<json_out::Encoded> search_all(Database& db, ContactSearchList& contacts, 
         if (!whole) {
             out += "[]";
         } else {
-            const std::string phrase = fts_phrase(query);
-            auto matches = count_matches(conn, phrase);
-            if (!matches) return std::unexpected(std::move(matches.error()));
-            const bool rare = *matches <= kRareMatches;
-            if (auto ok = write_rows(conn, rare ? kSelectRareMatches : kSelectCommonMatches,
-                                     {rare ? std::string_view(phrase) : query}, kInteractionJsonKeys, out);
-                !ok)
-                return ok;
+            auto rowids = candidate_rowids(conn, fts_phrase(query));
+            if (!rowids) return std::unexpected(std::move(rowids.error()));
+            if (auto ok = write_rows(conn, kSelectMatches, {*rowids}, kInteractionJsonKeys, out); !ok) return ok;
         }
         out += "}";
         return transaction->commit();

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "db/database.hpp"
+#include "db/search.hpp"
 #include "support/temp_store.hpp"
 
 namespace kinloom::testing {
@@ -163,6 +164,8 @@ TEST(MigrationsTest, AStoreFromANewerProgramIsRefusedAndLeftByteForByte) {
     EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
 }
 
+// The contents' index, made again in date order, holds every interaction
+// already there: by day when the date starts with one, below every day when not.
 TEST(MigrationsTest, TheSearchStepIndexesTheContentsAlreadyThere) {
     int step = 0;
     for (const auto& m : db::migrations())
@@ -171,13 +174,28 @@ TEST(MigrationsTest, TheSearchStepIndexesTheContentsAlreadyThere) {
     TempDir dir;
     const std::string path = dir.file("kinloom.db");
     make_store(path, step - 1);
+    {
+        sqlite3* conn = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &conn), SQLITE_OK);
+        run_sql(conn, "INSERT INTO interactions VALUES ('i2','c2','见面','又聊了聊','昨天','2026-01-05T08:00:00Z')");
+        sqlite3_close(conn);
+    }
     auto opened = Database::open(path);
     ASSERT_TRUE(opened) << opened.error().message();
     opened->with_connection([&](sqlite3* conn) {
-        EXPECT_EQ(query(conn, "SELECT rowid FROM interactions_fts WHERE interactions_fts MATCH '\"聊了聊\"'"),
-                  query(conn, "SELECT rowid FROM interactions WHERE id = 'i1'"));
+        EXPECT_EQ(query(conn, "SELECT rowid FROM interactions_fts WHERE interactions_fts MATCH '\"聊了聊\"' "
+                              "ORDER BY rowid DESC"),
+                  query(conn, "SELECT 20260105 * 34359738368 + rowid FROM interactions WHERE id = 'i1'") +
+                      query(conn, "SELECT -rowid FROM interactions WHERE id = 'i2'"));
         EXPECT_EQ(query(conn, "SELECT COUNT(*) FROM contact_pinyin"), "0|\n");
     });
+    db::ContactSearchList contacts;
+    auto found = db::search_all(*opened, contacts, "聊了聊");
+    ASSERT_TRUE(found);
+    const auto reply = nlohmann::json::parse(found->text);
+    ASSERT_EQ(reply["interactions"].size(), 2u);
+    EXPECT_EQ(reply["interactions"][0]["id"], "i2");  // "昨天" sorts after "2026-01-04" as text
+    EXPECT_EQ(reply["interactions"][1]["id"], "i1");
 }
 
 }  // namespace

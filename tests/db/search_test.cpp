@@ -199,6 +199,8 @@ TEST_F(SearchTest, InteractionsMatchWordsOfTheirContentsLatestFirst) {
 
 // A text found in thousands of interactions takes another way than a rare
 // one; both give the newest fifty.
+// Dates as the program writes them (a day, a timestamp), of other forms,
+// many on one day, and some changed later: always the newest fifty by date.
 TEST_F(SearchTest, CommonAndRareTextsBothGiveTheNewestFifty) {
     std::string a = contact("甲");
     exec(
@@ -207,8 +209,13 @@ TEST_F(SearchTest, CommonAndRareTextsBothGiveTheNewestFifty) {
         "SELECT 'x' || i, '" +
         a +
         "', '见面', CASE WHEN i % 100 = 0 THEN 'Rare Topic ' || i "
-        "WHEN i % 2 = 0 THEN '每周例会 Weekly Sync' ELSE '吃饭' END, printf('2026-%02d-%02d', i % 12 + 1, i % 28 + 1), "
+        "WHEN i % 2 = 0 THEN '每周例会 Weekly Sync' ELSE '吃饭' END, "
+        "CASE i % 9 WHEN 0 THEN '2026-12-31T0' || (i % 10) || ':00:00+00:00' "
+        "WHEN 1 THEN CASE i % 4 WHEN 0 THEN '2026/05/01' WHEN 1 THEN '昨天' WHEN 2 THEN '2026-1-5' ELSE '' END "
+        "ELSE printf('2026-%02d-%02d', i % 12 + 1, i % 28 + 1) END, "
         "'2026-01-01' FROM n");
+    exec("UPDATE interactions SET date = '2027-01-01' WHERE id IN ('x2', 'x100', 'x2000')");
+    exec("UPDATE interactions SET date = '2016-01-01' WHERE id IN ('x1800', 'x1900')");
     for (const std::string query : {"weekly sync", "每周例", "rare topic", "吃饭了"}) {
         std::vector<std::string> expected;
         db().with_connection([&](sqlite3* conn) {
