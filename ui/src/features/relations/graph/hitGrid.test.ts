@@ -33,7 +33,10 @@ describe('hit grid', () => {
 
   it('agrees with a search of every node on a random map', () => {
     let seed = 3;
-    const rand = () => ((seed = (seed * 16807) % 2147483647) / 2147483647) * 2000 - 1000;
+    const rand = () => {
+      seed = (seed * 16807) % 2147483647;
+      return (seed / 2147483647) * 2000 - 1000;
+    };
     const rx = Array.from({ length: 3000 }, rand);
     const ry = Array.from({ length: 3000 }, rand);
     const big = buildHitGrid(rx, ry, 64);
