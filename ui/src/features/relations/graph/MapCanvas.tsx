@@ -240,6 +240,7 @@ export function MapCanvas({ nodes, edges, positions, onSelect, onOpen, onDrawn }
         return i === undefined ? null : toScreen(view, scene.xs[i], scene.ys[i]);
       },
       zoom: () => view.zoom,
+      hovered: () => (hovered < 0 ? null : scene.ids[hovered]),
     };
     (container as unknown as { kinloomGraph: GraphProbe }).kinloomGraph = probe;
     redraw();
