@@ -70,7 +70,8 @@ export function MapCanvas({ nodes, edges, positions, onSelect, onOpen, onDrawn }
 
     const draw = () => {
       frame = 0;
-      if (!ctx) return;
+      // A canvas of no size cannot be copied; the size to come draws again.
+      if (!ctx || width === 0 || height === 0) return;
       if (canvas.width !== width || canvas.height !== height) {
         canvas.width = width;
         canvas.height = height;

@@ -3,10 +3,14 @@ import { paintMap } from './mapPainter';
 import type { MapScene } from './mapScene';
 import { contains, type MapView, visibleRect } from './mapView';
 
+// A wide window's layer stays within a few tens of megabytes.
+const MAX_MARGIN = 1024;
+
 // The map drawn once onto an offscreen canvas larger than the view by half
-// the view on every side. Panning then only copies it at an offset, and a
-// zoom in progress scales it, until the view leaves it or the zoom settles:
-// drawing thousands of edges every frame is beyond a canvas without a GPU.
+// the view on every side (at most MAX_MARGIN). Panning then only copies it at
+// an offset, and a zoom in progress scales it, until the view leaves it or the
+// zoom settles: drawing thousands of edges every frame is beyond a canvas
+// without a GPU.
 export class MapLayer {
   readonly canvas: HTMLCanvasElement = document.createElement('canvas');
   // The view the layer was drawn through, in the layer's own pixels; null
@@ -32,7 +36,7 @@ export class MapLayer {
   }
 
   render(scene: MapScene, view: MapView, width: number, height: number, theme: GraphTheme): void {
-    const margin = Math.ceil(Math.max(width, height) / 2);
+    const margin = Math.min(MAX_MARGIN, Math.ceil(Math.max(width, height) / 2));
     const w = width + 2 * margin;
     const h = height + 2 * margin;
     if (this.canvas.width !== w || this.canvas.height !== h) {
