@@ -198,24 +198,31 @@ describe('relations graph and dashboard charts', () => {
       x: Math.round(p.x - width / 2),
       y: Math.round(p.y - height / 2),
     });
-    // How opaque the drawing is just inside a node's left rim (clear of its initial).
-    const opacityAt = async (name) => {
+    // How far the drawing just inside a node's left rim (clear of its initial)
+    // stands from the empty stage in the corner: the largest channel difference.
+    const strengthAt = async (name) => {
       const p = await at(name);
       const r = 16 * (await probe('return g.zoom()'));
       return driver.executeScript(
-        `const c = document.querySelector('.graph-canvas canvas');
-         return c.getContext('2d').getImageData(Math.round(arguments[0]), Math.round(arguments[1]), 1, 1).data[3];`,
+        `const ctx = document.querySelector('.graph-canvas canvas').getContext('2d');
+         const here = ctx.getImageData(Math.round(arguments[0]), Math.round(arguments[1]), 1, 1).data;
+         const stage = ctx.getImageData(2, 2, 1, 1).data;
+         return Math.max(...[0, 1, 2].map((i) => Math.abs(here[i] - stage[i])));`,
         p.x - r * 0.75,
         p.y,
       );
     };
+    const full = {};
+    await waitFor(async () => (full.丁 = await strengthAt('丁')) > 40, 'the map drawn');
+    full.甲 = await strengthAt('甲');
+    full.丙 = await strengthAt('丙');
 
     // Hovering 丙 lights it and 甲, its one relation, and dims 乙 and 丁.
     await driver.actions().move(await offset(await at('丙'))).perform();
     await waitFor(async () => (await probe('return g.hovered()')) === ids['丙'], '丙 hovered');
-    await waitFor(async () => (await opacityAt('丁')) < 100, '丁 dimmed');
-    assert.equal(await opacityAt('甲'), 255);
-    assert.equal(await opacityAt('丙'), 255);
+    await waitFor(async () => (await strengthAt('丁')) < full.丁 / 2, '丁 dimmed');
+    assert.equal(await strengthAt('甲'), full.甲);
+    assert.equal(await strengthAt('丙'), full.丙);
 
     // A drag from an empty corner pans by as much.
     const before = await at('甲');

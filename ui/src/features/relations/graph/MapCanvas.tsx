@@ -56,7 +56,8 @@ export function MapCanvas({ nodes, edges, positions, onSelect, onOpen, onDrawn }
   useEffect(() => {
     const container = box.current!;
     const canvas = canvasRef.current!;
-    const ctx = canvas.getContext('2d');
+    // Opaque, over the stage's own colour: the window copies it rather than blends it.
+    const ctx = canvas.getContext('2d', { alpha: false });
     const layer = new MapLayer();
     let theme = readTheme(container);
     let width = container.clientWidth;
@@ -76,9 +77,17 @@ export function MapCanvas({ nodes, edges, positions, onSelect, onOpen, onDrawn }
         canvas.width = width;
         canvas.height = height;
       }
-      if (!layer.covers(view, width, height) && !(layer.drawn && performance.now() < zoomingUntil)) layer.render(scene, view, width, height, theme);
+      let covered = layer.covers(view, width, height);
+      if (!covered && !(layer.drawn && performance.now() < zoomingUntil)) {
+        layer.render(scene, view, width, height, theme);
+        covered = true;
+      }
       ctx.setTransform(1, 0, 0, 1, 0, 0);
-      ctx.clearRect(0, 0, width, height);
+      // Panning, the common frame, is one copy of the layer and nothing else.
+      if (!covered || hovered >= 0) {
+        ctx.fillStyle = theme.stage;
+        ctx.fillRect(0, 0, width, height);
+      }
       if (hovered < 0) layer.blit(ctx, view, 1);
       else {
         layer.blit(ctx, view, theme.dimmed);

@@ -13,6 +13,8 @@ const MAX_MARGIN = 1024;
 // without a GPU.
 export class MapLayer {
   readonly canvas: HTMLCanvasElement = document.createElement('canvas');
+  // Opaque: a copy of it replaces pixels rather than blending them.
+  private readonly ctx = this.canvas.getContext('2d', { alpha: false });
   // The view the layer was drawn through, in the layer's own pixels; null
   // until drawn or once stale.
   private drawnAt: MapView | null = null;
@@ -45,7 +47,7 @@ export class MapLayer {
     }
     this.width = w;
     this.height = h;
-    const ctx = this.canvas.getContext('2d');
+    const ctx = this.ctx;
     if (!ctx) return;
     const at = { zoom: view.zoom, x: view.x + margin, y: view.y + margin };
     ctx.setTransform(1, 0, 0, 1, 0, 0);
@@ -54,7 +56,9 @@ export class MapLayer {
   }
 
   // Copies the layer onto `ctx` where `view` puts it: at whole pixels when
-  // the zoom is the layer's own (no resampling), scaled while a zoom is under way.
+  // the zoom is the layer's own (no resampling), scaled while a zoom is under
+  // way. What it leaves uncovered, and what shows through at `alpha` below 1,
+  // is the caller's to fill.
   blit(ctx: CanvasRenderingContext2D, view: MapView, alpha: number): void {
     const at = this.drawnAt;
     if (!at) return;

@@ -144,9 +144,10 @@ function paintNodes(ctx: CanvasRenderingContext2D, scene: MapScene, view: MapVie
   }
 }
 
-// Everything in a width x height canvas seen through `view`, on a cleared canvas.
+// Everything in a width x height canvas seen through `view`, over the stage's colour.
 export function paintMap(ctx: CanvasRenderingContext2D, scene: MapScene, view: MapView, width: number, height: number, theme: GraphTheme) {
-  ctx.clearRect(0, 0, width, height);
+  ctx.fillStyle = theme.stage;
+  ctx.fillRect(0, 0, width, height);
   const edgesIn = visibleRect(view, width, height);
   const arrows = arrowLength(view.zoom);
   ctx.globalAlpha = EDGE_ALPHA;
