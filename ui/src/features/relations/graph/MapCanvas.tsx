@@ -73,6 +73,8 @@ export function MapCanvas({ nodes, edges, positions, onSelect, onOpen, onDrawn }
       frame = 0;
       // A canvas of no size cannot be copied; the size to come draws again.
       if (!ctx || width === 0 || height === 0) return;
+      // One canvas pixel per CSS pixel, as the large cytoscape map had: a
+      // HiDPI screen's ratio would multiply every copy of the layer.
       if (canvas.width !== width || canvas.height !== height) {
         canvas.width = width;
         canvas.height = height;
