@@ -2,7 +2,9 @@
 // to the graph, centre on a person, see the neighbours' names, recentre by
 // clicking a node, open the whole map (laid out in the worker, then from the
 // stored positions), open a person's page by double-clicking their node, and
-// read the charts' exact counts from their labels.
+// read the charts' exact counts from their labels. Then the same map drawn
+// the way a large one is (its threshold lowered): hover, pan, zoom, fit,
+// click and double-click.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { By, until } from 'selenium-webdriver';
@@ -166,5 +168,101 @@ describe('relations graph and dashboard charts', () => {
     assert.deepEqual(bars, ['朋友：2 位联系人', '老乡：1 位联系人']);
     // The trend is drawn on a canvas by uPlot.
     assert.equal((await driver.findElements(css('.trend-plot canvas'))).length, 1);
+  });
+
+  test("the large map's own drawing: hover, pan, zoom, fit, click and double-click", async () => {
+    const { driver } = app;
+    await openPage(driver, '关系网');
+    await clickButton(driver, '[aria-label="列表 / 图谱"]', '图谱');
+    await driver.wait(until.elementLocated(css('[aria-label="图谱范围"]')), 10_000);
+    // Four nodes count as a large map from here on.
+    await driver.executeScript(`window.kinloomLargeMapAbove = 2`);
+    const openMap = async () => {
+      await clickButton(driver, '[aria-label="图谱范围"]', '全图');
+      await driver.wait(until.elementLocated(css('.graph-canvas[data-renderer="map"]')), 10_000);
+    };
+    await openMap();
+    const probe = (script, ...args) =>
+      driver.executeScript(`const g = document.querySelector('.graph-canvas').kinloomGraph; ${script}`, ...args);
+    const at = async (name) => {
+      let point;
+      await waitFor(async () => (point = await probe('return g.positionOf(arguments[0])', ids[name])) !== null, `${name} drawn`);
+      return point;
+    };
+    const [width, height] = await driver.executeScript(
+      `const g = document.querySelector('.graph-canvas'); return [g.clientWidth, g.clientHeight]`,
+    );
+    // WebDriver's offsets count from the element's centre.
+    const offset = async (p) => ({
+      origin: await driver.findElement(css('.graph-canvas')),
+      x: Math.round(p.x - width / 2),
+      y: Math.round(p.y - height / 2),
+    });
+    // How far the drawing just inside a node's left rim (clear of its initial)
+    // stands from the empty stage in the corner: the largest channel difference.
+    const strengthAt = async (name) => {
+      const p = await at(name);
+      const r = 16 * (await probe('return g.zoom()'));
+      return driver.executeScript(
+        `const ctx = document.querySelector('.graph-canvas canvas').getContext('2d');
+         const here = ctx.getImageData(Math.round(arguments[0]), Math.round(arguments[1]), 1, 1).data;
+         const stage = ctx.getImageData(2, 2, 1, 1).data;
+         return Math.max(...[0, 1, 2].map((i) => Math.abs(here[i] - stage[i])));`,
+        p.x - r * 0.75,
+        p.y,
+      );
+    };
+    const full = {};
+    await waitFor(async () => (full.丁 = await strengthAt('丁')) > 40, 'the map drawn');
+    full.甲 = await strengthAt('甲');
+    full.丙 = await strengthAt('丙');
+
+    // Hovering 丙 lights it and 甲, its one relation, and dims 乙 and 丁.
+    await driver.actions().move(await offset(await at('丙'))).perform();
+    await waitFor(async () => (await probe('return g.hovered()')) === ids['丙'], '丙 hovered');
+    await waitFor(async () => (await strengthAt('丁')) < full.丁 / 2, '丁 dimmed');
+    assert.equal(await strengthAt('甲'), full.甲);
+    assert.equal(await strengthAt('丙'), full.丙);
+
+    // A drag from an empty corner pans by as much.
+    const before = await at('甲');
+    await driver
+      .actions()
+      .move(await offset({ x: 10, y: 10 }))
+      .press()
+      .move(await offset({ x: 70, y: 50 }))
+      .release()
+      .perform();
+    const panned = await at('甲');
+    assert.deepEqual([Math.round(panned.x - before.x), Math.round(panned.y - before.y)], [60, 40]);
+
+    // The wheel zooms about the pointer: the node under it stays put; the fit button undoes it.
+    const zoom = await probe('return g.zoom()');
+    await driver.executeScript(
+      `const c = document.querySelector('.graph-canvas canvas');
+       const r = c.getBoundingClientRect();
+       c.dispatchEvent(new WheelEvent('wheel', { deltaY: -200, clientX: r.left + arguments[0], clientY: r.top + arguments[1], bubbles: true, cancelable: true }));`,
+      panned.x,
+      panned.y,
+    );
+    assert.ok((await probe('return g.zoom()')) > zoom, 'zoomed in');
+    const still = await at('甲');
+    assert.deepEqual([Math.round(still.x), Math.round(still.y)], [Math.round(panned.x), Math.round(panned.y)]);
+    await clickButton(driver, '.graph-canvas-wrap', '适应窗口');
+    assert.equal(await probe('return g.zoom()'), zoom);
+    assert.deepEqual(await at('甲'), before);
+
+    // A click recentres on the node, in the centred view.
+    await driver.actions().move(await offset(await at('乙'))).click().perform();
+    await waitFor(
+      async () => (await driver.findElement(css('.graph-canvas')).getAttribute('data-centre')) === ids['乙'],
+      'the graph recentred on 乙',
+    );
+    await waitForTexts(driver, '.graph-person', ['丁一度', '甲一度'], "乙's neighbours");
+
+    // A double-click opens the person's page, without recentring first.
+    await openMap();
+    await driver.actions().move(await offset(await at('丁'))).doubleClick().perform();
+    await waitForTexts(driver, '.person-name', ['丁'], "丁's page");
   });
 });

@@ -22,6 +22,8 @@ interface GraphCanvasProps {
 export interface GraphProbe {
   positionOf: (id: string) => Point | null;
   zoom: () => number;
+  // The node under the pointer, where the drawing keeps one (the large map).
+  hovered?: () => string | null;
 }
 
 const DOUBLE_CLICK_MS = 500;

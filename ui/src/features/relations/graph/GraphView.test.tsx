@@ -16,6 +16,10 @@ vi.mock('./GraphCanvas', () => ({
   ),
 }));
 
+vi.mock('./MapCanvas', () => ({
+  MapCanvas: (props: { nodes: { id: string }[] }) => <div class="fake-map" data-nodes={props.nodes.map((n) => n.id).join(',')} />,
+}));
+
 let core: FakeCore;
 beforeEach(() => {
   resetAppStore();
@@ -24,6 +28,7 @@ beforeEach(() => {
   core.handlers.get_contacts = () => [contact('a', 'Alice', { company: '星河' }), contact('b', 'Bob'), contact('c', '张三')];
 });
 afterEach(() => {
+  delete (window as { kinloomLargeMapAbove?: number }).kinloomLargeMapAbove;
   unmount();
   core.uninstall();
 });
@@ -110,5 +115,24 @@ describe('relations graph', () => {
     expect(canvas(root)!.dataset.nodes).toBe('a,b,c');
     expect(sent('save_graph_positions')).toEqual([]);
     expect(root.querySelector('.graph-note')).toBeNull();
+  });
+
+  it('draws a large whole map with its own canvas, a centred view of the same size with cytoscape', async () => {
+    (window as { kinloomLargeMapAbove?: number }).kinloomLargeMapAbove = 2;
+    core.handlers.get_graph = (args) => (args.contactId === null ? { ...ego('a'), isolated: 0 } : ego(args.contactId as string));
+    core.handlers.get_graph_positions = () => ({
+      fingerprint: 'f',
+      positions: ['a', 'b', 'c'].map((id, i) => ({ id, x: i, y: i })),
+    });
+    const root = await openGraph();
+    await click([...root.querySelectorAll('[aria-label="图谱范围"] button')].find((b) => b.textContent === '全图'));
+    expect(root.querySelector<HTMLElement>('.fake-map')?.dataset.nodes).toBe('a,b,c');
+    expect(canvas(root)).toBeNull();
+
+    await click([...root.querySelectorAll('[aria-label="图谱范围"] button')].find((b) => b.textContent === '以人为中心'));
+    await type(root.querySelector('[aria-label="中心联系人"]'), 'Alice');
+    await click(root.querySelector('.graph-picker-item'));
+    expect(canvas(root)!.dataset.nodes).toBe('a,b,c');
+    expect(root.querySelector('.fake-map')).toBeNull();
   });
 });

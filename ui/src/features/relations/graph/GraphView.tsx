@@ -5,12 +5,14 @@ import { openPerson } from '../../search/openPerson';
 import { ContactPicker } from './ContactPicker';
 import { GraphCanvas } from './GraphCanvas';
 import { graphDrawn, loadEgo, loadWholeMap, markStart, type ShownGraph } from './graphData';
+import { isLargeMap } from './largeMap';
+import { MapCanvas } from './MapCanvas';
 import { LEGEND } from './relationColors';
 import './graph.css';
 
 type Mode = 'centre' | 'map';
 
-// Above this many nodes the map draws with its shortcuts for moving views.
+// Above this many nodes a centred view draws with its shortcuts for moving views.
 const LARGE = 1000;
 // The side list of names stays short enough to draw at once.
 const LISTED = 100;
@@ -98,6 +100,8 @@ export function GraphView() {
             </div>
           ) : mode === 'map' && current.data.nodes.length === 0 ? (
             <EmptyText>还没有关系，添加关系后这里会出现关系图</EmptyText>
+          ) : mode === 'map' && isLargeMap(current.data.nodes.length) ? (
+            <MapCanvas nodes={current.data.nodes} edges={current.data.edges} positions={current.positions} onSelect={select} onOpen={open} onDrawn={drawn} />
           ) : (
             <GraphCanvas
               nodes={current.data.nodes}

@@ -4,6 +4,8 @@ import { relationColor } from './relationColors';
 export interface GraphTheme {
   text: string;
   background: string;
+  // The graph area's own colour, under the drawing.
+  stage: string;
   dimmed: number;
 }
 
@@ -11,7 +13,12 @@ export interface GraphTheme {
 export function readTheme(element: Element): GraphTheme {
   const style = getComputedStyle(element);
   const pick = (name: string, fallback: string) => style.getPropertyValue(name).trim() || fallback;
-  return { text: pick('--text-primary', '#1d1d1f'), background: pick('--bg-primary', '#ffffff'), dimmed: 0.15 };
+  return {
+    text: pick('--text-primary', '#1d1d1f'),
+    background: pick('--bg-primary', '#ffffff'),
+    stage: pick('--bg-secondary', '#f5f5f7'),
+    dimmed: 0.15,
+  };
 }
 
 export const NODE_SIZE = 32;
