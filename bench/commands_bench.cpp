@@ -7,8 +7,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cctype>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -44,21 +44,21 @@ namespace fs = std::filesystem;
 // so search_all reads a full pinyin table as a user's notebook has.
 const std::unordered_map<std::string_view, std::string_view>& syllables() {
     static const std::unordered_map<std::string_view, std::string_view> map = {
-        {"王", "wang"}, {"李", "li"},    {"张", "zhang"}, {"刘", "liu"},   {"陈", "chen"},  {"杨", "yang"},
-        {"黄", "huang"}, {"赵", "zhao"}, {"吴", "wu"},    {"周", "zhou"},  {"徐", "xu"},    {"孙", "sun"},
-        {"马", "ma"},   {"朱", "zhu"},   {"胡", "hu"},    {"郭", "guo"},   {"何", "he"},    {"高", "gao"},
-        {"林", "lin"},  {"罗", "luo"},   {"郑", "zheng"}, {"梁", "liang"}, {"谢", "xie"},   {"宋", "song"},
-        {"唐", "tang"}, {"许", "xu"},    {"韩", "han"},   {"冯", "feng"},  {"邓", "deng"},  {"曹", "cao"},
-        {"彭", "peng"}, {"曾", "zeng"},  {"肖", "xiao"},  {"田", "tian"},  {"董", "dong"},  {"袁", "yuan"},
-        {"潘", "pan"},  {"于", "yu"},    {"蒋", "jiang"}, {"欧", "ou"},    {"阳", "yang"},  {"伟", "wei"},
-        {"芳", "fang"}, {"娜", "na"},    {"敏", "min"},   {"静", "jing"},  {"丽", "li"},    {"强", "qiang"},
-        {"磊", "lei"},  {"军", "jun"},   {"洋", "yang"},  {"勇", "yong"},  {"艳", "yan"},   {"杰", "jie"},
-        {"娟", "juan"}, {"涛", "tao"},   {"明", "ming"},  {"超", "chao"},  {"秀", "xiu"},   {"霞", "xia"},
-        {"平", "ping"}, {"刚", "gang"},  {"桂", "gui"},   {"英", "ying"},  {"华", "hua"},   {"玉", "yu"},
-        {"兰", "lan"},  {"建", "jian"},  {"国", "guo"},   {"文", "wen"},   {"辉", "hui"},   {"力", "li"},
-        {"婷", "ting"}, {"雪", "xue"},   {"琳", "lin"},   {"晨", "chen"},  {"宇", "yu"},    {"浩", "hao"},
-        {"然", "ran"},  {"思", "si"},    {"雨", "yu"},    {"欣", "xin"},   {"怡", "yi"},    {"子", "zi"},
-        {"涵", "han"},  {"博", "bo"},    {"轩", "xuan"},  {"梓", "zi"},    {"萱", "xuan"}};
+        {"王", "wang"},  {"李", "li"},   {"张", "zhang"}, {"刘", "liu"},   {"陈", "chen"}, {"杨", "yang"},
+        {"黄", "huang"}, {"赵", "zhao"}, {"吴", "wu"},    {"周", "zhou"},  {"徐", "xu"},   {"孙", "sun"},
+        {"马", "ma"},    {"朱", "zhu"},  {"胡", "hu"},    {"郭", "guo"},   {"何", "he"},   {"高", "gao"},
+        {"林", "lin"},   {"罗", "luo"},  {"郑", "zheng"}, {"梁", "liang"}, {"谢", "xie"},  {"宋", "song"},
+        {"唐", "tang"},  {"许", "xu"},   {"韩", "han"},   {"冯", "feng"},  {"邓", "deng"}, {"曹", "cao"},
+        {"彭", "peng"},  {"曾", "zeng"}, {"肖", "xiao"},  {"田", "tian"},  {"董", "dong"}, {"袁", "yuan"},
+        {"潘", "pan"},   {"于", "yu"},   {"蒋", "jiang"}, {"欧", "ou"},    {"阳", "yang"}, {"伟", "wei"},
+        {"芳", "fang"},  {"娜", "na"},   {"敏", "min"},   {"静", "jing"},  {"丽", "li"},   {"强", "qiang"},
+        {"磊", "lei"},   {"军", "jun"},  {"洋", "yang"},  {"勇", "yong"},  {"艳", "yan"},  {"杰", "jie"},
+        {"娟", "juan"},  {"涛", "tao"},  {"明", "ming"},  {"超", "chao"},  {"秀", "xiu"},  {"霞", "xia"},
+        {"平", "ping"},  {"刚", "gang"}, {"桂", "gui"},   {"英", "ying"},  {"华", "hua"},  {"玉", "yu"},
+        {"兰", "lan"},   {"建", "jian"}, {"国", "guo"},   {"文", "wen"},   {"辉", "hui"},  {"力", "li"},
+        {"婷", "ting"},  {"雪", "xue"},  {"琳", "lin"},   {"晨", "chen"},  {"宇", "yu"},   {"浩", "hao"},
+        {"然", "ran"},   {"思", "si"},   {"雨", "yu"},    {"欣", "xin"},   {"怡", "yi"},   {"子", "zi"},
+        {"涵", "han"},   {"博", "bo"},   {"轩", "xuan"},  {"梓", "zi"},    {"萱", "xuan"}};
     return map;
 }
 
@@ -67,8 +67,8 @@ void fill_pinyin(sqlite3* conn) {
     sqlite3_stmt* names = nullptr;
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(conn, "SELECT id, name FROM contacts", -1, &names, nullptr);
-    sqlite3_prepare_v2(conn, "INSERT OR REPLACE INTO contact_pinyin (contact_id, full, initials) VALUES (?1, ?2, ?3)", -1,
-                       &insert, nullptr);
+    sqlite3_prepare_v2(conn, "INSERT OR REPLACE INTO contact_pinyin (contact_id, full, initials) VALUES (?1, ?2, ?3)",
+                       -1, &insert, nullptr);
     while (sqlite3_step(names) == SQLITE_ROW) {
         const std::string name(reinterpret_cast<const char*>(sqlite3_column_text(names, 1)));
         std::string full, initials;
@@ -93,7 +93,8 @@ void fill_pinyin(sqlite3* conn) {
                 full += ch;
             }
         }
-        sqlite3_bind_text(insert, 1, reinterpret_cast<const char*>(sqlite3_column_text(names, 0)), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 1, reinterpret_cast<const char*>(sqlite3_column_text(names, 0)), -1,
+                          SQLITE_TRANSIENT);
         sqlite3_bind_text(insert, 2, full.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(insert, 3, initials.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_step(insert);
@@ -138,7 +139,6 @@ Notebook& notebook() {
 }
 
 kinloom::AppState& app() { return *notebook().state; }
-
 
 std::string call(std::string_view name, std::string_view args = "{}") {
     kinloom::Reply reply = kinloom::invoke(app(), name, args);

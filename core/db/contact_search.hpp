@@ -20,8 +20,8 @@ class ContactSearchList {
 public:
     // The rowids of the first `limit` contacts whose name (or, when `whole`,
     // company or tags) contains `query`, or whose pinyin reads as `pinyin`.
-    Result<std::vector<std::int64_t>> find(sqlite3* conn, std::string_view query, std::string_view pinyin,
-                                           bool whole, std::size_t limit);
+    Result<std::vector<std::int64_t>> find(sqlite3* conn, std::string_view query, std::string_view pinyin, bool whole,
+                                           std::size_t limit);
     // Drops what is held, so no name stays in memory while the notebook is locked.
     void clear();
 

@@ -137,8 +137,8 @@ constexpr const char* kGraphPositions =
 // many match. Any other date (or a rowid out of range) gets the rowid
 // negated, below every day; a search always reads those. The index keeps no
 // copy of the contents.
-#define KINLOOM_DAY_KEY(row)                                                                                      \
-    "CASE WHEN " row "date GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' AND " row                            \
+#define KINLOOM_DAY_KEY(row)                                                                                           \
+    "CASE WHEN " row "date GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' AND " row                                \
     "rowid BETWEEN 1 AND 34359738367 THEN (CAST(substr(" row "date, 1, 4) || substr(" row "date, 6, 2) || substr(" row \
     "date, 9, 2) AS INTEGER) + 1) * 34359738368 + " row "rowid ELSE -" row "rowid END"
 constexpr const char* kDatedSearchIndex =

@@ -183,8 +183,9 @@ TEST(MigrationsTest, TheSearchStepIndexesTheContentsAlreadyThere) {
     auto opened = Database::open(path);
     ASSERT_TRUE(opened) << opened.error().message();
     opened->with_connection([&](sqlite3* conn) {
-        EXPECT_EQ(query(conn, "SELECT rowid FROM interactions_fts WHERE interactions_fts MATCH '\"聊了聊\"' "
-                              "ORDER BY rowid DESC"),
+        EXPECT_EQ(query(conn,
+                        "SELECT rowid FROM interactions_fts WHERE interactions_fts MATCH '\"聊了聊\"' "
+                        "ORDER BY rowid DESC"),
                   query(conn, "SELECT 20260105 * 34359738368 + rowid FROM interactions WHERE id = 'i1'") +
                       query(conn, "SELECT -rowid FROM interactions WHERE id = 'i2'"));
         EXPECT_EQ(query(conn, "SELECT COUNT(*) FROM contact_pinyin"), "0|\n");

@@ -123,19 +123,17 @@ describe('relations graph and dashboard charts', () => {
     assert.equal(laidOut, 1);
   });
 
+  // On the whole map, where a single click would recentre on the node.
   test("double-clicking a node opens that person's page", async () => {
     const { driver } = app;
-    await clickButton(driver, '[aria-label="图谱范围"]', '以人为中心');
-    // 乙's network comes back in place of the map.
     let at;
     await waitFor(async () => {
       at = await driver.executeScript(
         `const g = document.querySelector('.graph-canvas');
-         return g && g.dataset.centre === arguments[1]
+         return g && !g.dataset.centre && g.kinloomGraph
            ? [g.kinloomGraph.positionOf(arguments[0]), g.clientWidth, g.clientHeight]
            : [null];`,
         ids['丁'],
-        ids['乙'],
       );
       return at[0] !== null;
     }, 'the node drawn');

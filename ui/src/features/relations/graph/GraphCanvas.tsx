@@ -27,6 +27,7 @@ export interface GraphProbe {
 }
 
 const DOUBLE_CLICK_MS = 500;
+const CLICK_WAIT_MS = 300;
 
 function elementsOf(nodes: readonly GraphNode[], edges: readonly GraphEdge[], positions: ReadonlyMap<string, Point>, centreId: string | null): ElementDefinition[] {
   const out: ElementDefinition[] = [];
@@ -166,13 +167,18 @@ export function GraphCanvas({ nodes, edges, positions, centreId, large, onSelect
       pixelRatio: large ? 1 : 'auto',
     });
     cyRef.current = cy;
+    // A click recentres only once no second click has come: recentring at
+    // once would move another node under the pointer before a double-click.
     let lastTap = { id: '', at: 0 };
+    let pendingClick = 0;
     cy.on('tap', 'node', (event) => {
       const id = event.target.id() as string;
       lastTap = { id, at: performance.now() };
-      handlers.current.onSelect?.(id);
+      window.clearTimeout(pendingClick);
+      pendingClick = window.setTimeout(() => handlers.current.onSelect?.(id), CLICK_WAIT_MS);
     });
     const onDoubleClick = () => {
+      window.clearTimeout(pendingClick);
       if (lastTap.id !== '' && performance.now() - lastTap.at < DOUBLE_CLICK_MS) handlers.current.onOpen?.(lastTap.id);
     };
     container.addEventListener('dblclick', onDoubleClick);
@@ -208,6 +214,7 @@ export function GraphCanvas({ nodes, edges, positions, centreId, large, onSelect
     return () => {
       dark?.removeEventListener?.('change', restyle);
       container.removeEventListener('dblclick', onDoubleClick);
+      window.clearTimeout(pendingClick);
       cy.destroy();
       cyRef.current = null;
       marks.current = [];
