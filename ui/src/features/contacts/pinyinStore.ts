@@ -22,6 +22,28 @@ interface PinyinState {
 export const pinyinStore = createStore<PinyinState>()(() => ({ loaded: false, entries: new Map(), epoch: 0 }));
 
 const BATCH = 2000;
+// Saves sent and not yet answered: the core always has the next one waiting.
+const IN_FLIGHT = 2;
+
+// Names looked at between two looks at the clock, and how long the page
+// computes before it lets the window paint and take input.
+const STEP = 500;
+const SLICE_MS = 12;
+const breathe = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+
+// Near the order of the core's index (by contact id): grouped by the ids'
+// first letters, so each save adds to a narrow stretch of the index and
+// writes few of its pages. A full sort costs the page more than it saves.
+function inKeyOrder(entries: PinyinEntry[]): PinyinEntry[] {
+  const groups = new Map<string, PinyinEntry[]>();
+  for (const e of entries) {
+    const key = e.contact_id.slice(0, 3);
+    const group = groups.get(key);
+    if (group) group.push(e);
+    else groups.set(key, [e]);
+  }
+  return [...groups.keys()].sort().flatMap((key) => groups.get(key)!);
+}
 
 function store(entries: PinyinEntry[]) {
   const { entries: map, epoch } = pinyinStore.getState();
@@ -30,11 +52,9 @@ function store(entries: PinyinEntry[]) {
 }
 
 async function save(entries: PinyinEntry[]) {
-  for (let i = 0; i < entries.length; i += BATCH) {
-    const batch = entries.slice(i, i + BATCH);
-    await commandClient.call('save_pinyin', { items: batch });
-    store(batch);
-  }
+  if (entries.length === 0) return;
+  await commandClient.call('save_pinyin', { items: entries });
+  store(entries);
 }
 
 // The pinyin a contact is searched and ordered by.
@@ -74,15 +94,32 @@ export function syncPinyin(contacts: readonly Contact[]): Promise<void> {
     }
     // A slice at a time, so a first unlock of a large notebook never holds the window.
     const start = performance.now();
-    let saved = 0;
-    for (let i = 0; i < contacts.length && mine === session; i += BATCH) {
-      const missing = outdated(contacts.slice(i, i + BATCH), pinyinStore.getState().entries);
-      if (missing.length > 0) await save(missing);
-      else await new Promise((resolve) => setTimeout(resolve, 0));
-      saved += missing.length;
+    const missing: PinyinEntry[] = [];
+    let sliceStart = start;
+    for (let i = 0; i < contacts.length && mine === session; i += STEP) {
+      for (const entry of outdated(contacts.slice(i, i + STEP), pinyinStore.getState().entries)) missing.push(entry);
+      if (performance.now() - sliceStart > SLICE_MS) {
+        await breathe();
+        sliceStart = performance.now();
+      }
     }
+    const ordered = inKeyOrder(missing);
+    const inFlight: Promise<void>[] = [];
+    for (let i = 0; i < ordered.length && mine === session; i += BATCH) {
+      // A correction saved meanwhile stays.
+      const { entries } = pinyinStore.getState();
+      const batch = ordered.slice(i, i + BATCH).filter((e) => !entries.get(e.contact_id)?.corrected);
+      const saving = save(batch);
+      // Awaited below; a failure meanwhile is not an unhandled one.
+      saving.catch(() => undefined);
+      inFlight.push(saving);
+      // The core always has the next save waiting, and the user's requests
+      // wait behind two saves at most.
+      if (inFlight.length >= IN_FLIGHT) await inFlight.shift();
+    }
+    for (const saving of inFlight) await saving;
     // For the benchmark: how long a pass that computed and saved pinyin took.
-    if (saved > 0 && mine === session) performance.measure?.('pinyin-sync', { start });
+    if (missing.length > 0 && mine === session) performance.measure?.('pinyin-sync', { start });
   });
   return syncing.catch((e: unknown) => appStore.setState({ error: String(e) }));
 }
