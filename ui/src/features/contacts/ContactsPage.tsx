@@ -5,7 +5,15 @@ import { AddButton, EmptyText, Glyph, ListRegion, PageFrame, SearchInput } from 
 import { ContactCard } from './ContactCard';
 import { ContactEditor } from './ContactEditor';
 import { narrowingFilter } from './search';
-import { isHeader, jumpTarget, pinyinRows, SECTION_LETTERS, useContactOrder, type ContactRow } from './contactOrder';
+import {
+  isHeader,
+  jumpTarget,
+  pinyinRows,
+  preparePinyinOrder,
+  SECTION_LETTERS,
+  useContactOrder,
+  type ContactRow,
+} from './contactOrder';
 import { highlightOf } from './highlight';
 import { pinyinOf, usePinyinEpoch } from './pinyinStore';
 import { usePageRequests } from '../../store/pageRequests';
@@ -67,9 +75,11 @@ export function ContactsPage() {
   const filter = useMemo(() => narrowingFilter(contacts, fullPinyin), [contacts, pinyinEpoch]);
   const shown = useMemo(() => filter(search), [filter, search]);
   const sorted = useMemo(
-    () => (order === 'pinyin' ? pinyinRows(shown, fullPinyin) : null),
-    [order, shown, pinyinEpoch],
+    () => (order === 'pinyin' ? pinyinRows(shown, fullPinyin, { list: contacts, version: pinyinEpoch }) : null),
+    [order, shown, contacts, pinyinEpoch],
   );
+  // The pinyin order made ahead, so choosing it only renders.
+  useEffect(() => preparePinyinOrder(contacts, fullPinyin, pinyinEpoch), [contacts, pinyinEpoch]);
 
   const onSearch = (text: string) => {
     markStart('contacts-search');
