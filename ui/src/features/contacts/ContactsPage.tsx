@@ -4,7 +4,7 @@ import type { Contact } from '../../api/types';
 import { AddButton, EmptyText, Glyph, ListRegion, PageFrame, SearchInput } from '../../components';
 import { ContactCard } from './ContactCard';
 import { ContactEditor } from './ContactEditor';
-import { narrowingFilter } from './search';
+import { narrowingFilter, warmSearch } from './search';
 import {
   isHeader,
   jumpTarget,
@@ -31,6 +31,8 @@ const SECTION_HEIGHT = 24;
 const estimateRowHeight = (row: ContactRow) => (isHeader(row) ? SECTION_HEIGHT : estimateCardHeight(row));
 const rowKey = (row: ContactRow) => (isHeader(row) ? `section:${row.section}` : row.id);
 const fullPinyin = (c: Contact) => pinyinOf(c).full;
+// After the list's own render and loads.
+const WARM_SEARCH_AFTER_MS = 300;
 
 interface EditorState {
   open: boolean;
@@ -80,6 +82,10 @@ export function ContactsPage() {
   );
   // The pinyin order made ahead, so choosing it only renders.
   useEffect(() => preparePinyinOrder(contacts, fullPinyin, pinyinEpoch), [contacts, pinyinEpoch]);
+  useEffect(() => {
+    const timer = setTimeout(() => warmSearch(contacts, fullPinyin), WARM_SEARCH_AFTER_MS);
+    return () => clearTimeout(timer);
+  }, [contacts]);
 
   const onSearch = (text: string) => {
     markStart('contacts-search');

@@ -57,3 +57,9 @@ export function narrowingFilter<T extends Searchable>(
     return result;
   };
 }
+
+// One search of the whole list ahead, its answer dropped: the first keystroke
+// then finds the search's code compiled and every name's pinyin read.
+export function warmSearch<T extends Searchable>(contacts: readonly T[], pinyin: PinyinLookup<T>): void {
+  filterContacts(contacts, 'a', pinyin);
+}
