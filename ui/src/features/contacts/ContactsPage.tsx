@@ -6,6 +6,7 @@ import { ContactCard } from './ContactCard';
 import { ContactEditor } from './ContactEditor';
 import { narrowingFilter, warmSearch } from './search';
 import {
+  forgetPinyinOrder,
   isHeader,
   jumpTarget,
   pinyinRows,
@@ -82,6 +83,7 @@ export function ContactsPage() {
   );
   // The pinyin order made ahead, so choosing it only renders.
   useEffect(() => preparePinyinOrder(contacts, fullPinyin, pinyinEpoch), [contacts, pinyinEpoch]);
+  useEffect(() => forgetPinyinOrder, []);
   useEffect(() => {
     const timer = setTimeout(() => warmSearch(contacts, fullPinyin), WARM_SEARCH_AFTER_MS);
     return () => clearTimeout(timer);

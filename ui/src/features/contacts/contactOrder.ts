@@ -72,6 +72,11 @@ function sortedList(list: readonly Contact[], pinyinOf: (c: Contact) => string, 
   return sorted;
 }
 
+// Leaving the page (or locking) lets the kept list go.
+export function forgetPinyinOrder(): void {
+  kept = null;
+}
+
 // The rows of the list in pinyin order, a header before each section, and
 // where each section starts. `whole` is the list `contacts` was filtered
 // from (in its order) and the version of the pinyin read, when there is one.
