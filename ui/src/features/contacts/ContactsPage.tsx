@@ -4,8 +4,17 @@ import type { Contact } from '../../api/types';
 import { AddButton, EmptyText, Glyph, ListRegion, PageFrame, SearchInput } from '../../components';
 import { ContactCard } from './ContactCard';
 import { ContactEditor } from './ContactEditor';
-import { narrowingFilter } from './search';
-import { isHeader, jumpTarget, pinyinRows, SECTION_LETTERS, useContactOrder, type ContactRow } from './contactOrder';
+import { narrowingFilter, warmSearch } from './search';
+import {
+  forgetPinyinOrder,
+  isHeader,
+  jumpTarget,
+  pinyinRows,
+  preparePinyinOrder,
+  SECTION_LETTERS,
+  useContactOrder,
+  type ContactRow,
+} from './contactOrder';
 import { highlightOf } from './highlight';
 import { pinyinOf, usePinyinEpoch } from './pinyinStore';
 import { usePageRequests } from '../../store/pageRequests';
@@ -23,6 +32,8 @@ const SECTION_HEIGHT = 24;
 const estimateRowHeight = (row: ContactRow) => (isHeader(row) ? SECTION_HEIGHT : estimateCardHeight(row));
 const rowKey = (row: ContactRow) => (isHeader(row) ? `section:${row.section}` : row.id);
 const fullPinyin = (c: Contact) => pinyinOf(c).full;
+// After the list's own render and loads.
+const WARM_SEARCH_AFTER_MS = 300;
 
 interface EditorState {
   open: boolean;
@@ -67,9 +78,16 @@ export function ContactsPage() {
   const filter = useMemo(() => narrowingFilter(contacts, fullPinyin), [contacts, pinyinEpoch]);
   const shown = useMemo(() => filter(search), [filter, search]);
   const sorted = useMemo(
-    () => (order === 'pinyin' ? pinyinRows(shown, fullPinyin) : null),
-    [order, shown, pinyinEpoch],
+    () => (order === 'pinyin' ? pinyinRows(shown, fullPinyin, { list: contacts, version: pinyinEpoch }) : null),
+    [order, shown, contacts, pinyinEpoch],
   );
+  // The pinyin order made ahead, so choosing it only renders.
+  useEffect(() => preparePinyinOrder(contacts, fullPinyin, pinyinEpoch), [contacts, pinyinEpoch]);
+  useEffect(() => forgetPinyinOrder, []);
+  useEffect(() => {
+    const timer = setTimeout(() => warmSearch(contacts, fullPinyin), WARM_SEARCH_AFTER_MS);
+    return () => clearTimeout(timer);
+  }, [contacts]);
 
   const onSearch = (text: string) => {
     markStart('contacts-search');

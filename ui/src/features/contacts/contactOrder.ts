@@ -22,6 +22,11 @@ export const SECTION_LETTERS = [...'ABCDEFGHIJKLMNOPQRSTUVWXYZ', '#'];
 
 const sectionRank = (section: string) => (section === '#' ? 26 : section.charCodeAt(0) - 65);
 
+// How long a slice of the work ahead may hold the window, and how long after
+// a new list it starts (its own render and loads go first).
+const SLICE_MS = 8;
+const IDLE_AFTER_MS = 100;
+
 const keys = new Map<string, string>();
 function keyOf(name: string, full: string): string {
   const id = `${name}\u0000${full}`;
@@ -35,12 +40,12 @@ function keyOf(name: string, full: string): string {
 
 const compareText = (a: string, b: string) => (a < b ? -1 : a > b ? 1 : 0);
 
-// The rows of the list in pinyin order, a header before each section, and
-// where each section starts.
-export function pinyinRows(
-  contacts: readonly Contact[],
-  pinyinOf: (c: Contact) => string,
-): { rows: ContactRow[]; starts: Map<string, number> } {
+interface Sorted {
+  contacts: Contact[];
+  sections: string[];
+}
+
+function sortByPinyin(contacts: readonly Contact[], pinyinOf: (c: Contact) => string): Sorted {
   const entries = contacts.map((contact, index) => {
     const key = keyOf(contact.name, pinyinOf(contact));
     return { contact, index, key, section: sectionOf(contact.name, key) };
@@ -52,16 +57,72 @@ export function pinyinRows(
       compareText(a.contact.name, b.contact.name) ||
       a.index - b.index,
   );
+  return { contacts: entries.map((e) => e.contact), sections: entries.map((e) => e.section) };
+}
+
+// The whole list in pinyin order, kept for the last list and pinyin version
+// seen: made ahead in idle time, the switch to the pinyin order and every
+// search in it only pick rows out of it.
+let kept: { list: readonly Contact[]; version: unknown; sorted: Sorted } | null = null;
+
+function sortedList(list: readonly Contact[], pinyinOf: (c: Contact) => string, version: unknown): Sorted {
+  if (kept && kept.list === list && kept.version === version) return kept.sorted;
+  const sorted = sortByPinyin(list, pinyinOf);
+  kept = { list, version, sorted };
+  return sorted;
+}
+
+// Leaving the page (or locking) lets the kept list go.
+export function forgetPinyinOrder(): void {
+  kept = null;
+}
+
+// The rows of the list in pinyin order, a header before each section, and
+// where each section starts. `whole` is the list `contacts` was filtered
+// from (in its order) and the version of the pinyin read, when there is one.
+export function pinyinRows(
+  contacts: readonly Contact[],
+  pinyinOf: (c: Contact) => string,
+  whole?: { list: readonly Contact[]; version: unknown },
+): { rows: ContactRow[]; starts: Map<string, number> } {
+  // Filtering keeps the list's order, so the rows shown keep the whole list's order too.
+  const sorted = whole ? sortedList(whole.list, pinyinOf, whole.version) : sortByPinyin(contacts, pinyinOf);
+  const shown = whole && contacts !== whole.list ? new Set(contacts) : null;
   const rows: ContactRow[] = [];
   const starts = new Map<string, number>();
-  for (const e of entries) {
-    if (!starts.has(e.section)) {
-      starts.set(e.section, rows.length);
-      rows.push({ section: e.section });
+  for (let i = 0; i < sorted.contacts.length; i++) {
+    const contact = sorted.contacts[i];
+    if (shown && !shown.has(contact)) continue;
+    const section = sorted.sections[i];
+    if (!starts.has(section)) {
+      starts.set(section, rows.length);
+      rows.push({ section });
     }
-    rows.push(e.contact);
+    rows.push(contact);
   }
   return { rows, starts };
+}
+
+// Sorts `list` ahead, once the window is idle: its keys a slice at a time,
+// then the sort itself. Returns a cancel function.
+export function preparePinyinOrder(
+  list: readonly Contact[],
+  pinyinOf: (c: Contact) => string,
+  version: unknown,
+): () => void {
+  let next = 0;
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const step = () => {
+    const until = performance.now() + SLICE_MS;
+    while (next < list.length && performance.now() < until) {
+      const end = Math.min(list.length, next + 200);
+      for (; next < end; next++) keyOf(list[next].name, pinyinOf(list[next]));
+    }
+    if (next < list.length) timer = setTimeout(step, 0);
+    else sortedList(list, pinyinOf, version);
+  };
+  timer = setTimeout(step, IDLE_AFTER_MS);
+  return () => clearTimeout(timer);
 }
 
 // The row a letter of the index jumps to: its section, or the next one there is.

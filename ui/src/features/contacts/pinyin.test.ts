@@ -119,6 +119,14 @@ describe('pinyin order', () => {
     expect(shown).toEqual(['A', '阿明', 'B', 'bob', 'O', '欧阳锋', 'Z', 'Zed', '曾军', '张三', '张三', '赵六', '#', '', '123', '#标签']);
   });
 
+  it('picks the rows of a search out of the whole list sorted ahead, as a sort of them alone would', () => {
+    const whole = { list: contacts, version: 1 };
+    for (const text of ['', 'z', '张', 'b', '1', 'zs']) {
+      const shown = filterContacts(contacts, text, full);
+      expect(pinyinRows(shown, full, whole)).toEqual(pinyinRows(shown, full));
+    }
+  });
+
   it('keeps the order of equal names as given', () => {
     const { rows } = pinyinRows(contacts, full);
     const ids = rows.filter((r) => !isHeader(r) && r.name === '张三').map((r) => (r as Contact).id);

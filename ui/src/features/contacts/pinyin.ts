@@ -11,6 +11,27 @@ export interface NamePinyin {
 const HAN = /\p{Script=Han}/u;
 const WORD = /[\p{L}\p{N}]/u;
 
+// Each code point's kind, tested once: names repeat a few thousand
+// characters, and the patterns cost more than a table read.
+const OTHER = 1;
+const HAN_CHAR = 2;
+const WORD_CHAR = 3;
+const bmpKinds = new Uint8Array(0x10000);
+const astralKinds = new Map<number, number>();
+
+function kindOf(cp: number): number {
+  let kind = cp < 0x10000 ? bmpKinds[cp] : (astralKinds.get(cp) ?? 0);
+  if (kind === 0) {
+    const ch = String.fromCodePoint(cp);
+    kind = HAN.test(ch) ? HAN_CHAR : WORD.test(ch) ? WORD_CHAR : OTHER;
+    if (cp < 0x10000) bmpKinds[cp] = kind;
+    else astralKinds.set(cp, kind);
+  }
+  return kind;
+}
+
+const widthOf = (cp: number) => (cp > 0xffff ? 2 : 1);
+
 // The parts of a name that each give one syllable, as [start, end) offsets in
 // UTF-16 units: every Chinese character, every run of letters or digits.
 export function nameSegments(name: string): [number, number][] {
@@ -18,26 +39,27 @@ export function nameSegments(name: string): [number, number][] {
   let i = 0;
   while (i < name.length) {
     const cp = name.codePointAt(i)!;
-    const ch = String.fromCodePoint(cp);
-    const width = ch.length;
-    if (HAN.test(ch)) {
-      out.push([i, i + width]);
-      i += width;
-    } else if (WORD.test(ch)) {
-      let j = i + width;
+    const kind = kindOf(cp);
+    if (kind === HAN_CHAR) {
+      out.push([i, i + widthOf(cp)]);
+      i += widthOf(cp);
+    } else if (kind === WORD_CHAR) {
+      let j = i + widthOf(cp);
       while (j < name.length) {
-        const next = String.fromCodePoint(name.codePointAt(j)!);
-        if (HAN.test(next) || !WORD.test(next)) break;
-        j += next.length;
+        const next = name.codePointAt(j)!;
+        if (kindOf(next) !== WORD_CHAR) break;
+        j += widthOf(next);
       }
       out.push([i, j]);
       i = j;
     } else {
-      i += width;
+      i += widthOf(cp);
     }
   }
   return out;
 }
+
+const isHanSegment = (name: string, [start]: [number, number]) => kindOf(name.codePointAt(start)!) === HAN_CHAR;
 
 // Lower-case, ü as v: how pinyin is stored and compared.
 export function normalizePinyin(text: string): string {
@@ -84,7 +106,9 @@ function characterSyllable(ch: string): string {
 }
 
 export function initialsOf(syllables: readonly string[]): string {
-  return syllables.map((s) => String.fromCodePoint(s.codePointAt(0) ?? 0x20).trim()).join('');
+  let out = '';
+  for (const s of syllables) out += String.fromCodePoint(s.codePointAt(0) ?? 0x20).trim();
+  return out;
 }
 
 // The family name is read in surname mode, so it reads as a name (曾 zeng,
@@ -95,20 +119,23 @@ export function computePinyin(name: string): NamePinyin {
   const known = computed.get(name);
   if (known) return known;
   const segments = nameSegments(name);
-  const texts = segments.map(([start, end]) => name.slice(start, end));
   const syllables: string[] = [];
   let i = 0;
-  if (segments.length > 0 && segments[0][0] === 0 && HAN.test(texts[0])) {
-    const compound = texts.length > 1 && segments[1][0] === segments[0][1] && COMPOUND_SURNAMES.has(texts[0] + texts[1]);
-    const surname = compound ? texts[0] + texts[1] : texts[0];
+  if (segments.length > 0 && segments[0][0] === 0 && isHanSegment(name, segments[0])) {
+    const first = name.slice(segments[0][0], segments[0][1]);
+    const compound =
+      segments.length > 1 &&
+      segments[1][0] === segments[0][1] &&
+      COMPOUND_SURNAMES.has(first + name.slice(segments[1][0], segments[1][1]));
+    const surname = compound ? first + name.slice(segments[1][0], segments[1][1]) : first;
     const read = surnameSyllables(surname);
     if (read.length === (compound ? 2 : 1)) {
       syllables.push(...read);
       i = read.length;
     }
   }
-  for (; i < texts.length; i++) {
-    if (HAN.test(texts[i])) syllables.push(characterSyllable(texts[i]));
+  for (; i < segments.length; i++) {
+    if (isHanSegment(name, segments[i])) syllables.push(characterSyllable(name.slice(segments[i][0], segments[i][1])));
   }
   const result = { full: syllables.join(' '), initials: initialsOf(syllables) };
   computed.set(name, result);
@@ -118,24 +145,39 @@ export function computePinyin(name: string): NamePinyin {
 // Whether `query` (from pinyinQuery) reads as consecutive syllables of
 // `full`, each typed as a non-empty prefix of itself ("zhangsan", "zs",
 // "zhangs", "san"); the matched syllables as [first, count], or null.
+// reach[k]: where the match reading the first k letters began, or -1; kept
+// between calls, so searching a long list allocates nothing per name.
+let reachBuffer = new Int32Array(32);
+let nextBuffer = new Int32Array(32);
+
 export function matchPinyin(full: string, query: string): [number, number] | null {
   if (query === '' || full === '') return null;
-  const syllables = full.split(' ');
   const n = query.length;
-  // reach[k]: where the match reading the first k letters began, or -1.
-  let reach = new Int32Array(n + 1).fill(-1);
-  for (let s = 0; s < syllables.length; s++) {
-    const syllable = syllables[s];
+  if (reachBuffer.length <= n) {
+    reachBuffer = new Int32Array(2 * (n + 1));
+    nextBuffer = new Int32Array(2 * (n + 1));
+  }
+  let reach = reachBuffer;
+  let next = nextBuffer;
+  reach.fill(-1, 0, n + 1);
+  // The syllables are the texts between single spaces.
+  for (let s = 0, start = 0; start <= full.length; s++) {
+    let end = full.indexOf(' ', start);
+    if (end < 0) end = full.length;
     reach[0] = s;
-    const next = new Int32Array(n + 1).fill(-1);
+    next.fill(-1, 0, n + 1);
     for (let k = 0; k < n; k++) {
-      if (reach[k] < 0) continue;
-      for (let i = 0; i < syllable.length && k + i < n && query[k + i] === syllable[i]; i++) {
-        if (next[k + i + 1] < 0) next[k + i + 1] = reach[k];
+      const from = reach[k];
+      if (from < 0) continue;
+      for (let i = 0; start + i < end && k + i < n && query.charCodeAt(k + i) === full.charCodeAt(start + i); i++) {
+        if (next[k + i + 1] < 0) next[k + i + 1] = from;
       }
     }
     if (next[n] >= 0) return [next[n], s - next[n] + 1];
+    const done = reach;
     reach = next;
+    next = done;
+    start = end + 1;
   }
   return null;
 }
@@ -147,14 +189,11 @@ export function matchPinyin(full: string, query: string): [number, number] | nul
 export function orderKey(name: string, full: string): string {
   const syllables = full === '' ? [] : full.split(' ');
   const segments = nameSegments(name);
-  const han = segments.filter(([start, end]) => HAN.test(name.slice(start, end))).length;
+  const han = segments.filter((segment) => isHanSegment(name, segment)).length;
   if (han !== syllables.length) return `${full} ${normalizePinyin(name)}`.trim();
   let next = 0;
   return segments
-    .map(([start, end]) => {
-      const text = name.slice(start, end);
-      return HAN.test(text) ? syllables[next++] : normalizePinyin(text);
-    })
+    .map((segment) => (isHanSegment(name, segment) ? syllables[next++] : normalizePinyin(name.slice(...segment))))
     .join(' ');
 }
 
@@ -162,9 +201,9 @@ export function orderKey(name: string, full: string): string {
 // with a Chinese character or a Latin letter, else "#" (digits, symbols,
 // nothing).
 export function sectionOf(name: string, key: string): string {
-  const head = name.trimStart();
-  const first = head === '' ? '' : String.fromCodePoint(head.codePointAt(0)!);
-  if (!HAN.test(first) && !/^[A-Za-z]$/.test(first)) return '#';
+  const first = name.trimStart().codePointAt(0);
+  const latin = first !== undefined && ((first >= 65 && first <= 90) || (first >= 97 && first <= 122));
+  if (first === undefined || (!latin && kindOf(first) !== HAN_CHAR)) return '#';
   const letter = key.charCodeAt(0);
   return letter >= 97 && letter <= 122 ? String.fromCharCode(letter - 32) : '#';
 }
@@ -172,7 +211,7 @@ export function sectionOf(name: string, key: string): string {
 // The name's characters that `match` (syllables [first, count]) stands for,
 // as [start, end) offsets: the Chinese characters, in order.
 export function matchedRange(name: string, match: [number, number]): [number, number] | null {
-  const han = nameSegments(name).filter(([start, end]) => HAN.test(name.slice(start, end)));
+  const han = nameSegments(name).filter((segment) => isHanSegment(name, segment));
   const [first, count] = match;
   if (first + count > han.length) return null;
   return [han[first][0], han[first + count - 1][1]];

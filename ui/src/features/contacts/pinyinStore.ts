@@ -22,6 +22,28 @@ interface PinyinState {
 export const pinyinStore = createStore<PinyinState>()(() => ({ loaded: false, entries: new Map(), epoch: 0 }));
 
 const BATCH = 2000;
+// Saves sent and not yet answered: the core always has the next one waiting.
+const IN_FLIGHT = 2;
+
+// Names looked at between two looks at the clock, and how long the page
+// computes before it lets the window paint and take input.
+const STEP = 500;
+const SLICE_MS = 12;
+const breathe = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+
+// Near the order of the core's index (by contact id): grouped by the ids'
+// first letters, so each save adds to a narrow stretch of the index and
+// writes few of its pages. A full sort costs the page more than it saves.
+function inKeyOrder(contacts: readonly Contact[]): Contact[] {
+  const groups = new Map<string, Contact[]>();
+  for (const c of contacts) {
+    const key = c.id.slice(0, 3);
+    const group = groups.get(key);
+    if (group) group.push(c);
+    else groups.set(key, [c]);
+  }
+  return [...groups.keys()].sort().flatMap((key) => groups.get(key)!);
+}
 
 function store(entries: PinyinEntry[]) {
   const { entries: map, epoch } = pinyinStore.getState();
@@ -30,11 +52,9 @@ function store(entries: PinyinEntry[]) {
 }
 
 async function save(entries: PinyinEntry[]) {
-  for (let i = 0; i < entries.length; i += BATCH) {
-    const batch = entries.slice(i, i + BATCH);
-    await commandClient.call('save_pinyin', { items: batch });
-    store(batch);
-  }
+  if (entries.length === 0) return;
+  await commandClient.call('save_pinyin', { items: entries });
+  store(entries);
 }
 
 // The pinyin a contact is searched and ordered by.
@@ -72,15 +92,36 @@ export function syncPinyin(contacts: readonly Contact[]): Promise<void> {
       const entries = await commandClient.call('get_pinyin');
       pinyinStore.setState({ loaded: true, entries: new Map(entries.map((e) => [e.contact_id, e])), epoch: state.epoch + 1 });
     }
-    // A slice at a time, so a first unlock of a large notebook never holds the window.
+    // A slice at a time, so a first unlock of a large notebook never holds
+    // the window; each batch is sent as soon as it is computed.
     const start = performance.now();
+    const ordered = inKeyOrder(contacts);
+    const inFlight: Promise<void>[] = [];
+    const pending: PinyinEntry[] = [];
     let saved = 0;
-    for (let i = 0; i < contacts.length && mine === session; i += BATCH) {
-      const missing = outdated(contacts.slice(i, i + BATCH), pinyinStore.getState().entries);
-      if (missing.length > 0) await save(missing);
-      else await new Promise((resolve) => setTimeout(resolve, 0));
-      saved += missing.length;
+    const send = async (batch: PinyinEntry[]) => {
+      // A correction saved meanwhile stays.
+      const { entries } = pinyinStore.getState();
+      const saving = save(batch.filter((e) => !entries.get(e.contact_id)?.corrected));
+      // Awaited below; a failure meanwhile is not an unhandled one.
+      saving.catch(() => undefined);
+      inFlight.push(saving);
+      saved += batch.length;
+      // The core always has the next save waiting, and the user's requests
+      // wait behind two saves at most.
+      if (inFlight.length >= IN_FLIGHT) await inFlight.shift();
+    };
+    let sliceStart = start;
+    for (let i = 0; i < ordered.length && mine === session; i += STEP) {
+      for (const entry of outdated(ordered.slice(i, i + STEP), pinyinStore.getState().entries)) pending.push(entry);
+      while (pending.length >= BATCH && mine === session) await send(pending.splice(0, BATCH));
+      if (performance.now() - sliceStart > SLICE_MS) {
+        await breathe();
+        sliceStart = performance.now();
+      }
     }
+    if (pending.length > 0 && mine === session) await send(pending);
+    for (const saving of inFlight) await saving;
     // For the benchmark: how long a pass that computed and saved pinyin took.
     if (saved > 0 && mine === session) performance.measure?.('pinyin-sync', { start });
   });

@@ -55,9 +55,18 @@ describe('narrowing filter', () => {
     ['typing on and deleting back', ['M', 'Ma', 'Mar', 'Mart', 'Marti', 'Mart', 'Mar', 'Ma', 'M', '']],
     ['replacing the text', ['Mar', '王', '王伟', 'Acme', 'a', 'a,', 'a,b', 'x', '']],
     ['a text containing the previous one elsewhere than at its end', ['a', 'Ma', 'aMa', '户', '客户', ' 客户']],
+    ['deleting back through texts that contain each other', ['a', 'Ma', 'aMa', 'Ma', 'a', 'ar', 'a', '']],
   ])('%s', (_case, texts) => {
     const filter = narrowingFilter(list);
     for (const text of texts) expect(filter(text)).toEqual(filterContacts(list, text));
+  });
+
+  it('answers a text typed before again with the same answer', () => {
+    const filter = narrowingFilter(list);
+    const ma = filter('Ma');
+    filter('Mar');
+    filter('Mart');
+    expect(filter('Ma')).toBe(ma);
   });
 
   it('returns the list itself for an empty text', () => {

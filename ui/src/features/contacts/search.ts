@@ -35,22 +35,31 @@ export function filterContacts<T extends Searchable>(
   return contacts.filter((c) => matchesSearch(c, text) || matchesPinyin(pinyin(c), query));
 }
 
-// A filter for one list that remembers its last answer. Typing on narrows: a
-// text that extends the previous one can only match contacts the previous one
-// matched (the characters it contains, the syllables its start reads), so
-// only those are searched again; without pinyin, any text containing the
-// previous one narrows. Any other text searches the whole list. Each answer
-// equals filterContacts(contacts, text, pinyin).
+// A filter for one list that remembers its answers along the text typed. Typing
+// on narrows: a text that extends the previous one can only match contacts
+// the previous one matched (the characters it contains, the syllables its
+// start reads), so only those are searched again; without pinyin, any text
+// containing the previous one narrows. Deleting back to a text typed before
+// answers at once. Each answer equals filterContacts(contacts, text, pinyin).
 export function narrowingFilter<T extends Searchable>(
   contacts: readonly T[],
   pinyin?: PinyinLookup<T>,
 ): (text: string) => readonly T[] {
-  let lastText = '';
-  let lastResult: readonly T[] = contacts;
+  // Each text narrows the one below it; the empty text, at the bottom, answers everyone.
+  const steps: { text: string; result: readonly T[] }[] = [{ text: '', result: contacts }];
+  const narrows = (text: string, base: string) => (pinyin ? text.startsWith(base) : text.includes(base));
   return (text) => {
-    const narrows = pinyin ? text.startsWith(lastText) : text.includes(lastText);
-    lastResult = filterContacts(narrows ? lastResult : contacts, text, pinyin);
-    lastText = text;
-    return lastResult;
+    while (steps.length > 1 && !narrows(text, steps[steps.length - 1].text)) steps.pop();
+    const base = steps[steps.length - 1];
+    if (base.text === text) return base.result;
+    const result = filterContacts(base.result, text, pinyin);
+    steps.push({ text, result });
+    return result;
   };
+}
+
+// One search of the whole list ahead, its answer dropped: the first keystroke
+// then finds the search's code compiled and every name's pinyin read.
+export function warmSearch<T extends Searchable>(contacts: readonly T[], pinyin: PinyinLookup<T>): void {
+  filterContacts(contacts, 'a', pinyin);
 }
