@@ -1,9 +1,10 @@
 import type { FunctionComponent } from 'preact';
 import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
+import { useChunk } from '../components/chunk';
 import { AuthScreen } from '../features/auth/AuthScreen';
 import { useAppStore, type View } from '../store/appStore';
 import { BusyIndicator } from './BusyIndicator';
-import { loadMainView, loadedMainView } from './mainViewLoader';
+import { MAIN_VIEW } from './mainViewLoader';
 
 type AuthMode = Exclude<View, 'main'>;
 
@@ -11,27 +12,14 @@ type AuthMode = Exclude<View, 'main'>;
 // lock screen asks for it, so it has usually arrived by the time the password
 // is accepted; `needed` asks at once.
 function useMainView(needed: boolean): FunctionComponent | null {
-  const [MainView, setMainView] = useState(() => loadedMainView());
+  const [typed, setTyped] = useState(false);
   useEffect(() => {
-    if (MainView) return;
-    let live = true;
-    const load = () => {
-      loadMainView().then(
-        (component) => live && setMainView(() => component),
-        () => {},
-      );
-    };
-    if (needed) {
-      load();
-    } else {
-      document.addEventListener('input', load, { capture: true, once: true });
-    }
-    return () => {
-      live = false;
-      document.removeEventListener('input', load, { capture: true });
-    };
-  }, [needed, MainView]);
-  return MainView;
+    if (typed || needed) return;
+    const onInput = () => setTyped(true);
+    document.addEventListener('input', onInput, { capture: true, once: true });
+    return () => document.removeEventListener('input', onInput, { capture: true });
+  }, [typed, needed]);
+  return useChunk(MAIN_VIEW, needed || typed);
 }
 
 export function App() {

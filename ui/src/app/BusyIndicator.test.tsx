@@ -4,12 +4,12 @@ import { mount, settle, unmount } from '../test/render';
 import { appStore, resetAppStore } from '../store/appStore';
 import { App } from './App';
 import { BUSY_DELAY_MS } from './BusyIndicator';
-import { loadMainView } from './mainViewLoader';
+import { MAIN_VIEW } from './mainViewLoader';
 
 let core: FakeCore;
 // The main view's chunk, here from the start: these tests are about what it shows.
 beforeAll(async () => {
-  await loadMainView();
+  await MAIN_VIEW.load();
 });
 beforeEach(() => {
   resetAppStore();

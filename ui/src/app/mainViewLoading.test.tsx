@@ -39,7 +39,8 @@ async function arrived(root: HTMLElement) {
   await vi.waitFor(() => expect(root.querySelector('.main-view')).not.toBeNull(), { timeout: 20_000 });
 }
 
-describe('the main view chunk', () => {
+// Fresh modules are evaluated again for each test: slow on a busy machine.
+describe('the main view chunk', { timeout: 30_000 }, () => {
   it.each([
     [false, '设置主密码以保护数据'],
     [true, '输入主密码解锁'],

@@ -1,9 +1,8 @@
 import { useCallback, useEffect, useMemo, useState } from 'preact/hooks';
-import { EmptyText } from '../../../components';
+import { EmptyText, chunk, useChunk } from '../../../components';
 import { appStore, errorText, useAppStore } from '../../../store/appStore';
 import { openPerson } from '../../search/openPerson';
 import { ContactPicker } from './ContactPicker';
-import { GraphCanvas } from './GraphCanvas';
 import { graphDrawn, loadEgo, loadWholeMap, markStart, type ShownGraph } from './graphData';
 import { LEGEND } from './relationColors';
 import './graph.css';
@@ -27,7 +26,13 @@ function Segmented<T extends string | number>({ value, options, onChange, label 
   );
 }
 
+// The canvas and cytoscape, the largest library the document has, come in a
+// chunk of their own, asked for as the graph view opens: while the first
+// graph's data loads, not at every unlock.
+const GRAPH_CANVAS = chunk(() => import('./GraphCanvas').then((module) => module.GraphCanvas));
+
 export function GraphView() {
+  const GraphCanvas = useChunk(GRAPH_CANVAS, true);
   const contacts = useAppStore((s) => s.contacts);
   const [mode, setMode] = useState<Mode>('centre');
   const [centreId, setCentreId] = useState<string | null>(null);
@@ -91,13 +96,13 @@ export function GraphView() {
         <div class="graph-stage">
           {mode === 'centre' && centreId === null ? (
             <EmptyText>搜索并选择一位联系人，查看他的关系网</EmptyText>
-          ) : current === null ? (
+          ) : current !== null && mode === 'map' && current.data.nodes.length === 0 ? (
+            <EmptyText>还没有关系，添加关系后这里会出现关系图</EmptyText>
+          ) : current === null || GraphCanvas === null ? (
             <div class="graph-progress" role="status">
               {progress === null ? '加载中...' : `正在排布全图 ${Math.round(progress * 100)}%`}
               {progress !== null && <progress max={100} value={Math.round(progress * 100)} />}
             </div>
-          ) : mode === 'map' && current.data.nodes.length === 0 ? (
-            <EmptyText>还没有关系，添加关系后这里会出现关系图</EmptyText>
           ) : (
             <GraphCanvas
               nodes={current.data.nodes}
