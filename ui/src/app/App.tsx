@@ -1,5 +1,5 @@
 import type { FunctionComponent } from 'preact';
-import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
+import { useEffect, useLayoutEffect, useRef } from 'preact/hooks';
 import { useChunk } from '../components/chunk';
 import { AuthScreen } from '../features/auth/AuthScreen';
 import { useAppStore, type View } from '../store/appStore';
@@ -10,16 +10,17 @@ type AuthMode = Exclude<View, 'main'>;
 
 // The main view's component once its chunk is here. Typing on the setup or
 // lock screen asks for it, so it has usually arrived by the time the password
-// is accepted; `needed` asks at once.
+// is accepted; `needed` asks at once. The typing only starts the load: a
+// render of the app between an input's listeners would put the field's old
+// value back over the key just typed.
 function useMainView(needed: boolean): FunctionComponent | null {
-  const [typed, setTyped] = useState(false);
   useEffect(() => {
-    if (typed || needed) return;
-    const onInput = () => setTyped(true);
+    if (needed) return;
+    const onInput = () => void MAIN_VIEW.load().catch(() => {});
     document.addEventListener('input', onInput, { capture: true, once: true });
     return () => document.removeEventListener('input', onInput, { capture: true });
-  }, [typed, needed]);
-  return useChunk(MAIN_VIEW, needed || typed);
+  }, [needed]);
+  return useChunk(MAIN_VIEW, needed);
 }
 
 export function App() {

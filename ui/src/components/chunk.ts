@@ -30,15 +30,17 @@ export function chunk<T>(importer: () => Promise<T>): Chunk<T> {
   };
 }
 
-// The chunk's value once it is here; asked for while `wanted`.
+// The chunk's value once it is here, whoever asked for it; asked for while
+// `wanted`.
 export function useChunk<T>(source: Chunk<T>, wanted: boolean): T | null {
   // Set through a function: the value is often a component, itself a function.
-  const [value, setValue] = useState<T | null>(() => source.loaded());
+  const [arrived, setArrived] = useState<T | null>(null);
+  const value = arrived ?? source.loaded();
   useEffect(() => {
     if (value !== null || !wanted) return;
     let live = true;
     source.load().then(
-      (v) => live && setValue(() => v),
+      (v) => live && setArrived(() => v),
       () => {},
     );
     return () => {
