@@ -2,6 +2,9 @@ import { useEffect, useState } from 'preact/hooks';
 import type { ImportCounts } from '../../api/types';
 import { Glyph, chunk, useChunk } from '../../components';
 import { countsText } from './countsText';
+// Here, not only with the dialog: the button's look, and the stylesheet's
+// order as it was with the dialog bundled in.
+import './import.css';
 
 const NOTICE_MS = 6000;
 
