@@ -37,10 +37,11 @@ void send(JSCValue* message, WebKitScriptMessageReply* reply, bool ok, const std
     send(jsc_value_get_context(message), reply, ok, json);
 }
 
-// One accepted request on its way through the worker and back.
+// One accepted request on its way through the worker and back, or the
+// store's opening (`open` set), the worker's first task.
 struct Job {
     Host* host;
-    AppState* state;
+    void (*open)(Host&);
     std::string name;
     std::string args;
     JSCContext* context;              // held; used on the main thread only
@@ -80,16 +81,27 @@ gboolean deliver(gpointer data) {
 
 void run_job(gpointer data, gpointer) {
     auto* job = static_cast<Job*>(data);
-    job->outcome = invoke_from_document(*job->state, job->name, std::string_view(job->args));
-    job->locked = !job->state->is_unlocked();
+    if (job->open) {
+        job->open(*job->host);
+        delete job;
+        return;
+    }
+    // Read here, after the opening task: the worker alone sets and uses it
+    // until the loop ends.
+    AppState* state = job->host->state.get();
+    if (state == nullptr) {
+        job->outcome = {false, json_out::quote("invoke refused: the store is not open")};
+    } else {
+        job->outcome = invoke_from_document(*state, job->name, std::string_view(job->args));
+        job->locked = !state->is_unlocked();
+    }
     Host* host = job->host;
-    AppState* state = job->state;
     const bool unlocked_now = job->name == "unlock" && job->outcome.ok;
     // The reply is the web view's, so it goes back on the main thread.
     g_main_context_invoke(nullptr, deliver, job);
     // After the reply, so the unlock is not kept waiting for it; a failure
     // to make the notice stays silent, it is a nicety.
-    if (unlocked_now) {
+    if (unlocked_now && state != nullptr) {
         auto notice = commands::unlock_notice(*state, std::nullopt);
         if (notice && *notice) g_main_context_invoke(nullptr, send_notice, new NoticeJob{host, std::move(**notice)});
     }
@@ -123,12 +135,8 @@ gboolean on_invoke(WebKitUserContentManager*, JSCValue* message, WebKitScriptMes
         send(message, reply, false, json_out::quote("invoke refused: malformed request"));
         return TRUE;
     }
-    if (!host->state) {
-        send(message, reply, false, json_out::quote("invoke refused: the store is not open"));
-        return TRUE;
-    }
     auto* job = new Job{host,
-                        host->state.get(),
+                        nullptr,
                         std::move(name),
                         std::move(args),
                         JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))),
@@ -170,6 +178,10 @@ void install_bridge(WebKitUserContentManager* manager, Host& host) {
 }  // namespace kinloom::host
 
 namespace kinloom::host {
+
+void open_store_on_worker(Host& host, void (*open)(Host&)) {
+    g_thread_pool_push(worker, new Job{&host, open, {}, {}, nullptr, nullptr, {}, false}, nullptr);
+}
 
 void stop_bridge() {
     if (!worker) return;

@@ -27,6 +27,9 @@ void run();
 // Pieces of the window, each in its own file.
 void register_document_scheme(WebKitWebContext* context);
 void install_bridge(WebKitUserContentManager* manager, Host& host);
+// Runs `open` on the worker before any request: requests sent meanwhile
+// wait for it. Right after install_bridge.
+void open_store_on_worker(Host& host, void (*open)(Host&));
 // Waits for the command in progress; before the store is closed.
 void stop_bridge();
 void install_navigation_policy(Host& host);

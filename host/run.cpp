@@ -227,12 +227,14 @@ void run() {
     static Host host;
     if (hand_over_to_running_copy(host)) return;
     create_view(host);
+    // On the worker, ahead of every request: opening (or first creating) the
+    // store then overlaps the window's making and the web process's start
+    // instead of holding up the loop the web process needs.
+    open_store_on_worker(host, setup);
     create_window(host);
     // Reading the desktop's setting costs a session-bus connection; done while
     // the web process starts, and still before anything is drawn.
     follow_desktop_color_scheme();
-    // Runs to completion before the loop hands any request to the bridge.
-    setup(host);
     gtk_main();
     stop_bridge();
     // The names must not outlive the unlocked window.

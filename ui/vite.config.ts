@@ -1,9 +1,11 @@
 /// <reference types="vitest/config" />
 import { defineConfig } from 'vite';
 
-// The host serves index.html, one script, one stylesheet, the icon and one
-// worker script (assets/worker-*.js, the map's layout), under a policy that
-// forbids inline script and blob: workers: keep the output to that shape.
+// The host serves index.html, the entry script and the chunks it imports
+// (assets/*.js), one stylesheet, the icon and the worker scripts
+// (assets/worker-*.js), under a policy that forbids inline script and blob:
+// workers: keep the output to that shape. The entry holds what the setup and
+// lock screens show; the main view and its pages come by import() after.
 export default defineConfig({
   base: '/',
   esbuild: { jsx: 'automatic', jsxImportSource: 'preact' },
@@ -12,9 +14,10 @@ export default defineConfig({
     assetsDir: 'assets',
     assetsInlineLimit: 0,
     cssCodeSplit: false,
-    modulePreload: { polyfill: false },
+    // A chunk's imports are read from the packed files at once: no preload
+    // links are worth their helper.
+    modulePreload: false,
     target: 'es2020',
-    rollupOptions: { output: { inlineDynamicImports: true } },
   },
   worker: {
     format: 'iife',

@@ -1,11 +1,16 @@
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { deferred, installFakeCore, type FakeCore } from '../test/fakeInvoke';
 import { click, mount, settle, unmount } from '../test/render';
 import { App } from './App';
 import { appStore, resetAppStore } from '../store/appStore';
 import { NAV_ITEMS } from './navItems';
+import { MAIN_VIEW } from './mainViewLoader';
 
 let core: FakeCore;
+// The main view's chunk, here from the start: these tests are about what it shows.
+beforeAll(async () => {
+  await MAIN_VIEW.load();
+});
 beforeEach(() => {
   resetAppStore();
   core = installFakeCore();

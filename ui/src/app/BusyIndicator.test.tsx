@@ -1,11 +1,16 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { deferred, installFakeCore, type FakeCore } from '../test/fakeInvoke';
 import { mount, settle, unmount } from '../test/render';
 import { appStore, resetAppStore } from '../store/appStore';
 import { App } from './App';
 import { BUSY_DELAY_MS } from './BusyIndicator';
+import { MAIN_VIEW } from './mainViewLoader';
 
 let core: FakeCore;
+// The main view's chunk, here from the start: these tests are about what it shows.
+beforeAll(async () => {
+  await MAIN_VIEW.load();
+});
 beforeEach(() => {
   resetAppStore();
   core = installFakeCore();

@@ -1,6 +1,7 @@
 export { AddButton } from './AddButton';
 export { Avatar, initialOf } from './Avatar';
 export { Chip } from './Chip';
+export { type Chunk, chunk, useChunk } from './chunk';
 export { DateField } from './DateField';
 export { DeleteGlyph } from './DeleteGlyph';
 export { Dialog, type DialogFailure } from './Dialog';

@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act } from 'preact/test-utils';
 import { appStore, resetAppStore } from '../../store/appStore';
 import { installFakeCore, type FakeCore } from '../../test/fakeInvoke';
@@ -17,6 +17,13 @@ afterEach(() => {
 });
 
 const dialog = () => document.querySelector<HTMLElement>('[role="dialog"]');
+
+// The dialog comes in its own chunk: the first press waits for it.
+async function openDialog(root: HTMLElement) {
+  await click(root.querySelector('.import-button'));
+  await vi.waitFor(() => expect(dialog()).not.toBeNull(), { timeout: 20_000 });
+  await settle();
+}
 const sent = (name: string) => core.calls.filter((c) => c.name === name).map((c) => c.args);
 
 async function choose(files: File[]) {
@@ -41,7 +48,7 @@ describe('import dialog', () => {
         ? { contacts: 1, relations: 0, interactions: 0, skipped: 1 }
         : { contacts: 1, relations: 0, interactions: 0, skipped: 1 };
     const root = await mount(<ImportButton />);
-    await click(root.querySelector('.import-button'));
+    await openDialog(root);
     expect(dialog()!.querySelector('.dialog-title')!.textContent).toBe('导入联系人');
     const input = dialog()!.querySelector<HTMLInputElement>('input[type="file"]')!;
     expect(input.accept).toBe('.vcf,.csv,.json');
@@ -90,7 +97,7 @@ describe('import dialog', () => {
 
   it('a file that cannot be read at all leaves nothing to import', async () => {
     const root = await mount(<ImportButton />);
-    await click(root.querySelector('.import-button'));
+    await openDialog(root);
     await choose([new File(['{"hello":1}'], 'other.json')]);
     expect(dialog()!.querySelector('.import-file-report.fatal')!.textContent).toContain('不是 Kinloom 导出的数据文件');
     expect(dialog()!.querySelector<HTMLButtonElement>('.button-save')!.disabled).toBe(true);
@@ -102,7 +109,7 @@ describe('import dialog', () => {
       throw '第 1 个关系: 找不到联系人 ghost';
     };
     const root = await mount(<ImportButton />);
-    await click(root.querySelector('.import-button'));
+    await openDialog(root);
     const doc = { contacts: [], relations: [{ id: 'r', from_contact_id: 'a', to_contact_id: 'ghost' }], interactions: [] };
     await choose([new File([JSON.stringify(doc)], 'kinloom-export.json')]);
     expect(dialog()!.querySelector('.import-failure')!.textContent).toBe('第 1 个关系: 找不到联系人 ghost');
@@ -112,7 +119,7 @@ describe('import dialog', () => {
   it('the notice leaves out the skips when there were none', async () => {
     core.handlers.import_records = () => ({ contacts: 2, relations: 0, interactions: 0, skipped: 0 });
     const root = await mount(<ImportButton />);
-    await click(root.querySelector('.import-button'));
+    await openDialog(root);
     await choose([new File([CARDS], 'phone.vcf')]);
     await click(dialog()!.querySelector('.button-save'));
     await settle();

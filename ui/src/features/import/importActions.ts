@@ -26,12 +26,6 @@ export async function runImport(data: ImportData, dated: readonly DatedDraft[] =
   return counts;
 }
 
-export function countsText(counts: ImportCounts, future: boolean): string {
-  const skipped = counts.skipped > 0 ? `，跳过 ${counts.skipped} 个重复` : '';
-  if (future) return `将导入 ${counts.contacts} 个联系人，跳过 ${counts.skipped} 个重复`;
-  return `已导入 ${counts.contacts} 个联系人${skipped}`;
-}
-
 export function errorOf(e: unknown): string {
   return typeof e === 'string' ? e : e instanceof Error ? e.message : String(e);
 }

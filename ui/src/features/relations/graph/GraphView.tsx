@@ -1,9 +1,8 @@
 import { useCallback, useEffect, useMemo, useState } from 'preact/hooks';
-import { EmptyText } from '../../../components';
+import { EmptyText, chunk, useChunk } from '../../../components';
 import { appStore, errorText, useAppStore } from '../../../store/appStore';
 import { openPerson } from '../../search/openPerson';
 import { ContactPicker } from './ContactPicker';
-import { GraphCanvas } from './GraphCanvas';
 import { graphDrawn, loadEgo, loadWholeMap, markStart, type ShownGraph } from './graphData';
 import { isLargeMap } from './largeMap';
 import { MapCanvas } from './MapCanvas';
@@ -29,7 +28,13 @@ function Segmented<T extends string | number>({ value, options, onChange, label 
   );
 }
 
+// The canvas and cytoscape, the largest library the document has, come in a
+// chunk of their own, asked for as the graph view opens: while the first
+// graph's data loads, not at every unlock.
+const GRAPH_CANVAS = chunk(() => import('./GraphCanvas').then((module) => module.GraphCanvas));
+
 export function GraphView() {
+  const GraphCanvas = useChunk(GRAPH_CANVAS, true);
   const contacts = useAppStore((s) => s.contacts);
   const [mode, setMode] = useState<Mode>('centre');
   const [centreId, setCentreId] = useState<string | null>(null);
@@ -93,15 +98,19 @@ export function GraphView() {
         <div class="graph-stage">
           {mode === 'centre' && centreId === null ? (
             <EmptyText>搜索并选择一位联系人，查看他的关系网</EmptyText>
+          ) : current !== null && mode === 'map' && current.data.nodes.length === 0 ? (
+            <EmptyText>还没有关系，添加关系后这里会出现关系图</EmptyText>
           ) : current === null ? (
             <div class="graph-progress" role="status">
               {progress === null ? '加载中...' : `正在排布全图 ${Math.round(progress * 100)}%`}
               {progress !== null && <progress max={100} value={Math.round(progress * 100)} />}
             </div>
-          ) : mode === 'map' && current.data.nodes.length === 0 ? (
-            <EmptyText>还没有关系，添加关系后这里会出现关系图</EmptyText>
           ) : mode === 'map' && isLargeMap(current.data.nodes.length) ? (
             <MapCanvas nodes={current.data.nodes} edges={current.data.edges} positions={current.positions} onSelect={select} onOpen={open} onDrawn={drawn} />
+          ) : GraphCanvas === null ? (
+            <div class="graph-progress" role="status">
+              加载中...
+            </div>
           ) : (
             <GraphCanvas
               nodes={current.data.nodes}
