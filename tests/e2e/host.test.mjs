@@ -52,11 +52,14 @@ describe('the window and its document', () => {
       assert.deepEqual(head, { status: 200, type: 'text/html', policy: POLICY, root: true }, where);
     }
 
+    // Asked in the page: the first screen's element may be replaced while
+    // a handle to it is being made.
+    const rendered = () => driver.executeScript(`return document.querySelector('#root > *') !== null`);
     await driver.get(`${ORIGIN}/no/such/page`);
-    await driver.wait(until.elementLocated({ css: '#root > *' }), 10_000);
+    await driver.wait(rendered, 10_000);
     assert.equal(await driver.getCurrentUrl(), `${ORIGIN}/no/such/page`);
     await driver.get(`${ORIGIN}/`);
-    await driver.wait(until.elementLocated({ css: '#root > *' }), 10_000);
+    await driver.wait(rendered, 10_000);
   });
 
   test('the document\'s script and stylesheet come with their own types and no policy header', async () => {
