@@ -1,4 +1,5 @@
 import { bridgeInvoke } from './bridge';
+import { noteSent } from './changeCount';
 import type { ArgsOf, CommandName, ReplyOf } from './commands';
 import type {
   AppSettings,
@@ -15,6 +16,7 @@ export function call<K extends CommandName>(
   name: K,
   ...args: ArgsOf<K> extends Record<string, never> ? [] : [ArgsOf<K>]
 ): Promise<ReplyOf<K>> {
+  noteSent(name);
   return bridgeInvoke(name, (args[0] ?? {}) as Record<string, unknown>) as Promise<ReplyOf<K>>;
 }
 

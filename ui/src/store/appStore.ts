@@ -29,6 +29,7 @@ import type {
   UpdateRelationRequest,
 } from '../api/types';
 import { RELATION_TYPES } from '../api/types';
+import { askOnce, newShowing } from './askOnce';
 
 export type View = 'setup' | 'unlock' | 'main';
 export type PageKey = 'dashboard' | 'contacts' | 'relations' | 'interactions' | 'settings';
@@ -52,6 +53,13 @@ export interface AppData {
   pending: number;
 }
 
+// `asShown`: the page's own loads as it appears. What was already asked for
+// this showing of the page (by the unlock, the click on its entry) is not
+// asked again.
+export interface LoadOptions {
+  asShown?: boolean;
+}
+
 export interface AppActions {
   init: () => Promise<void>;
   setPage: (page: string) => void;
@@ -61,7 +69,7 @@ export interface AppActions {
   setupPassword: (password: string) => Promise<void>;
   unlock: (password: string) => Promise<void>;
   lock: () => Promise<void>;
-  loadContacts: () => Promise<void>;
+  loadContacts: (options?: LoadOptions) => Promise<void>;
   // The changes report whether they succeeded, so a dialog can stay open.
   createContact: (req: CreateContactRequest) => Promise<boolean>;
   updateContact: (req: UpdateContactRequest) => Promise<boolean>;
@@ -74,7 +82,7 @@ export interface AppActions {
   createInteraction: (req: CreateInteractionRequest) => Promise<boolean>;
   updateInteraction: (req: UpdateInteractionRequest) => Promise<boolean>;
   deleteInteraction: (id: string) => Promise<boolean>;
-  loadDashboard: () => Promise<void>;
+  loadDashboard: (options?: LoadOptions) => Promise<void>;
   loadSettings: () => Promise<void>;
   saveSettings: (settings: AppSettings) => Promise<boolean>;
   exportData: () => Promise<string>;
@@ -149,6 +157,7 @@ export const appStore = createStore<AppState>()((set, get) => {
     },
 
     setPage: (page) => {
+      newShowing();
       set({ page });
       const s = get();
       switch (page) {
@@ -183,6 +192,7 @@ export const appStore = createStore<AppState>()((set, get) => {
     setupPassword: async (password) => {
       await capture(async () => {
         await commandClient.setupMasterPassword(password);
+        newShowing();
         set({ view: 'main', error: null });
         void get().loadDashboard();
       });
@@ -196,6 +206,7 @@ export const appStore = createStore<AppState>()((set, get) => {
         return;
       }
       // A failed attempt before this one is no news on the main view.
+      newShowing();
       set({ view: 'main', error: null, vaultDamaged: false });
       void get().loadDashboard();
       // Values other tools wrote that are not text show with U+FFFD in the
@@ -211,8 +222,10 @@ export const appStore = createStore<AppState>()((set, get) => {
       set({ view: 'unlock' });
     },
 
-    loadContacts: async () => {
-      await capture(async () => set({ contacts: await commandClient.getContacts() }));
+    loadContacts: async (options) => {
+      await capture(async () =>
+        set({ contacts: await askOnce('get_contacts', commandClient.getContacts, options?.asShown) }),
+      );
     },
     createContact: (req) =>
       changeThenReload(() => commandClient.createContact(req), () => get().loadContacts()),
@@ -257,8 +270,10 @@ export const appStore = createStore<AppState>()((set, get) => {
         () => get().loadInteractions(get().interactionFilter),
       ),
 
-    loadDashboard: async () => {
-      await capture(async () => set({ dashboard: await commandClient.getDashboard() }));
+    loadDashboard: async (options) => {
+      await capture(async () =>
+        set({ dashboard: await askOnce('get_dashboard', commandClient.getDashboard, options?.asShown) }),
+      );
     },
 
     loadSettings: async () => {
@@ -303,6 +318,7 @@ export function useAppStore<T>(selector: (state: AppState) => T): T {
 
 // Test helper: back to the state of a freshly opened document.
 export function resetAppStore(): void {
+  newShowing();
   appStore.setState(initialAppData());
 }
 

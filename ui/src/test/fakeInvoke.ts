@@ -75,7 +75,9 @@ export function defaultHandlers(): Record<string, Handler> {
   };
 }
 
-export function installFakeCore(overrides: Record<string, Handler> = {}): FakeCore {
+// `inOrder`: answers one at a time in the order asked, each in a task of its
+// own, as the core's one worker does; otherwise each call answers at once.
+export function installFakeCore(overrides: Record<string, Handler> = {}, { inOrder = false } = {}): FakeCore {
   const core: FakeCore = {
     calls: [],
     handlers: { ...defaultHandlers(), ...overrides },
@@ -84,12 +86,19 @@ export function installFakeCore(overrides: Record<string, Handler> = {}): FakeCo
       delete window.__KINLOOM__;
     },
   };
+  const answer = async (name: string, args: InvokeArgs) => {
+    const handler = core.handlers[name];
+    if (!handler) throw `Command ${name} not found`;
+    return handler(args);
+  };
+  let queue: Promise<unknown> = Promise.resolve();
   window.__KINLOOM__ = {
-    invoke: async (name, args) => {
+    invoke: (name, args) => {
       core.calls.push({ name, args });
-      const handler = core.handlers[name];
-      if (!handler) throw `Command ${name} not found`;
-      return handler(args);
+      if (!inOrder) return answer(name, args);
+      const reply = queue.then(() => new Promise((r) => setTimeout(r, 0))).then(() => answer(name, args));
+      queue = reply.catch(() => undefined);
+      return reply;
     },
   };
   return core;

@@ -27,8 +27,8 @@ export function DashboardPage() {
   const loadContacts = useAppStore((s) => s.loadContacts);
 
   useEffect(() => {
-    void loadDashboard();
-    void loadContacts();
+    void loadDashboard({ asShown: true });
+    void loadContacts({ asShown: true });
   }, [loadDashboard, loadContacts]);
 
   if (dashboard === null) return <div class="dashboard-loading">加载中...</div>;
