@@ -41,6 +41,17 @@ std::size_t append_text(std::string& text, std::string_view value) {
     return at;
 }
 
+// Steps `stmt` to its end, handing each row to `read`.
+template <class Read>
+Status each_row(Statement& stmt, Read read) {
+    for (;;) {
+        auto more = stmt.step();
+        if (!more) return std::unexpected(std::move(more.error()));
+        if (!*more) return {};
+        read(stmt.handle());
+    }
+}
+
 // instr() of a non-empty needle: a byte search finds the same matches in
 // UTF-8, where no character starts inside another.
 bool contains(std::string_view haystack, std::string_view needle) {
@@ -77,21 +88,13 @@ Status ContactSearchList::refresh(sqlite3* conn) {
     {
         auto stmt = Statement::prepare(conn, kSelectPinyin);
         if (!stmt) return fail(std::move(stmt.error()));
-        for (;;) {
-            auto more = stmt->step();
-            if (!more) return fail(std::move(more.error()));
-            if (!*more) break;
-            sqlite3_stmt* row = stmt->handle();
-            pinyin.emplace(column_bytes(row, 0), column_bytes(row, 1));
-        }
+        auto read =
+            each_row(*stmt, [&](sqlite3_stmt* row) { pinyin.emplace(column_bytes(row, 0), column_bytes(row, 1)); });
+        if (!read) return fail(std::move(read.error()));
     }
     auto stmt = Statement::prepare(conn, kSelectSearchable);
     if (!stmt) return fail(std::move(stmt.error()));
-    for (;;) {
-        auto more = stmt->step();
-        if (!more) return fail(std::move(more.error()));
-        if (!*more) break;
-        sqlite3_stmt* row = stmt->handle();
+    auto read = each_row(*stmt, [&](sqlite3_stmt* row) {
         Entry entry{.rowid = sqlite3_column_int64(row, 0), .name = 0, .company = 0, .tags = 0, .pinyin = 0};
         entry.name = append_text(text_, column_bytes(row, 2));
         entry.company = append_text(text_, column_bytes(row, 3));
@@ -99,7 +102,8 @@ Status ContactSearchList::refresh(sqlite3* conn) {
         const auto found = pinyin.find(std::string(column_bytes(row, 1)));
         entry.pinyin = append_text(text_, found == pinyin.end() ? std::string_view() : found->second);
         entries_.push_back(entry);
-    }
+    });
+    if (!read) return fail(std::move(read.error()));
     // By name as SQLite compares text (bytes, then length), ties by rowid.
     std::sort(entries_.begin(), entries_.end(), [this](const Entry& a, const Entry& b) {
         const std::string_view x = text_at(a.name), y = text_at(b.name);

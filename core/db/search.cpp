@@ -110,18 +110,26 @@ Result<std::string> candidate_rowids(sqlite3* conn, std::string_view phrase) {
     return list;
 }
 
-bool pinyin_matches_long(std::string_view full, std::string_view query) {
-    // reach[k]: the first k letters of the query are read by the syllables so far.
-    thread_local std::vector<char> reach, next;
-    const std::size_t n = query.size();
-    reach.assign(n + 1, 0);
+// Calls `read(syllable)` for each syllable of `full` until it answers true.
+template <class Read>
+bool any_syllable(std::string_view full, Read read) {
     std::size_t start = 0;
     while (start <= full.size()) {
         std::size_t end = full.find(' ', start);
         if (end == std::string_view::npos) end = full.size();
         const std::string_view syllable = full.substr(start, end - start);
         start = end + 1;
-        if (syllable.empty()) continue;
+        if (!syllable.empty() && read(syllable)) return true;
+    }
+    return false;
+}
+
+bool pinyin_matches_long(std::string_view full, std::string_view query) {
+    // reach[k]: the first k letters of the query are read by the syllables so far.
+    thread_local std::vector<char> reach, next;
+    const std::size_t n = query.size();
+    reach.assign(n + 1, 0);
+    return any_syllable(full, [&](std::string_view syllable) {
         reach[0] = 1;  // a match may begin at any syllable
         next.assign(n + 1, 0);
         next[0] = 1;
@@ -130,10 +138,9 @@ bool pinyin_matches_long(std::string_view full, std::string_view query) {
             for (std::size_t i = 0; i < syllable.size() && k + i < n && query[k + i] == syllable[i]; ++i)
                 next[k + i + 1] = 1;
         }
-        if (next[n]) return true;
         reach.swap(next);
-    }
-    return false;
+        return reach[n] != 0;
+    });
 }
 
 }  // namespace
@@ -152,13 +159,7 @@ bool pinyin_matches(std::string_view full, std::string_view query) {
     const std::size_t n = query.size();
     if (n >= 64) return pinyin_matches_long(full, query);
     std::uint64_t reach = 0;
-    std::size_t start = 0;
-    while (start <= full.size()) {
-        std::size_t end = full.find(' ', start);
-        if (end == std::string_view::npos) end = full.size();
-        const std::string_view syllable = full.substr(start, end - start);
-        start = end + 1;
-        if (syllable.empty()) continue;
+    return any_syllable(full, [&](std::string_view syllable) {
         reach |= 1;  // a match may begin at any syllable
         std::uint64_t next = 1;
         for (std::uint64_t left = reach; left; left &= left - 1) {
@@ -166,10 +167,9 @@ bool pinyin_matches(std::string_view full, std::string_view query) {
             for (std::size_t i = 0; i < syllable.size() && k + i < n && query[k + i] == syllable[i]; ++i)
                 next |= std::uint64_t{1} << (k + i + 1);
         }
-        if (next >> n & 1) return true;
         reach = next;
-    }
-    return false;
+        return (next >> n & 1) != 0;
+    });
 }
 
 Result<json_out::Encoded> search_all(Database& db, ContactSearchList& contacts, std::string_view query) {
