@@ -78,7 +78,21 @@ export function WindowedList<T>({
   const layoutRef = useRef(layout);
   layoutRef.current = layout;
 
-  const range = visibleRange(layout.offsets, scrollTop.current, viewport.current || FALLBACK_VIEWPORT_PX, overscan);
+  // A new list, like the first, shows the rows in view at once and those
+  // beyond its edges once that has been painted: a keystroke's answer then
+  // costs the rows the user sees, not the half again that may be scrolled to.
+  const lastItems = useRef(items);
+  const fresh = lastItems.current !== items;
+  lastItems.current = items;
+  useEffect(() => {
+    if (fresh) setTick((t) => t + 1);
+  }, [items]);
+  const range = visibleRange(
+    layout.offsets,
+    scrollTop.current,
+    viewport.current || FALLBACK_VIEWPORT_PX,
+    fresh ? 0 : overscan,
+  );
   const rendered = useRef(range);
   rendered.current = range;
   const { before, after } = spacers(layout.offsets, gap, range.start, range.end);
