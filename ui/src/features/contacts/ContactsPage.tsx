@@ -85,9 +85,12 @@ export function ContactsPage() {
   useEffect(() => preparePinyinOrder(contacts, fullPinyin, pinyinEpoch), [contacts, pinyinEpoch]);
   useEffect(() => forgetPinyinOrder, []);
   useEffect(() => {
-    const timer = setTimeout(() => warmSearch(contacts, fullPinyin), WARM_SEARCH_AFTER_MS);
+    const timer = setTimeout(() => {
+      filter.prepare();
+      warmSearch(contacts, fullPinyin);
+    }, WARM_SEARCH_AFTER_MS);
     return () => clearTimeout(timer);
-  }, [contacts]);
+  }, [contacts, filter]);
 
   const onSearch = (text: string) => {
     markStart('contacts-search');

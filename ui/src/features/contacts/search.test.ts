@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { filterContacts, matchesSearch, narrowingFilter } from './search';
+import { matchPinyin } from './pinyin';
+import { filterContacts, matchesPinyin, matchesSearch, narrowingFilter } from './search';
 
 const person = (name: string, company = '', tags = '', extra: Record<string, string> = {}) => ({
   name,
@@ -39,6 +40,15 @@ describe('contact search', () => {
   });
 });
 
+describe('pinyin match of one letter', () => {
+  it('agrees with the syllable walk', () => {
+    const fulls = ['zhang san', 'ou yang feng', ' li', 'a  b', 'xian', '', 'lv', 'john smith'];
+    for (const full of fulls)
+      for (const letter of 'abfhijlnosvxyz')
+        expect(matchesPinyin(full, letter), `${full} / ${letter}`).toBe(matchPinyin(full, letter) !== null);
+  });
+});
+
 describe('narrowing filter', () => {
   const list = [
     person('Maria', 'Acme'),
@@ -73,5 +83,21 @@ describe('narrowing filter', () => {
     const filter = narrowingFilter(list);
     filter('Mar');
     expect(filter('')).toBe(list);
+  });
+
+  it('with pinyin, gives the whole-list answers and reads each name\'s pinyin once', () => {
+    const fulls: Record<string, string> = { 王伟: 'wang wei', 王芳: 'wang fang' };
+    const pinyin = (c: { name: string }) => fulls[c.name] ?? c.name.toLowerCase();
+    let reads = 0;
+    const counted = (c: { name: string }) => {
+      reads++;
+      return pinyin(c);
+    };
+    const filter = narrowingFilter(list, counted);
+    filter.prepare();
+    expect(reads).toBe(list.length);
+    for (const text of ['w', 'wa', 'wangw', 'wa', '', 'm', 'Ma', 'mart', '王', 'wf', 'x', ''])
+      expect(filter(text), text).toEqual(filterContacts(list, text, pinyin));
+    expect(reads).toBe(list.length);
   });
 });

@@ -18,6 +18,9 @@ export function matchesSearch(contact: Searchable, text: string): boolean {
 // "zhangs"), ü typed as v. `query` is pinyinQuery(text).
 export function matchesPinyin(full: string, query: string): boolean {
   if (query === '' || !full.includes(query[0])) return false;
+  // One letter reads as any syllable's first: a first keystroke on an empty
+  // field checks every contact, so it is answered without the syllable walk.
+  if (query.length === 1) return full.startsWith(query) || full.includes(` ${query}`);
   return matchPinyin(full, query) !== null;
 }
 
@@ -41,21 +44,50 @@ export function filterContacts<T extends Searchable>(
 // start reads), so only those are searched again; without pinyin, any text
 // containing the previous one narrows. Deleting back to a text typed before
 // answers at once. Each answer equals filterContacts(contacts, text, pinyin).
+// Every name's pinyin is read once per list (prepare() reads it ahead), not at
+// each keystroke.
+export interface NarrowingFilter<T> {
+  (text: string): readonly T[];
+  prepare: () => void;
+}
+
 export function narrowingFilter<T extends Searchable>(
   contacts: readonly T[],
   pinyin?: PinyinLookup<T>,
-): (text: string) => readonly T[] {
-  // Each text narrows the one below it; the empty text, at the bottom, answers everyone.
-  const steps: { text: string; result: readonly T[] }[] = [{ text: '', result: contacts }];
+): NarrowingFilter<T> {
+  let fulls: string[] | null = null;
+  const fullsOf = () => {
+    fulls ??= pinyin ? contacts.map(pinyin) : [];
+    return fulls;
+  };
+  // Each text narrows the one below it; the empty text, at the bottom, answers
+  // everyone. `at` holds the positions in `contacts` of the answer (null: all).
+  const steps: { text: string; at: readonly number[] | null; result: readonly T[] }[] = [
+    { text: '', at: null, result: contacts },
+  ];
   const narrows = (text: string, base: string) => (pinyin ? text.startsWith(base) : text.includes(base));
-  return (text) => {
+  const filter = (text: string) => {
     while (steps.length > 1 && !narrows(text, steps[steps.length - 1].text)) steps.pop();
     const base = steps[steps.length - 1];
     if (base.text === text) return base.result;
-    const result = filterContacts(base.result, text, pinyin);
-    steps.push({ text, result });
+    const query = pinyin ? pinyinQuery(text) : '';
+    // Syllables are letters only: any other text cannot read as pinyin.
+    const full = pinyin && PINYIN_LETTERS.test(query) ? fullsOf() : null;
+    const at: number[] = [];
+    const result: T[] = [];
+    const visit = (i: number) => {
+      const c = contacts[i];
+      if (matchesSearch(c, text) || (full !== null && matchesPinyin(full[i], query))) {
+        at.push(i);
+        result.push(c);
+      }
+    };
+    if (base.at === null) for (let i = 0; i < contacts.length; i++) visit(i);
+    else for (const i of base.at) visit(i);
+    steps.push({ text, at, result });
     return result;
   };
+  return Object.assign(filter, { prepare: () => void fullsOf() });
 }
 
 // One search of the whole list ahead, its answer dropped: the first keystroke
