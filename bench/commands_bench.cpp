@@ -454,7 +454,8 @@ std::string search_command(const std::vector<std::string>& typed) {
     return out;
 }
 
-constexpr const char* kSearchHitSql = "SELECT id, name FROM contacts WHERE rowid = ?1";
+constexpr const char* kSearchHitsSql =
+    "SELECT id, name FROM contacts WHERE rowid IN (SELECT value FROM json_each(?1)) ORDER BY name, rowid";
 constexpr const char* kSearchNewestSql =
     "SELECT rowid FROM interactions_fts WHERE interactions_fts MATCH ?1 AND rowid >= 34359738368 "
     "ORDER BY rowid DESC";
@@ -477,21 +478,15 @@ std::string floor_search(const std::vector<std::string>& typed) {
             for (char c : query) chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
             RawStatement begin(conn, "BEGIN");
             begin.step();
-            out += "{\"contacts\":[";
+            out += "{\"contacts\":";
             auto hits = list.find(conn, query, pinyin, chars >= 3, 50);
             if (!hits) die("search failed");
-            for (std::size_t i = 0; i < hits->size(); ++i) {
-                RawStatement hit(conn, kSearchHitSql);
-                sqlite3_bind_int64(hit.stmt, 1, (*hits)[i]);
-                if (!hit.step()) continue;
-                if (i) out += ',';
-                out += "{\"id\":";
-                put_column(out, hit.stmt, 0);
-                out += ",\"name\":";
-                put_column(out, hit.stmt, 1);
-                out += '}';
-            }
-            out += "]";
+            std::string rowids = "[";
+            for (std::size_t i = 0; i < hits->size(); ++i) rowids += (i ? "," : "") + std::to_string((*hits)[i]);
+            rowids += "]";
+            RawStatement found(conn, kSearchHitsSql);
+            found.bind(1, rowids);
+            put_rows(out, found);
             out += ",\"interactions\":";
             if (chars < 3) {
                 out += "[]";

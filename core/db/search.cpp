@@ -15,7 +15,9 @@ namespace kinloom::db {
 
 namespace {
 
-constexpr std::string_view kSelectHit = "SELECT id, name FROM contacts WHERE rowid = ?1";
+// The contacts found, given as a JSON list of rowids, in the order they were found.
+constexpr std::string_view kSelectHits =
+    "SELECT id, name FROM contacts WHERE rowid IN (SELECT value FROM json_each(?1)) ORDER BY name, rowid";
 
 // The contents' index is keyed by day, then rowid (see the migrations): the
 // newest matching days come first, and the entries of dates of another form
@@ -58,35 +60,22 @@ Status write_rows(sqlite3* conn, std::string_view sql, std::initializer_list<std
     return write_all(*stmt, keys, out);
 }
 
-Status write_hits(sqlite3* conn, const std::vector<std::int64_t>& rowids, std::string& out) {
-    auto stmt = Statement::prepare(conn, kSelectHit);
-    if (!stmt) return std::unexpected(std::move(stmt.error()));
-    out.push_back('[');
-    bool first = true;
-    for (std::int64_t rowid : rowids) {
-        if (auto ok = stmt->bind(1, rowid); !ok) return ok;
-        auto row = stmt->step();
-        if (!row) return std::unexpected(std::move(row.error()));
-        if (!*row) continue;
-        if (!first) out.push_back(',');
-        first = false;
-        for (std::size_t column = 0; column < kHitKeys.size(); ++column) {
-            out += kHitKeys[column];
-            append_record_text(*stmt, static_cast<int>(column), out);
-        }
-        out.push_back('}');
-        sqlite3_reset(stmt->handle());
+std::string json_list(const std::vector<std::int64_t>& rowids) {
+    std::string list = "[";
+    for (std::size_t i = 0; i < rowids.size(); ++i) {
+        if (i) list.push_back(',');
+        json_out::append_int(list, rowids[i]);
     }
-    out.push_back(']');
-    return {};
+    list.push_back(']');
+    return list;
 }
 
 // The rowids that can be among the newest fifty matches: every match of the
 // newest days until fifty are found, the rest of the last of those days, and
 // every match of a date of another form. Their dates then decide.
-Result<std::string> candidate_rowids(sqlite3* conn, std::string_view phrase) {
-    std::string list = "[";
-    std::size_t found = 0;
+Result<std::vector<std::int64_t>> candidate_rowids(sqlite3* conn, std::string_view phrase) {
+    std::vector<std::int64_t> rowids;
+    const auto limit = static_cast<std::size_t>(kSearchLimit);
     std::int64_t last_day = 0;
     for (std::string_view sql : {kSelectNewestKeys, kSelectUndatedKeys}) {
         const bool dated = sql == kSelectNewestKeys;
@@ -100,14 +89,12 @@ Result<std::string> candidate_rowids(sqlite3* conn, std::string_view phrase) {
             auto key = stmt->int64(0);
             if (!key) return std::unexpected(std::move(key.error()));
             const std::int64_t day = *key / kDayUnit;
-            if (dated && found >= static_cast<std::size_t>(kSearchLimit) && day < last_day) break;
-            if (found++) list.push_back(',');
-            json_out::append_int(list, dated ? *key % kDayUnit : -*key);
-            if (dated && found == static_cast<std::size_t>(kSearchLimit)) last_day = day;
+            if (dated && rowids.size() >= limit && day < last_day) break;
+            rowids.push_back(dated ? *key % kDayUnit : -*key);
+            if (dated && rowids.size() == limit) last_day = day;
         }
     }
-    list.push_back(']');
-    return list;
+    return rowids;
 }
 
 // Calls `read(syllable)` for each syllable of `full` until it answers true.
@@ -189,14 +176,15 @@ Result<json_out::Encoded> search_all(Database& db, ContactSearchList& contacts, 
             return transaction->commit();
         }
         out += "{\"contacts\":";
-        if (auto ok = write_hits(conn, *hits, out); !ok) return ok;
+        if (auto ok = write_rows(conn, kSelectHits, {json_list(*hits)}, kHitKeys, out); !ok) return ok;
         out += ",\"interactions\":";
         if (!whole) {
             out += "[]";
         } else {
             auto rowids = candidate_rowids(conn, fts_phrase(query));
             if (!rowids) return std::unexpected(std::move(rowids.error()));
-            if (auto ok = write_rows(conn, kSelectMatches, {*rowids}, kInteractionJsonKeys, out); !ok) return ok;
+            if (auto ok = write_rows(conn, kSelectMatches, {json_list(*rowids)}, kInteractionJsonKeys, out); !ok)
+                return ok;
         }
         out += "}";
         return transaction->commit();
