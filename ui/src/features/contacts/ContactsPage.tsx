@@ -4,7 +4,7 @@ import type { Contact } from '../../api/types';
 import { AddButton, EmptyText, Glyph, ListRegion, PageFrame, SearchInput } from '../../components';
 import { ContactCard } from './ContactCard';
 import { ContactEditor } from './ContactEditor';
-import { narrowingFilter, warmSearch } from './search';
+import { narrowingFilter } from './search';
 import {
   forgetPinyinOrder,
   isHeader,
@@ -85,12 +85,9 @@ export function ContactsPage() {
   useEffect(() => preparePinyinOrder(contacts, fullPinyin, pinyinEpoch), [contacts, pinyinEpoch]);
   useEffect(() => forgetPinyinOrder, []);
   useEffect(() => {
-    const timer = setTimeout(() => {
-      filter.prepare();
-      warmSearch(contacts, fullPinyin);
-    }, WARM_SEARCH_AFTER_MS);
+    const timer = setTimeout(filter.prepare, WARM_SEARCH_AFTER_MS);
     return () => clearTimeout(timer);
-  }, [contacts, filter]);
+  }, [filter]);
 
   const onSearch = (text: string) => {
     markStart('contacts-search');

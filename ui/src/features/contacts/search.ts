@@ -26,15 +26,21 @@ export function matchesPinyin(full: string, query: string): boolean {
 
 const PINYIN_LETTERS = /^[a-z]+$/;
 
+// `text` as pinyin is compared, or null when it cannot read as pinyin:
+// syllables are letters only.
+function pinyinQueryOf(text: string): string | null {
+  const query = pinyinQuery(text);
+  return PINYIN_LETTERS.test(query) ? query : null;
+}
+
 export function filterContacts<T extends Searchable>(
   contacts: readonly T[],
   text: string,
   pinyin?: PinyinLookup<T>,
 ): readonly T[] {
   if (text === '') return contacts;
-  const query = pinyin ? pinyinQuery(text) : '';
-  // Syllables are letters only: any other text cannot read as pinyin.
-  if (!pinyin || !PINYIN_LETTERS.test(query)) return contacts.filter((c) => matchesSearch(c, text));
+  const query = pinyin ? pinyinQueryOf(text) : null;
+  if (!pinyin || query === null) return contacts.filter((c) => matchesSearch(c, text));
   return contacts.filter((c) => matchesSearch(c, text) || matchesPinyin(pinyin(c), query));
 }
 
@@ -44,8 +50,8 @@ export function filterContacts<T extends Searchable>(
 // start reads), so only those are searched again; without pinyin, any text
 // containing the previous one narrows. Deleting back to a text typed before
 // answers at once. Each answer equals filterContacts(contacts, text, pinyin).
-// Every name's pinyin is read once per list (prepare() reads it ahead), not at
-// each keystroke.
+// Every name's pinyin is read once per list (prepare() reads it ahead, in
+// idle time), not at each keystroke.
 export interface NarrowingFilter<T> {
   (text: string): readonly T[];
   prepare: () => void;
@@ -66,32 +72,32 @@ export function narrowingFilter<T extends Searchable>(
     { text: '', at: null, result: contacts },
   ];
   const narrows = (text: string, base: string) => (pinyin ? text.startsWith(base) : text.includes(base));
-  const filter = (text: string) => {
-    while (steps.length > 1 && !narrows(text, steps[steps.length - 1].text)) steps.pop();
-    const base = steps[steps.length - 1];
-    if (base.text === text) return base.result;
-    const query = pinyin ? pinyinQuery(text) : '';
-    // Syllables are letters only: any other text cannot read as pinyin.
-    const full = pinyin && PINYIN_LETTERS.test(query) ? fullsOf() : null;
+  // The contacts at `from` (null: all) that `text` matches.
+  const scan = (text: string, from: readonly number[] | null) => {
+    const query = pinyin ? pinyinQueryOf(text) : null;
+    const full = query === null ? null : fullsOf();
     const at: number[] = [];
     const result: T[] = [];
     const visit = (i: number) => {
       const c = contacts[i];
-      if (matchesSearch(c, text) || (full !== null && matchesPinyin(full[i], query))) {
+      if (matchesSearch(c, text) || (full !== null && query !== null && matchesPinyin(full[i], query))) {
         at.push(i);
         result.push(c);
       }
     };
-    if (base.at === null) for (let i = 0; i < contacts.length; i++) visit(i);
-    else for (const i of base.at) visit(i);
+    if (from === null) for (let i = 0; i < contacts.length; i++) visit(i);
+    else for (const i of from) visit(i);
+    return { at, result };
+  };
+  const filter = (text: string) => {
+    while (steps.length > 1 && !narrows(text, steps[steps.length - 1].text)) steps.pop();
+    const base = steps[steps.length - 1];
+    if (base.text === text) return base.result;
+    const { at, result } = scan(text, base.at);
     steps.push({ text, at, result });
     return result;
   };
-  return Object.assign(filter, { prepare: () => void fullsOf() });
-}
-
-// One search of the whole list ahead, its answer dropped: the first keystroke
-// then finds the search's code compiled and every name's pinyin read.
-export function warmSearch<T extends Searchable>(contacts: readonly T[], pinyin: PinyinLookup<T>): void {
-  filterContacts(contacts, 'a', pinyin);
+  // One search of the whole list, its answer dropped: the first keystroke then
+  // finds every name's pinyin read and the search's code compiled.
+  return Object.assign(filter, { prepare: () => void scan('a', null) });
 }
