@@ -4,6 +4,7 @@ import type { GraphEdge, GraphNode } from '../../../api/types';
 import { initialOf } from '../../../components/Avatar';
 import { edgeColor, graphStyle, MIN_NAME_PX, NAME_GAP, NAME_SIZE, NODE_SIZE, readTheme, type GraphTheme } from './graphStyle';
 import type { Point } from './egoLayout';
+import { CLICK_WAIT_MS } from './clickWait';
 
 interface GraphCanvasProps {
   nodes: readonly GraphNode[];
@@ -27,7 +28,6 @@ export interface GraphProbe {
 }
 
 const DOUBLE_CLICK_MS = 500;
-const CLICK_WAIT_MS = 300;
 
 function elementsOf(nodes: readonly GraphNode[], edges: readonly GraphEdge[], positions: ReadonlyMap<string, Point>, centreId: string | null): ElementDefinition[] {
   const out: ElementDefinition[] = [];

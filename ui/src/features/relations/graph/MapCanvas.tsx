@@ -8,6 +8,7 @@ import { MapLayer } from './mapLayer';
 import { paintLit } from './mapPainter';
 import { buildScene, type MapScene } from './mapScene';
 import { fitRect, type MapView, toScreen, toWorld, zoomAt } from './mapView';
+import { CLICK_WAIT_MS } from './clickWait';
 
 interface MapCanvasProps {
   nodes: readonly GraphNode[];
@@ -19,9 +20,6 @@ interface MapCanvasProps {
   onDrawn?: () => void;
 }
 
-// A click recentres, which leaves the map: it waits this long for the second
-// click of a double-click, which opens the person instead.
-const CLICK_WAIT_MS = 300;
 // A press that moves further than this is a drag, not a click.
 const CLICK_SLOP_PX = 4;
 // After the last wheel step, the zoom counts as settled and the map is drawn
