@@ -5,7 +5,6 @@ import './localeGuard';
 import './styles/theme.css';
 import './styles/elements.css';
 import './app/layout.css';
-import { render } from 'preact';
-import { App } from './app/App';
+import { startApp } from './app/shell';
 
-render(<App />, document.getElementById('root')!);
+startApp(document.getElementById('root')!);

@@ -1,4 +1,4 @@
-import { useAppStore } from '../store/appStore';
+import { useAppStore } from '../store/useAppStore';
 
 // The main view's display of the one error text; above dialogs, stays until clicked.
 export function ErrorBanner() {

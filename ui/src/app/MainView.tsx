@@ -11,7 +11,8 @@ import { InteractionsPage } from '../features/interactions/InteractionsPage';
 import { RelationsPage } from '../features/relations/RelationsPage';
 import { AutoLock } from '../features/settings/AutoLock';
 import { SettingsPage } from '../features/settings/SettingsPage';
-import { useAppStore, type PageKey } from '../store/appStore';
+import type { PageKey } from '../store/appStore';
+import { useAppStore } from '../store/useAppStore';
 import { ErrorBanner } from './ErrorBanner';
 import { Sidebar } from './Sidebar';
 

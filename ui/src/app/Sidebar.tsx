@@ -1,5 +1,6 @@
 import { Glyph } from '../components/icons';
-import { appStore, errorText, useAppStore } from '../store/appStore';
+import { appStore, errorText } from '../store/appStore';
+import { useAppStore } from '../store/useAppStore';
 import { NAV_ITEMS } from './navItems';
 
 // Enter or Space on a focused row acts as a click does.

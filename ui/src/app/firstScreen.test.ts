@@ -1,6 +1,7 @@
 // The setup and lock screens start with only what they show: the code the
-// entry reaches by static imports holds no page and none of the pages'
-// libraries (those come with the main view, by import()).
+// entry reaches by static imports holds no page, none of the pages'
+// libraries and no component framework (those come with the main view, by
+// import()).
 import { existsSync, readFileSync } from 'node:fs';
 import { dirname, relative, resolve } from 'node:path';
 import { describe, expect, it } from 'vitest';
@@ -42,7 +43,7 @@ describe('the first screen', () => {
   const reach = staticReach(resolve(SRC, 'main.tsx'));
 
   it('loads no page and no page library before the main view is asked for', () => {
-    expect(reach.packages).toEqual(['lucide-preact', 'preact', 'preact/compat', 'preact/hooks', 'zustand/vanilla']);
+    expect(reach.packages).toEqual(['zustand/vanilla']);
     expect(reach.files).not.toContain('app/MainView.tsx');
     const features = reach.files.filter((f) => f.startsWith('features/'));
     expect(features.every((f) => /^features\/(auth|settings\/wipe)/.test(f))).toBe(true);
@@ -50,6 +51,6 @@ describe('the first screen', () => {
 
   it('reaches the main view through the loader', () => {
     expect(reach.files).toContain('app/mainViewLoader.ts');
-    expect(readFileSync(resolve(SRC, 'app/mainViewLoader.ts'), 'utf8')).toMatch(/import\('\.\/MainView'\)/);
+    expect(readFileSync(resolve(SRC, 'app/mainViewLoader.ts'), 'utf8')).toMatch(/import\('\.\/mainViewRoot'\)/);
   });
 });

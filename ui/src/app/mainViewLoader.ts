@@ -2,4 +2,4 @@
 // setup and lock screens start with only what they show.
 import { chunk } from '../components/chunk';
 
-export const MAIN_VIEW = chunk(() => import('./MainView').then((module) => module.MainView));
+export const MAIN_VIEW = chunk(() => import('./mainViewRoot'));

@@ -1,7 +1,8 @@
 export { AddButton } from './AddButton';
 export { Avatar, initialOf } from './Avatar';
 export { Chip } from './Chip';
-export { type Chunk, chunk, useChunk } from './chunk';
+export { type Chunk, chunk } from './chunk';
+export { useChunk } from './useChunk';
 export { DateField } from './DateField';
 export { DeleteGlyph } from './DeleteGlyph';
 export { Dialog, type DialogFailure } from './Dialog';

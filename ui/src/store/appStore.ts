@@ -1,8 +1,9 @@
 // Application store: all shared state and every request the document makes.
 //
 // `appStore` is a vanilla zustand store (getState / setState / subscribe), so
-// actions and tests use it without rendering; `useAppStore(selector)` is the
-// hook components read it through. Screens never call `commandClient` directly.
+// actions and tests use it without rendering; `useAppStore(selector)`
+// (useAppStore.ts) is the hook components read it through. Screens never
+// call `commandClient` directly.
 // A selector must return something stored in the state (a field, an action),
 // never a freshly built object, or every read counts as a change.
 //
@@ -11,7 +12,6 @@
 // save) always resume. `lock` and `exportData` capture nothing.
 
 import { createStore } from 'zustand/vanilla';
-import { useSyncExternalStore } from 'preact/compat';
 import { onHostFailure, onInFlightChange } from '../api/bridge';
 import { commandClient } from '../api/commandClient';
 import { MASTER_KEY_DAMAGED, userErrorText } from '../api/errorText';
@@ -311,10 +311,6 @@ export const appStore = createStore<AppState>()((set, get) => {
 
 onInFlightChange((pending) => appStore.setState({ pending }));
 onHostFailure((text) => appStore.setState({ error: errorText(text) }));
-
-export function useAppStore<T>(selector: (state: AppState) => T): T {
-  return useSyncExternalStore(appStore.subscribe, () => selector(appStore.getState()));
-}
 
 // Test helper: back to the state of a freshly opened document.
 export function resetAppStore(): void {

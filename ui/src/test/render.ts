@@ -5,6 +5,7 @@ import { act } from 'preact/test-utils';
 import { flush } from './fakeInvoke';
 
 let mounted: HTMLElement | null = null;
+let stop: (() => void) | null = null;
 
 export async function mount(node: ComponentChild): Promise<HTMLElement> {
   unmount();
@@ -17,9 +18,27 @@ export async function mount(node: ComponentChild): Promise<HTMLElement> {
   return mounted;
 }
 
+// For what is not a component: `start` puts it up in the element and returns
+// the way to take it down (the document's frame, the setup and lock screens).
+export async function mountWith(start: (root: HTMLElement) => () => void): Promise<HTMLElement> {
+  unmount();
+  mounted = document.createElement('div');
+  document.body.appendChild(mounted);
+  await act(async () => {
+    stop = start(mounted!);
+  });
+  await settle();
+  return mounted;
+}
+
 export function unmount(): void {
   if (!mounted) return;
-  render(null, mounted);
+  if (stop) {
+    stop();
+    stop = null;
+  } else {
+    render(null, mounted);
+  }
   mounted.remove();
   mounted = null;
 }

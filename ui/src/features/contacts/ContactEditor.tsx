@@ -1,5 +1,6 @@
 import { useState } from 'preact/hooks';
-import { appStore, useAppStore } from '../../store/appStore';
+import { appStore } from '../../store/appStore';
+import { useAppStore } from '../../store/useAppStore';
 import type { Contact } from '../../api/types';
 import { failureText } from '../../api/errorText';
 import { Dialog, Field, FieldRow, Input, TextArea, useForm, type DialogFailure } from '../../components';

@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
-import { useAppStore } from '../../store/appStore';
+import { useAppStore } from '../../store/useAppStore';
 import type { Contact } from '../../api/types';
 import { AddButton, EmptyText, Glyph, ListRegion, PageFrame, SearchInput } from '../../components';
 import { ContactCard } from './ContactCard';

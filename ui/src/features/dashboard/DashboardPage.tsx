@@ -1,6 +1,6 @@
 import { useEffect } from 'preact/hooks';
 import { Chip, Glyph, PageFrame, shownDate, type GlyphName } from '../../components';
-import { useAppStore } from '../../store/appStore';
+import { useAppStore } from '../../store/useAppStore';
 import type { DashboardStats } from '../../api/types';
 import { ActivityCharts } from './ActivityCharts';
 import { contactName } from './dashboardView';

@@ -1,5 +1,5 @@
 import { useState } from 'preact/hooks';
-import { useAppStore } from '../../store/appStore';
+import { useAppStore } from '../../store/useAppStore';
 import type { Interaction } from '../../api/types';
 import { failureText } from '../../api/errorText';
 import {

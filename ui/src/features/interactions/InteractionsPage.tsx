@@ -1,5 +1,5 @@
 import { useEffect, useMemo, useState } from 'preact/hooks';
-import { useAppStore } from '../../store/appStore';
+import { useAppStore } from '../../store/useAppStore';
 import { usePageRequests } from '../../store/pageRequests';
 import type { Contact, Interaction } from '../../api/types';
 import {

@@ -2,7 +2,7 @@ import { useCallback, useEffect, useLayoutEffect, useMemo, useState } from 'prea
 import type { ContactCadence, ContactDate } from '../../api/reminderTypes';
 import type { Interaction, Relation } from '../../api/types';
 import { Avatar, Chip, DeleteGlyph, Glyph, shownDate } from '../../components';
-import { useAppStore } from '../../store/appStore';
+import { useAppStore } from '../../store/useAppStore';
 import { ContactEditor } from '../contacts/ContactEditor';
 import { splitTags } from '../contacts/tagChips';
 import { measureSince } from '../contacts/timing';

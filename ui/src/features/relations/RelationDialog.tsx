@@ -1,5 +1,5 @@
 import { useMemo, useState } from 'preact/hooks';
-import { useAppStore } from '../../store/appStore';
+import { useAppStore } from '../../store/useAppStore';
 import type { Relation } from '../../api/types';
 import { failureText } from '../../api/errorText';
 import { ContactSelect, Dialog, Field, Input, Select, useForm, type DialogFailure } from '../../components';

@@ -1,5 +1,5 @@
 import { useEffect, useMemo, useState } from 'preact/hooks';
-import { useAppStore } from '../../store/appStore';
+import { useAppStore } from '../../store/useAppStore';
 import { usePageRequests } from '../../store/pageRequests';
 import type { Relation } from '../../api/types';
 import type { Contact } from '../../api/types';

@@ -1,5 +1,5 @@
 import { useEffect } from 'preact/hooks';
-import { useAppStore } from '../../store/appStore';
+import { useAppStore } from '../../store/useAppStore';
 import { KeepInTouchSection } from './KeepInTouchSection';
 import { UpcomingSection } from './UpcomingSection';
 import { remindersStore } from './remindersStore';

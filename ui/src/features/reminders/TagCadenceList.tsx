@@ -1,5 +1,5 @@
 import { useEffect, useMemo } from 'preact/hooks';
-import { useAppStore } from '../../store/appStore';
+import { useAppStore } from '../../store/useAppStore';
 import { splitTags } from '../contacts/tagChips';
 import { CadencePicker } from './CadencePicker';
 import { remindersStore, useReminders } from './remindersStore';

@@ -3,7 +3,8 @@ import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { commandClient } from '../../api/commandClient';
 import type { SearchResults } from '../../api/types';
 import { UNKNOWN_NAME } from '../../components';
-import { appStore, errorText, useAppStore } from '../../store/appStore';
+import { appStore, errorText } from '../../store/appStore';
+import { useAppStore } from '../../store/useAppStore';
 import { openPerson } from './openPerson';
 import './quickSwitcher.css';
 

@@ -1,5 +1,6 @@
 import { useEffect, useState } from 'preact/hooks';
-import { appStore, errorText, useAppStore } from '../../store/appStore';
+import { appStore, errorText } from '../../store/appStore';
+import { useAppStore } from '../../store/useAppStore';
 import { idleDelayMs, startIdleWatch, type IdleWatch } from './idleWatch';
 
 // How long before the lock the notice appears, so typed input is not lost unwarned.

@@ -1,5 +1,6 @@
 import { useState } from 'preact/hooks';
-import { errorText, useAppStore } from '../../store/appStore';
+import { errorText } from '../../store/appStore';
+import { useAppStore } from '../../store/useAppStore';
 import { canSetupPassword } from '../auth/authRules';
 
 export const PASSWORD_CHANGED = '主密码已修改';

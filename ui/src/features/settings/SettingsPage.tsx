@@ -1,5 +1,6 @@
 import { useEffect, useState } from 'preact/hooks';
-import { appStore, errorText, useAppStore } from '../../store/appStore';
+import { appStore, errorText } from '../../store/appStore';
+import { useAppStore } from '../../store/useAppStore';
 import type { AppSettings } from '../../api/types';
 import { Glyph, PageFrame } from '../../components';
 import { ExportButtons } from '../export/ExportButtons';

@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useMemo, useState } from 'preact/hooks';
 import { EmptyText, chunk, useChunk } from '../../../components';
-import { appStore, errorText, useAppStore } from '../../../store/appStore';
+import { appStore, errorText } from '../../../store/appStore';
+import { useAppStore } from '../../../store/useAppStore';
 import { openPerson } from '../../search/openPerson';
 import { ContactPicker } from './ContactPicker';
 import { graphDrawn, loadEgo, loadWholeMap, markStart, type ShownGraph } from './graphData';

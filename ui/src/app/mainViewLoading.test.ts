@@ -2,7 +2,7 @@
 // test starts from fresh modules, the chunk held back until it says so.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { deferred, installFakeCore, type FakeCore } from '../test/fakeInvoke';
-import { click, mount, settle, type, unmount } from '../test/render';
+import { click, mountWith, settle, type, unmount } from '../test/render';
 
 let core: FakeCore;
 let asked: boolean;
@@ -14,7 +14,7 @@ beforeEach(() => {
   asked = false;
   const gate = deferred();
   arrive = () => gate.resolve(null);
-  vi.doMock('./MainView', async (original) => {
+  vi.doMock('./mainViewRoot', async (original) => {
     asked = true;
     await gate.promise;
     return original();
@@ -22,15 +22,15 @@ beforeEach(() => {
 });
 afterEach(() => {
   unmount();
-  vi.doUnmock('./MainView');
+  vi.doUnmock('./mainViewRoot');
   core.uninstall();
 });
 
 async function mountApp(has: boolean, unlocked: boolean) {
   core.handlers.check_has_master_password = () => has;
   core.handlers.is_unlocked = () => unlocked;
-  const { App } = await import('./App');
-  return mount(<App />);
+  const { startApp } = await import('./shell');
+  return mountWith(startApp);
 }
 
 async function arrived(root: HTMLElement) {

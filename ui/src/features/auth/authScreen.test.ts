@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { appStore, resetAppStore } from '../../store/appStore';
 import { fail, installFakeCore, type FakeCore } from '../../test/fakeInvoke';
-import { click, mount, pressEnter, type, unmount } from '../../test/render';
-import { AuthScreen } from './AuthScreen';
+import { click, mountWith, pressEnter, type, unmount } from '../../test/render';
+import { type AuthMode, mountAuthScreen } from './authScreen';
 import { canSetupPassword } from './authRules';
 
 let core: FakeCore;
@@ -15,6 +15,12 @@ afterEach(() => {
   unmount();
   core.uninstall();
 });
+
+const mount = (mode: AuthMode) =>
+  mountWith((root) => {
+    const screen = mountAuthScreen(root, mode);
+    return screen.destroy;
+  });
 
 const q = (root: HTMLElement) => ({
   password: root.querySelector('input[placeholder="主密码"]'),
@@ -40,10 +46,10 @@ describe('canSetupPassword', () => {
   });
 });
 
-describe('AuthScreen in setup mode', () => {
+describe('the setup screen', () => {
   it('shows the setup texts and both fields', async () => {
     appStore.setState({ view: 'setup' });
-    const root = await mount(<AuthScreen mode="setup" />);
+    const root = await mount('setup');
     expect(root.textContent).toContain('Kinloom');
     expect(root.textContent).toContain('设置主密码以保护数据');
     expect(q(root).confirmation).not.toBeNull();
@@ -55,7 +61,7 @@ describe('AuthScreen in setup mode', () => {
     ['abcd', 'abcd ', false],
     ['abcd', 'abcd', true],
   ])('password %j with confirmation %j sends setup: %s', async (pw, conf, sends) => {
-    const root = await mount(<AuthScreen mode="setup" />);
+    const root = await mount('setup');
     await type(q(root).password, pw);
     await type(q(root).confirmation, conf);
     await click(q(root).submit);
@@ -65,7 +71,7 @@ describe('AuthScreen in setup mode', () => {
   });
 
   it('ignores Enter in either field', async () => {
-    const root = await mount(<AuthScreen mode="setup" />);
+    const root = await mount('setup');
     await type(q(root).password, 'abcd');
     await type(q(root).confirmation, 'abcd');
     await pressEnter(q(root).password);
@@ -74,7 +80,7 @@ describe('AuthScreen in setup mode', () => {
   });
 
   it('the eye shows and hides the password field only', async () => {
-    const root = await mount(<AuthScreen mode="setup" />);
+    const root = await mount('setup');
     expect((q(root).password as HTMLInputElement).type).toBe('password');
     await click(q(root).eye);
     expect((q(root).password as HTMLInputElement).type).toBe('text');
@@ -84,23 +90,23 @@ describe('AuthScreen in setup mode', () => {
   });
 });
 
-describe('AuthScreen in unlock mode', () => {
+describe('the lock screen', () => {
   it('has no confirmation field and the unlock texts', async () => {
-    const root = await mount(<AuthScreen mode="unlock" />);
+    const root = await mount('unlock');
     expect(root.textContent).toContain('输入主密码解锁');
     expect(q(root).confirmation).toBeNull();
     expect(q(root).submit?.textContent).toBe('解锁');
   });
 
   it('sends an empty password as is', async () => {
-    const root = await mount(<AuthScreen mode="unlock" />);
+    const root = await mount('unlock');
     await click(q(root).submit);
     expect(core.calls[0]).toEqual({ name: 'unlock', args: { password: '' } });
   });
 
   it('Enter sends the same request as the button', async () => {
     appStore.setState({ view: 'unlock' });
-    const root = await mount(<AuthScreen mode="unlock" />);
+    const root = await mount('unlock');
     await type(q(root).password, ' pw ');
     await pressEnter(q(root).password);
     expect(core.calls[0]).toEqual({ name: 'unlock', args: { password: ' pw ' } });
@@ -109,7 +115,7 @@ describe('AuthScreen in unlock mode', () => {
   it('shows a wrong password in the card; a click hides it and keeps the typed text', async () => {
     appStore.setState({ view: 'unlock' });
     core.handlers.unlock = fail('主密码错误');
-    const root = await mount(<AuthScreen mode="unlock" />);
+    const root = await mount('unlock');
     await type(q(root).password, 'wrong');
     await click(q(root).submit);
     expect(q(root).errorBox?.textContent).toBe('主密码错误');
@@ -121,8 +127,40 @@ describe('AuthScreen in unlock mode', () => {
 
   it('shows an error left over from before it opened', async () => {
     appStore.setState({ error: '应用已锁定' });
-    const root = await mount(<AuthScreen mode="unlock" />);
+    const root = await mount('unlock');
     expect(q(root).errorBox?.textContent).toBe('应用已锁定');
+  });
+});
+
+describe('turning between setup and unlock', () => {
+  it('keeps what was typed and the shown password, and moves the focus back', async () => {
+    let screen: ReturnType<typeof mountAuthScreen> | null = null;
+    const root = await mountWith((el) => {
+      screen = mountAuthScreen(el, 'unlock');
+      return screen.destroy;
+    });
+    await type(q(root).password, 'typed');
+    await click(q(root).eye);
+    expect(q(root).eye?.getAttribute('aria-label')).toBe('隐藏密码');
+    expect(q(root).eye?.querySelector('svg')?.getAttribute('class')).toBe('lucide lucide-eye-off');
+    (q(root).submit as HTMLElement).focus();
+    screen!.setMode('setup');
+    expect(root.textContent).toContain('设置主密码以保护数据');
+    expect(q(root).submit?.textContent).toBe('创建密码');
+    expect(q(root).confirmation).not.toBeNull();
+    expect(root.querySelector('.auth-forgot')).toBeNull();
+    expect((q(root).password as HTMLInputElement).value).toBe('typed');
+    expect((q(root).password as HTMLInputElement).type).toBe('text');
+    expect(document.activeElement).toBe(q(root).password);
+  });
+
+  it('shows and hides a later error above the password field', async () => {
+    const root = await mount('setup');
+    appStore.setState({ error: '<b>失败</b>' });
+    expect(q(root).errorBox?.textContent).toBe('<b>失败</b>');
+    expect(q(root).errorBox?.nextElementSibling?.className).toBe('auth-password');
+    appStore.setState({ error: null });
+    expect(q(root).errorBox).toBeNull();
   });
 });
 
@@ -131,7 +169,7 @@ describe('the forgotten password', () => {
     Array.from(root.querySelectorAll('button')).find((b) => b.textContent?.trim() === label) ?? null;
 
   it('puts the focus on the password field', async () => {
-    const root = await mount(<AuthScreen mode="unlock" />);
+    const root = await mount('unlock');
     expect(document.activeElement).toBe(q(root).password);
   });
 
@@ -141,7 +179,7 @@ describe('the forgotten password', () => {
     [[true, true], true],
   ])('answers %j reach the typed phrase: %s', async (answers, reached) => {
     vi.stubGlobal('confirm', vi.fn(() => answers.shift() ?? false));
-    const root = await mount(<AuthScreen mode="unlock" />);
+    const root = await mount('unlock');
     await click(buttonNamed(root, '忘记密码？'));
     expect(root.textContent).toContain('无法打开');
     await click(buttonNamed(root, '清除所有数据并重新开始'));
@@ -153,7 +191,7 @@ describe('the forgotten password', () => {
   it('sends start_over only once 清除所有数据 is typed exactly, then shows the setup', async () => {
     vi.stubGlobal('confirm', vi.fn(() => true));
     appStore.setState({ view: 'unlock' });
-    const root = await mount(<AuthScreen mode="unlock" />);
+    const root = await mount('unlock');
     await click(buttonNamed(root, '忘记密码？'));
     await click(buttonNamed(root, '清除所有数据并重新开始'));
     await type(root.querySelector('input[name="start_over_phrase"]'), '清除所有数据 ');
@@ -166,7 +204,7 @@ describe('the forgotten password', () => {
   });
 
   it('is not offered on the setup screen', async () => {
-    const root = await mount(<AuthScreen mode="setup" />);
+    const root = await mount('setup');
     expect(buttonNamed(root, '忘记密码？')).toBeNull();
   });
 });

@@ -5,8 +5,8 @@ import { afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { appStore, resetAppStore } from '../store/appStore';
 import { installFakeCore, type FakeCore } from '../test/fakeInvoke';
 import { contact } from '../test/records';
-import { click, mount, settle, type, unmount } from '../test/render';
-import { App } from './App';
+import { click, mountWith, settle, type, unmount } from '../test/render';
+import { startApp } from './shell';
 import { MAIN_VIEW } from './mainViewLoader';
 
 let core: FakeCore;
@@ -43,7 +43,7 @@ describe('the unlock', () => {
       },
       { inOrder },
     );
-    const root = await mount(<App />);
+    const root = await mountWith(startApp);
     await quiet();
     await type(root.querySelector('input[aria-label="主密码"]'), 'pw');
     core.calls.length = 0;

@@ -1,9 +1,9 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { deferred, installFakeCore, type FakeCore } from '../test/fakeInvoke';
-import { mount, settle, unmount } from '../test/render';
+import { mountWith, settle, unmount } from '../test/render';
 import { appStore, resetAppStore } from '../store/appStore';
-import { App } from './App';
-import { BUSY_DELAY_MS } from './BusyIndicator';
+import { startApp } from './shell';
+import { BUSY_DELAY_MS } from './busy';
 import { MAIN_VIEW } from './mainViewLoader';
 
 let core: FakeCore;
@@ -23,7 +23,7 @@ afterEach(() => {
 
 describe('BusyIndicator', () => {
   it('says work is going on only while a command takes long, then goes', async () => {
-    const root = await mount(<App />);
+    const root = await mountWith(startApp);
     await settle();
     const gate = deferred();
     core.handlers.wipe_all_data = () => gate.promise;

@@ -1,7 +1,7 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { deferred, installFakeCore, type FakeCore } from '../test/fakeInvoke';
-import { click, mount, settle, unmount } from '../test/render';
-import { App } from './App';
+import { click, mountWith, settle, unmount } from '../test/render';
+import { startApp } from './shell';
 import { appStore, resetAppStore } from '../store/appStore';
 import { NAV_ITEMS } from './navItems';
 import { MAIN_VIEW } from './mainViewLoader';
@@ -28,7 +28,7 @@ describe('App view switch', () => {
   it('shows the loading text until init answers, then the setup screen', async () => {
     const gate = deferred<boolean>();
     core.handlers.check_has_master_password = () => gate.promise;
-    const root = await mount(<App />);
+    const root = await mountWith(startApp);
     expect(root.textContent).toBe('加载中...');
     gate.resolve(false);
     await settle();
@@ -42,7 +42,7 @@ describe('App view switch', () => {
   ])('password %s, unlocked %s shows %s', async (has, unlocked, shown) => {
     core.handlers.check_has_master_password = () => has;
     core.handlers.is_unlocked = () => unlocked;
-    const root = await mount(<App />);
+    const root = await mountWith(startApp);
     expect(root.textContent).toContain(shown);
   });
 });
@@ -50,7 +50,7 @@ describe('App view switch', () => {
 describe('main view', () => {
   async function openMain(page = 'dashboard') {
     appStore.setState({ page });
-    const root = await mount(<App />);
+    const root = await mountWith(startApp);
     core.calls.length = 0;
     return root;
   }

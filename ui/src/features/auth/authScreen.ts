@@ -1,0 +1,113 @@
+import { glyphMarkup } from '../../components/glyphMarkup';
+import { appStore } from '../../store/appStore';
+import { canSetupPassword } from './authRules';
+import { mountForgotPassword } from './forgotPassword';
+import './auth.css';
+
+export type AuthMode = 'setup' | 'unlock';
+
+export interface AuthScreen {
+  // Setup and unlock share the screen: what was typed stays when it turns.
+  setMode: (mode: AuthMode) => void;
+  destroy: () => void;
+}
+
+const CARD =
+  '<div class="auth-backdrop"><div class="auth-card"><div class="auth-header">' +
+  glyphMarkup('network', 48, 'var(--accent)') +
+  '<h1 class="auth-title">Kinloom</h1><p class="auth-subtitle"></p></div>' +
+  '<div class="auth-password"><input class="field" aria-label="主密码" type="password" placeholder="主密码">' +
+  '<button type="button" class="auth-eye"></button></div>' +
+  '<input class="field auth-confirm" type="password" placeholder="确认密码">' +
+  '<button type="button" class="auth-submit"></button></div></div>';
+
+// The setup and lock screens, built from markup rather than rendered as
+// components: the first thing every start shows costs only the handful of
+// listeners it needs.
+export function mountAuthScreen(container: HTMLElement, initialMode: AuthMode): AuthScreen {
+  const template = document.createElement('template');
+  template.innerHTML = CARD;
+  const backdrop = template.content.firstElementChild as HTMLElement;
+  const header = backdrop.querySelector('.auth-header')!;
+  const subtitle = header.querySelector('.auth-subtitle')!;
+  const password = backdrop.querySelector<HTMLInputElement>('.auth-password input')!;
+  const eye = backdrop.querySelector<HTMLButtonElement>('.auth-eye')!;
+  const confirmation = backdrop.querySelector<HTMLInputElement>('.auth-confirm')!;
+  const submitButton = backdrop.querySelector<HTMLButtonElement>('.auth-submit')!;
+  let mode = initialMode;
+  let removeForgot: (() => void) | null = null;
+
+  let passwordShown = false;
+  const showPassword = (shown: boolean) => {
+    passwordShown = shown;
+    password.type = shown ? 'text' : 'password';
+    eye.setAttribute('aria-label', shown ? '隐藏密码' : '显示密码');
+    eye.innerHTML = glyphMarkup(shown ? 'crossedEye' : 'eye', 18);
+  };
+  showPassword(false);
+  eye.addEventListener('click', () => showPassword(!passwordShown));
+
+  const submit = () => {
+    const { setupPassword, unlock } = appStore.getState();
+    if (mode === 'setup') {
+      if (!canSetupPassword(password.value, confirmation.value)) return;
+      void setupPassword(password.value);
+    } else {
+      void unlock(password.value);
+    }
+  };
+  submitButton.addEventListener('click', submit);
+  password.addEventListener('keydown', (e) => {
+    // Enter submits only when unlocking; setup needs the button.
+    if (e.key === 'Enter' && mode === 'unlock') submit();
+  });
+
+  const errorBox = document.createElement('div');
+  errorBox.className = 'auth-error';
+  errorBox.setAttribute('role', 'alert');
+  errorBox.addEventListener('click', () => appStore.getState().clearError());
+  const showError = (error: string | null) => {
+    if (error === null) {
+      errorBox.remove();
+      return;
+    }
+    errorBox.textContent = error;
+    if (!errorBox.isConnected) header.after(errorBox);
+  };
+  showError(appStore.getState().error);
+  const stopErrors = appStore.subscribe((s, before) => {
+    if (s.error !== before.error) showError(s.error);
+  });
+
+  const apply = () => {
+    const setup = mode === 'setup';
+    subtitle.textContent = setup ? '设置主密码以保护数据' : '输入主密码解锁';
+    submitButton.textContent = setup ? '创建密码' : '解锁';
+    if (setup) {
+      removeForgot?.();
+      removeForgot = null;
+      submitButton.before(confirmation);
+    } else {
+      confirmation.remove();
+      removeForgot ??= mountForgotPassword(submitButton);
+    }
+  };
+  apply();
+  container.append(backdrop);
+  // The password field has the keyboard from the start.
+  password.focus();
+
+  return {
+    setMode: (next) => {
+      if (next === mode) return;
+      mode = next;
+      apply();
+      password.focus();
+    },
+    destroy: () => {
+      stopErrors();
+      removeForgot?.();
+      backdrop.remove();
+    },
+  };
+}
