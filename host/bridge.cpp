@@ -9,32 +9,26 @@
 #include "host.hpp"
 #include "json_writer.hpp"
 #include "links.hpp"
+#include "serving.hpp"
 
 namespace kinloom::host {
 
 namespace {
 
-constexpr const char* kChannel = "kinloom";
-
-std::string text_of(JSCValue* value) {
-    // As bytes, so a name with an embedded NUL reaches the table whole.
-    GBytes* bytes = jsc_value_to_string_as_bytes(value);
-    gsize size = 0;
-    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-    std::string text(data ? data : "", size);
+// The reply's body: "1" (resolve) or "0" (reject) followed by the JSON text.
+void answer(WebKitURISchemeRequest* request, bool ok, const std::string& json) {
+    auto* payload = new std::string((ok ? "1" : "0") + json);
+    GBytes* bytes = g_bytes_new_with_free_func(
+        payload->data(), payload->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, payload);
+    const auto size = static_cast<gint64>(g_bytes_get_size(bytes));
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
     g_bytes_unref(bytes);
-    return text;
-}
-
-void send(JSCContext* context, WebKitScriptMessageReply* reply, bool ok, const std::string& json) {
-    std::string payload = (ok ? "1" : "0") + json;
-    JSCValue* value = jsc_value_new_string(context, payload.c_str());
-    webkit_script_message_reply_return_value(reply, value);
-    g_object_unref(value);
-}
-
-void send(JSCValue* message, WebKitScriptMessageReply* reply, bool ok, const std::string& json) {
-    send(jsc_value_get_context(message), reply, ok, json);
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
+    g_object_unref(stream);
+    webkit_uri_scheme_response_set_content_type(response, "text/plain; charset=utf-8");
+    webkit_uri_scheme_response_set_status(response, 200, nullptr);
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
 }
 
 // One accepted request on its way through the worker and back, or the
@@ -44,8 +38,7 @@ struct Job {
     void (*open)(Host&);
     std::string name;
     std::string args;
-    JSCContext* context;              // held; used on the main thread only
-    WebKitScriptMessageReply* reply;  // held; answered on the main thread only
+    WebKitURISchemeRequest* request;  // held; answered on the main thread only
     Reply outcome;
     bool locked = false;  // the vault, once the command is done
 };
@@ -72,9 +65,8 @@ GThreadPool* worker = nullptr;
 gboolean deliver(gpointer data) {
     auto* job = static_cast<Job*>(data);
     if (job->locked) withdraw_unlock_notification(*job->host);
-    send(job->context, job->reply, job->outcome.ok, job->outcome.json);
-    webkit_script_message_reply_unref(job->reply);
-    g_object_unref(job->context);
+    answer(job->request, job->outcome.ok, job->outcome.json);
+    g_object_unref(job->request);
     delete job;
     return G_SOURCE_REMOVE;
 }
@@ -107,45 +99,25 @@ void run_job(gpointer data, gpointer) {
     }
 }
 
-// The property `key` of `message` when it is a string.
-bool string_property(JSCValue* message, const char* key, std::string& out) {
-    JSCValue* value = jsc_value_object_get_property(message, key);
-    bool ok = value && jsc_value_is_string(value);
-    if (ok) out = text_of(value);
-    if (value) g_object_unref(value);
+// The whole body of a request, as bytes; false when it cannot be read.
+bool body_of(WebKitURISchemeRequest* request, std::string& out) {
+    GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
+    if (body == nullptr) return true;
+    char buffer[64 * 1024];
+    bool ok = true;
+    for (;;) {
+        gssize n = g_input_stream_read(body, buffer, sizeof buffer, nullptr, nullptr);
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    g_object_unref(body);
     return ok;
 }
 
-// One request: checked here on the main thread, queued for the worker, and
-// answered back here when the core is done; the promise resolves then.
-gboolean on_invoke(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data) {
-    auto* host = static_cast<Host*>(data);
-    // The channel is visible to every frame of the view; only our document in
-    // the main frame may use it. The navigation policy keeps every frame on
-    // our origin, so the main frame's address decides.
-    const char* page = host->view ? webkit_web_view_get_uri(host->view) : nullptr;
-    if (page == nullptr || !is_document_uri(page)) {
-        send(message, reply, false, json_out::quote("invoke refused: the sender is not the packed document"));
-        return TRUE;
-    }
-    std::string name;
-    std::string args;
-    if (!jsc_value_is_object(message) || !string_property(message, "name", name) ||
-        !string_property(message, "args", args)) {
-        send(message, reply, false, json_out::quote("invoke refused: malformed request"));
-        return TRUE;
-    }
-    auto* job = new Job{host,
-                        nullptr,
-                        std::move(name),
-                        std::move(args),
-                        JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))),
-                        webkit_script_message_reply_ref(reply),
-                        {},
-                        false};
-    g_thread_pool_push(worker, job, nullptr);
-    return TRUE;
-}
+Host* bridged = nullptr;
 
 std::string load_wrapper() {
     std::string path = std::string(kHostResourceRoot) + "/invoke.js";
@@ -162,8 +134,7 @@ std::string load_wrapper() {
 
 void install_bridge(WebKitUserContentManager* manager, Host& host) {
     worker = g_thread_pool_new(run_job, nullptr, 1, FALSE, nullptr);
-    g_signal_connect(manager, "script-message-with-reply-received::kinloom", G_CALLBACK(on_invoke), &host);
-    webkit_user_content_manager_register_script_message_handler_with_reply(manager, kChannel, nullptr);
+    bridged = &host;
 
     // Before the document's own scripts, top frame only, our origin only.
     std::string allow = std::string(kOrigin) + "/*";
@@ -180,7 +151,32 @@ void install_bridge(WebKitUserContentManager* manager, Host& host) {
 namespace kinloom::host {
 
 void open_store_on_worker(Host& host, void (*open)(Host&)) {
-    g_thread_pool_push(worker, new Job{&host, open, {}, {}, nullptr, nullptr, {}, false}, nullptr);
+    g_thread_pool_push(worker, new Job{&host, open, {}, {}, nullptr, {}, false}, nullptr);
+}
+
+// One request: checked here on the main thread, queued for the worker, and
+// answered back here when the core is done; the fetch resolves then.
+bool take_invoke_request(WebKitURISchemeRequest* request, std::string_view escaped_path) {
+    auto name = invoked_command(escaped_path);
+    if (!name) return false;
+    // Only our document in the main frame may ask. The navigation policy
+    // keeps every frame on our origin, so the main frame's address decides.
+    WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+    const char* page = view && bridged && view == bridged->view ? webkit_web_view_get_uri(view) : nullptr;
+    if (page == nullptr || !is_document_uri(page)) {
+        answer(request, false, json_out::quote("invoke refused: the sender is not the packed document"));
+        return true;
+    }
+    std::string args;
+    if (g_strcmp0(webkit_uri_scheme_request_get_http_method(request), "POST") != 0 || !body_of(request, args)) {
+        answer(request, false, json_out::quote("invoke refused: malformed request"));
+        return true;
+    }
+    auto* job =
+        new Job{bridged, nullptr, std::move(*name), std::move(args), WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)),
+                {},      false};
+    g_thread_pool_push(worker, job, nullptr);
+    return true;
 }
 
 void stop_bridge() {

@@ -4,6 +4,8 @@
 #include <webkit2/webkit2.h>
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "app_state.hpp"
 
@@ -27,6 +29,10 @@ void run();
 // Pieces of the window, each in its own file.
 void register_document_scheme(WebKitWebContext* context);
 void install_bridge(WebKitUserContentManager* manager, Host& host);
+// Answers a request on the document's scheme that carries a command (a
+// POST to kInvokePath + its name, the arguments' JSON as the body); false
+// for any other path, which is a packed file's.
+bool take_invoke_request(WebKitURISchemeRequest* request, std::string_view escaped_path);
 // Runs `open` on the worker before any request: requests sent meanwhile
 // wait for it. Right after install_bridge.
 void open_store_on_worker(Host& host, void (*open)(Host&));

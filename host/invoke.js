@@ -4,20 +4,26 @@
 // (for the core's failures, the message text as a plain string).
 (() => {
     'use strict';
-    const channel = window.webkit.messageHandlers.kinloom;
+    // Held from the start: a later script replacing fetch does not reach the core.
+    const post = window.fetch.bind(window);
     const invoke = (name, args) => {
         let text;
+        let path;
         try {
             text = JSON.stringify(args === undefined || args === null ? {} : args);
+            // Lone surrogates become U+FFFD, as in any text sent to the core.
+            path = '/.invoke/' + encodeURIComponent(String(name).toWellFormed());
         } catch (e) {
             return Promise.reject(String(e && e.message ? e.message : e));
         }
         // The reply is "1" or "0" (resolve or reject) followed by JSON text.
-        return channel.postMessage({ name: String(name), args: text }).then((reply) => {
-            const value = JSON.parse(reply.slice(1));
-            if (reply[0] === '1') return value;
-            throw value;
-        });
+        return post(path, { method: 'POST', body: text, cache: 'no-store' })
+            .then((response) => response.text())
+            .then((reply) => {
+                const value = JSON.parse(reply.slice(1));
+                if (reply[0] === '1') return value;
+                throw value;
+            });
     };
     Object.defineProperty(window, '__KINLOOM__', {
         value: Object.freeze({ invoke }),

@@ -27,6 +27,10 @@ void refuse(WebKitURISchemeRequest* request, const char* why) {
 void serve(WebKitURISchemeRequest* request, gpointer) {
     GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED, nullptr);
     const bool own_host = uri && g_strcmp0(g_uri_get_host(uri), kHost.data()) == 0 && g_uri_get_port(uri) == -1;
+    if (own_host && take_invoke_request(request, g_uri_get_path(uri))) {
+        g_uri_unref(uri);
+        return;
+    }
     gchar* path = uri ? g_uri_unescape_string(g_uri_get_path(uri), nullptr) : nullptr;
     if (uri) g_uri_unref(uri);
     if (!own_host || path == nullptr) {

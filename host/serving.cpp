@@ -103,4 +103,30 @@ bool carries_content_policy(std::string_view packed_path) {
     return content_type_for(packed_path) == "text/html" || is_worker_script(packed_path);
 }
 
+std::optional<std::string> invoked_command(std::string_view escaped_path) {
+    if (!escaped_path.starts_with(kInvokePath)) return std::nullopt;
+    std::string_view rest = escaped_path.substr(kInvokePath.size());
+    auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    std::string name;
+    name.reserve(rest.size());
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] != '%') {
+            name += rest[i];
+            continue;
+        }
+        if (i + 2 >= rest.size()) return std::nullopt;
+        const int high = hex(rest[i + 1]);
+        const int low = hex(rest[i + 2]);
+        if (high < 0 || low < 0) return std::nullopt;
+        name += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return name;
+}
+
 }  // namespace kinloom::host

@@ -31,4 +31,13 @@ bool is_worker_script(std::string_view packed_path);
 // Whether the policy header goes with this packed file: HTML and the worker.
 bool carries_content_policy(std::string_view packed_path);
 
+// Where the document posts its commands: kInvokePath + the command's name,
+// percent-encoded. No packed file's path starts with it.
+inline constexpr std::string_view kInvokePath = "/.invoke/";
+
+// The command named by a request path (still percent-encoded) under
+// kInvokePath, as bytes; empty when the path is not a command's or its
+// encoding is broken.
+std::optional<std::string> invoked_command(std::string_view escaped_path);
+
 }  // namespace kinloom::host

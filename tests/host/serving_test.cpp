@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 
@@ -103,6 +104,27 @@ TEST(ContentSecurityPolicy, GoesWithHtmlAndTheWorkerScriptOnly) {
 
 TEST(ResolvePackedPath, ServesTheWorkerScriptItself) {
     EXPECT_EQ(resolve("/assets/worker-abc.js", {"/index.html", "/assets/worker-abc.js"}), "/assets/worker-abc.js");
+}
+
+TEST(InvokedCommand, TakesTheNameAfterTheCommandPathAsBytes) {
+    struct Case {
+        std::string_view path;
+        std::optional<std::string> name;
+    };
+    using namespace std::string_literals;
+    const Case cases[] = {
+        {"/.invoke/get_contacts", "get_contacts"},
+        {"/.invoke/", ""},
+        {"/.invoke/%E4%B8%AD%e6%96%87", "中文"},
+        {"/.invoke/a%00b", "a\0b"s},
+        {"/.invoke/a%2Fb/c", "a/b/c"},
+        {"/.invoke/a%2", std::nullopt},
+        {"/.invoke/a%zz", std::nullopt},
+        {"/.invoke", std::nullopt},
+        {"/index.html", std::nullopt},
+        {"/assets/.invoke/x", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(invoked_command(c.path), c.name) << c.path;
 }
 
 }  // namespace
