@@ -162,7 +162,21 @@ describe('invoke', () => {
       assert.deepEqual(await app.invoke(name, args), { ok: false, error, type: 'string' }, name);
   });
 
+  test('names reach the core whole; what is not a POST from the document is refused', async () => {
+    for (const name of ['中文', 'a/b?c#d', '%41', 'lone \ud800'])
+      assert.deepEqual(
+        await app.invoke(name, {}),
+        { ok: false, error: `Command ${name.replace('\ud800', '\ufffd')} not found`, type: 'string' },
+        name,
+      );
+    const direct = await app.driver.executeAsyncScript(`
+      const done = arguments[arguments.length - 1];
+      fetch('/.invoke/is_unlocked').then((r) => r.text()).then(done, (e) => done('failed: ' + e));`);
+    assert.equal(direct, '0"invoke refused: malformed request"');
+  });
+
   test('the page cannot replace the bridge', async () => {
+    await app.driver.executeScript("window.fetch = () => Promise.reject('replaced');");
     await app.driver.executeScript('try { window.__KINLOOM__ = null; } catch {} try { window.__KINLOOM__.invoke = null; } catch {}');
     assert.deepEqual(await app.invoke('is_unlocked', {}), { ok: true, value: false });
   });
