@@ -24,7 +24,7 @@ const shownPage = (root: HTMLElement) =>
   (root.querySelector('.page-area') as HTMLElement | null)?.dataset.page;
 const navRows = (root: HTMLElement) => Array.from(root.querySelectorAll('.nav-row'));
 
-describe('App view switch', () => {
+describe('the frame', () => {
   it('shows the loading text until init answers, then the setup screen', async () => {
     const gate = deferred<boolean>();
     core.handlers.check_has_master_password = () => gate.promise;
