@@ -14,6 +14,7 @@ export function startApp(root: HTMLElement): () => void {
   let stopBusy: (() => void) | null = null;
   // The main view's module while it is shown.
   let main: { hideMainView: (root: HTMLElement) => void } | null = null;
+  let awaitingMain = false;
 
   const showAuth = (mode: AuthMode) => {
     main?.hideMainView(root);
@@ -28,8 +29,14 @@ export function startApp(root: HTMLElement): () => void {
     if (main) return;
     const loaded = MAIN_VIEW.loaded();
     if (loaded === null) {
+      if (awaitingMain) return;
+      awaitingMain = true;
       // Tried again at the next change when the load fails.
-      MAIN_VIEW.load().then(follow, () => {});
+      MAIN_VIEW.load()
+        .then(follow, () => {})
+        .finally(() => {
+          awaitingMain = false;
+        });
       return;
     }
     auth?.destroy();

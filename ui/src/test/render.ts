@@ -7,19 +7,16 @@ import { flush } from './fakeInvoke';
 let mounted: HTMLElement | null = null;
 let stop: (() => void) | null = null;
 
-export async function mount(node: ComponentChild): Promise<HTMLElement> {
-  unmount();
-  mounted = document.createElement('div');
-  document.body.appendChild(mounted);
-  await act(async () => {
-    render(node, mounted!);
+export function mount(node: ComponentChild): Promise<HTMLElement> {
+  return mountWith((root) => {
+    render(node, root);
+    return () => render(null, root);
   });
-  await settle();
-  return mounted;
 }
 
-// For what is not a component: `start` puts it up in the element and returns
-// the way to take it down (the document's frame, the setup and lock screens).
+// For what is not a component too: `start` puts it up in the element and
+// returns the way to take it down (the document's frame, the setup and lock
+// screens).
 export async function mountWith(start: (root: HTMLElement) => () => void): Promise<HTMLElement> {
   unmount();
   mounted = document.createElement('div');
@@ -33,12 +30,8 @@ export async function mountWith(start: (root: HTMLElement) => () => void): Promi
 
 export function unmount(): void {
   if (!mounted) return;
-  if (stop) {
-    stop();
-    stop = null;
-  } else {
-    render(null, mounted);
-  }
+  stop?.();
+  stop = null;
   mounted.remove();
   mounted = null;
 }
