@@ -27,6 +27,9 @@ public:
     db::ContactSearchList contact_search;
     // How many unreadable records the user was last told of (take_read_notice).
     std::int64_t told_unreadable_records = 0;
+    // Set when this session's unlock encrypted a store from before
+    // encryption; take_read_notice tells it once.
+    bool store_encrypted_notice = false;
 
     // Lock state. Absent key means locked.
     void lock();

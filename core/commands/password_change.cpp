@@ -1,14 +1,14 @@
 #include <array>
 
-#include "../db/edits.hpp"
 #include "../vault/base64.hpp"
 #include "../vault/crypto.hpp"
 #include "../vault/random.hpp"
 #include "commands.hpp"
 #include "edits.hpp"
 
-// A new master password wraps the same data key: nothing but the vault row
-// changes, and it changes in one statement.
+// A new master password wraps the same data key: nothing but the key file
+// (and the store's copy of the vault row) changes; the store is not
+// encrypted again.
 namespace kinloom::commands {
 
 namespace {
@@ -42,12 +42,14 @@ Status change_master_password(AppState& state, const std::string& current, const
     auto wrapped = crypto::encrypt_data_key(data_key->bytes(), wrapping->span());
     if (!wrapped) return std::unexpected(std::move(wrapped.error()));
 
-    if (auto ok = db::rewrap_master_key(state.db, vault::base64::encode_padded(salt), *verifier, *wrapped); !ok)
-        return ok;
-    state.set_data_key(*data_key);
+    const std::string salt_text = vault::base64::encode_padded(salt);
+    if (auto ok = state.db.save_master_key(salt_text, *verifier, *wrapped); !ok) return ok;
+    state.set_data_key(*data_key, MasterKeyRow{salt_text, *verifier, *wrapped});
     return {};
 }
 
+// The forgotten password's way out: the key destroyed and the store file
+// removed, in the time of a few unlinks whatever the notebook's size.
 Status start_over(AppState& state) { return wipe_all_data(state); }
 
 }  // namespace kinloom::commands

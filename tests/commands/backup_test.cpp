@@ -108,7 +108,9 @@ protected:
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(dir.path())) {
             std::string name = entry.path().filename().string();
-            if (!name.starts_with("kinloom.db") && name != "backups" && !name.ends_with(".age")) names.push_back(name);
+            if (!name.starts_with("kinloom.db") && !name.starts_with("kinloom.key") && name != "backups" &&
+                !name.ends_with(".age"))
+                names.push_back(name);
         }
         return names;
     }
@@ -127,9 +129,9 @@ TEST_F(BackupTest, TheStandardToolOpensTheBackupToTheSameRows) {
     EXPECT_EQ(dump_file(dir.file("plain.db")), live());
 }
 
-TEST_F(BackupTest, RestoringAnotherStoresBackupBringsItBackWholeAndLocks) {
+TEST_F(BackupTest, RestoringAnotherStoresBackupBringsItsRowsBackAndLocks) {
     TempDir other_dir;
-    auto opened = Database::open(other_dir.file("kinloom.db"));
+    auto opened = Database::open(other_dir.file("kinloom.db"), testing::test_key());
     ASSERT_TRUE(opened);
     AppState other(std::move(*opened));
     fill(other, "别处的主密码", "王五");
@@ -147,8 +149,10 @@ TEST_F(BackupTest, RestoringAnotherStoresBackupBringsItBackWholeAndLocks) {
               nlohmann::json::parse(R"({"contacts":3,"relations":1,"interactions":1})"));
     EXPECT_EQ(live(), theirs);
     EXPECT_EQ(ok("is_unlocked"), false);
-    EXPECT_EQ(err("unlock", R"({"password":"原来的主密码"})"), "主密码错误");
-    EXPECT_EQ(ok("unlock", R"({"password":"别处的主密码"})"), nullptr);
+    // The restored rows are encrypted with this notebook's data key: its own
+    // master password opens them, the other store's does not.
+    EXPECT_EQ(err("unlock", R"({"password":"别处的主密码"})"), "主密码错误");
+    EXPECT_EQ(ok("unlock", R"({"password":"原来的主密码"})"), nullptr);
     EXPECT_EQ(ok("get_contacts").size(), 3u);
 
     // The store as it was before, under the passphrase just typed.
@@ -232,7 +236,7 @@ void run_sql(const std::string& path, const std::string& sql) {
     sqlite3_close(conn);
 }
 
-TEST_F(BackupTest, SnapshotsAreCheckedForTablesVersionAndVaultRow) {
+TEST_F(BackupTest, SnapshotsAreCheckedForTablesAndVersion) {
     const std::string backup = dir.file("b.age");
     ok("backup_store", args(backup, kPassphrase));
     ASSERT_EQ(vault::age::decrypt(::open(backup.c_str(), O_RDONLY),
@@ -248,7 +252,6 @@ TEST_F(BackupTest, SnapshotsAreCheckedForTablesVersionAndVaultRow) {
     };
     const Case refused[] = {
         {"newer version", "PRAGMA user_version = 99", nullptr},
-        {"no vault row", "DELETE FROM master_key", "备份文件已损坏或格式不对"},
         {"a table missing", "DROP TABLE relations", "备份文件已损坏或格式不对"},
         {"no store at all",
          "DROP TABLE contacts; DROP TABLE relations; DROP TABLE interactions;"

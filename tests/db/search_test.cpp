@@ -124,6 +124,7 @@ TEST_F(SearchTest, EveryChangeIsSeenByTheNextSearch) {
 
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(dir.file("kinloom.db").c_str(), &other), SQLITE_OK);
+    testing::apply_test_key(other);
     ASSERT_EQ(sqlite3_exec(other, "INSERT INTO contacts VALUES ('c2','张四','','','','','','','#007aff','t','t')",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);

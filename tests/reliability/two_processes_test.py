@@ -4,11 +4,12 @@ SQLite's file locking and the 5 s busy timeout are all that separates them:
 interleaved writes of both survive, a write that meets another process's
 lock waits for it, and one that waits in vain reports SQLite's text."""
 
-import sqlite3
+import os
 import threading
 import unittest
 
-from runner import StoreCase
+import keyed_store
+from runner import PASSWORD, StoreCase
 
 
 class TwoProcessesTest(StoreCase):
@@ -66,17 +67,14 @@ class TwoProcessesTest(StoreCase):
         self.assertEqual(first.call("create_contact", req={"name": "之后"}), {"err": "应用已锁定"})
         self.assertEqual(first.ok("is_unlocked"), False)
         self.assertEqual(first.call("get_contacts"), {"err": "应用已锁定"})
-        conn = sqlite3.connect(self.store)
-        try:
-            self.assertEqual(conn.execute("SELECT COUNT(*) FROM contacts").fetchone()[0], 0)
-        finally:
-            conn.close()
+        # The wipe removed the store file and its key.
+        self.assertFalse(os.path.exists(self.store))
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "kinloom.key")))
         for runner in (first, second):
             self.assertEqual(runner.close(), 0)
-        self.assert_sound()
 
     def hold_write_lock(self):
-        blocker = sqlite3.connect(self.store, isolation_level=None, timeout=0, check_same_thread=False)
+        blocker = keyed_store.connect(self.store, PASSWORD)
         blocker.execute("BEGIN IMMEDIATE")
         blocker.execute("INSERT INTO settings (id, auto_lock_minutes, default_relation_type) VALUES (1, 9, '同事')")
         return blocker
