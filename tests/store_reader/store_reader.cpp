@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     sqlite3* conn = nullptr;
-    if (sqlite3_open_v2(argv[1], &conn, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return 1;
+    if (sqlite3_open_v2(argv[1], &conn, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) return 1;
     sqlite3_busy_timeout(conn, 0);
     const std::string pragma = std::string("PRAGMA key = \"x'") + argv[2] + "'\"";
     sqlite3_exec(conn, pragma.c_str(), nullptr, nullptr, nullptr);
