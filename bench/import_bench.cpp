@@ -106,10 +106,10 @@ struct FreshStore {
               ("kinloom-import-bench-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
         fs::remove_all(dir);
         fs::create_directories(dir);
-        auto db = kinloom::Database::open((dir / "kinloom.db").string());
+        std::array<std::uint8_t, 32> key{};
+        auto db = kinloom::Database::open((dir / "kinloom.db").string(), key);
         if (!db) die("open failed: " + db.error().diagnostic());
         state = std::make_unique<kinloom::AppState>(std::move(*db));
-        std::array<std::uint8_t, 32> key{};
         state->set_data_key(kinloom::DataKey(key));
     }
     ~FreshStore() {
