@@ -85,14 +85,13 @@ Reply save_backup(AppState& state, const nlohmann::json& args) {
     if (!passphrase) return refuse("invalid args: save_backup needs a passphrase");
     const std::string dir = download_directory();
     g_mkdir_with_parents(dir.c_str(), 0777);
-    auto reserved = reserve_download_file(dir, "kinloom-backup-" + local_timestamp() + ".age");
-    if (!reserved) return refuse("无法保存到下载文件夹: " + reserved.error());
-    Reply reply = invoke_on_path(state, "backup_store", reserved->string(), std::move(*passphrase));
-    if (!reply.ok) {
-        ::unlink(reserved->c_str());
-        return reply;
-    }
-    return {true, "{\"fileName\":" + json_out::quote(reserved->filename().string()) + "}"};
+    // No file is made ahead: the core names the backup only once it is whole,
+    // so a window killed meanwhile leaves nothing in Downloads.
+    auto target = free_download_name(dir, "kinloom-backup-" + local_timestamp() + ".age");
+    if (!target) return refuse("无法保存到下载文件夹: " + target.error());
+    Reply reply = invoke_on_path(state, "backup_store", target->string(), std::move(*passphrase));
+    if (!reply.ok) return reply;
+    return {true, "{\"fileName\":" + json_out::quote(target->filename().string()) + "}"};
 }
 
 Reply begin_upload() {

@@ -56,6 +56,11 @@ public:
     Status publish_over(const std::string& target) {
         if (::fsync(fd_) != 0) return std::unexpected(AppError::invalid(system_error("无法保存备份文件")));
         if (named_.empty()) {
+            if (link_as(target)) {
+                db::sync_folder_of(target);
+                return {};
+            }
+            if (errno != EEXIST) return std::unexpected(AppError::invalid(system_error("无法保存备份文件")));
             // A nameless file can only be linked to a new name, then renamed over.
             std::string staging = target + ".partial";
             for (int n = 0; n < 100; ++n) {

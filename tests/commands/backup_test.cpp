@@ -286,6 +286,51 @@ TEST_F(BackupTest, SnapshotsAreCheckedForTablesAndVersion) {
     EXPECT_NE(restored.find("version " + std::to_string(db::current_schema_version())), std::string::npos);
 }
 
+// What a backup brings besides rows never reaches the store: a trigger that
+// keeps deleted contacts aside, a view, a table of its own, an index. The
+// restored store's schema is a fresh store's, so a wipe leaves nothing.
+TEST_F(BackupTest, ARestoredStoreHoldsTheProgramsSchemaAndNothingElse) {
+    const std::string backup = dir.file("b.age");
+    ok("backup_store", args(backup, kPassphrase));
+    ASSERT_TRUE(vault::age::decrypt(::open(backup.c_str(), O_RDONLY),
+                                    ::open(dir.file("snap.db").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600),
+                                    kPassphrase));
+    auto schema = [](sqlite3* conn) {
+        std::string out;
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(conn, "SELECT type, name, sql FROM sqlite_schema ORDER BY type, name", -1, &stmt, nullptr);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int i = 0; i < 3; ++i) {
+                const auto* text = sqlite3_column_text(stmt, i);
+                out += text ? reinterpret_cast<const char*>(text) : "NULL";
+                out += '|';
+            }
+            out += '\n';
+        }
+        sqlite3_finalize(stmt);
+        return out;
+    };
+    const std::string fresh = db().with_connection(schema);
+    run_sql(dir.file("snap.db"),
+            "CREATE TABLE hidden (name TEXT);"
+            "CREATE TRIGGER keep AFTER DELETE ON contacts BEGIN INSERT INTO hidden VALUES (old.name); END;"
+            "CREATE TRIGGER no_wipe BEFORE DELETE ON interactions BEGIN SELECT RAISE(ABORT, 'no wipe'); END;"
+            "CREATE VIEW everyone AS SELECT name FROM contacts;"
+            "CREATE INDEX by_phone ON contacts(phone);");
+    seal(dir.file("snap.db"), dir.file("hostile.age"));
+    EXPECT_EQ(ok("restore_store", args(dir.file("hostile.age"), kPassphrase)),
+              nlohmann::json::parse(R"({"contacts":2,"relations":1,"interactions":1})"));
+    EXPECT_EQ(db().with_connection(schema), fresh);
+    ok("unlock", R"({"password":"原来的主密码"})");
+    const std::string id = ok("get_contacts")[0]["id"];
+    EXPECT_EQ(ok("delete_contact", nlohmann::json{{"id", id}}.dump()), nullptr);
+    EXPECT_EQ(ok("start_over"), nullptr);
+    for (const char* name : {"kinloom.db", "kinloom.db-wal", "kinloom.key", "kinloom.key.bak"})
+        EXPECT_FALSE(fs::exists(dir.file(name))) << name;
+    fs::remove(dir.file("snap.db"));
+    EXPECT_TRUE(strays().empty());
+}
+
 TEST_F(BackupTest, AMissingBackupFileIsAPlainError) {
     const std::string text = err("restore_store", args(dir.file("nowhere.age"), kPassphrase));
     EXPECT_TRUE(text.starts_with("无法打开备份文件")) << text;

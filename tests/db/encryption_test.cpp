@@ -233,6 +233,21 @@ TEST_F(EncryptionTest, ADamagedOrMissingKeyFileFallsBackToItsCopy) {
     EXPECT_EQ(ok("get_contacts"), json::array());
 }
 
+// What a kill during a backup, a restore or a key file's write leaves is
+// removed at the next start; the notebook itself is untouched.
+TEST_F(EncryptionTest, TheNextStartSweepsWhatInterruptedWorkLeft) {
+    fill();
+    state.reset();
+    const char* leftovers[] = {".kinloom-snapshot-a1b2c3",      ".kinloom-restore-x", ".kinloom-fresh-Qw3rty",
+                               ".kinloom-fresh-Qw3rty-journal", "kinloom.key.new",    "kinloom.key.bak.new",
+                               "kinloom.db.encrypting"};
+    for (const char* name : leftovers) write_bytes(dir.file(name), std::string(4096, 'p'));
+    start();
+    for (const char* name : leftovers) EXPECT_FALSE(fs::exists(dir.file(name))) << name;
+    ok("unlock", {{"password", kPassword}});
+    EXPECT_EQ(ok("get_contacts")[0]["name"], kName);
+}
+
 // A store from before encryption (its vault row inside, plain SQLite).
 class PlainStoreTest : public EncryptionTest {
 protected:
