@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -207,7 +208,7 @@ Result<BackupImage> load_backup_image(std::string&& bytes) {
     sqlite3* conn = image.conn.get();
     auto* buffer = static_cast<unsigned char*>(sqlite3_malloc64(bytes.size()));
     if (!buffer) return std::unexpected(AppError::database(SQLITE_NOMEM, "out of memory"));
-    std::memcpy(buffer, bytes.data(), bytes.size());
+    std::copy(bytes.begin(), bytes.end(), buffer);
     const auto size = static_cast<sqlite3_int64>(bytes.size());
     // The backup's plain bytes live in memory only, and are overwritten when freed.
     std::memset(bytes.data(), 0, bytes.size());

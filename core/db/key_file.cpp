@@ -17,7 +17,7 @@ namespace kinloom::db {
 namespace {
 
 // Larger than any record this program writes by far; a bigger file is no key file.
-constexpr std::size_t kMaxKeyFileSize = 64 * 1024;
+constexpr std::size_t kMaxKeyFileSize = std::size_t{64} * 1024;
 
 std::optional<std::string> read_small_file(const std::string& path, bool& present) {
     present = false;
