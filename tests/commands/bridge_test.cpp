@@ -88,6 +88,10 @@ const std::map<std::string, std::string, std::less<>> kDecodableArgs = {
     {"backup_store", R"({"path":"x.age","passphrase":"pw"})"},
     {"restore_store", R"({"path":"x.age","passphrase":"pw"})"},
     {"inspect_backup", R"({"path":"x.age","passphrase":"pw"})"},
+    {"save_backup", R"({"passphrase":"pw"})"},
+    {"upload_backup_chunk", R"({"data":""})"},
+    {"inspect_uploaded_backup", R"({"passphrase":"pw"})"},
+    {"restore_uploaded_backup", R"({"passphrase":"pw"})"},
 };
 
 TEST_F(BridgeTest, TheGateColumnDecidesWhichCommandsAnswerLockedWhileLocked) {

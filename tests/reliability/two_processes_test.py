@@ -63,9 +63,9 @@ class TwoProcessesTest(StoreCase):
         self.assertEqual(second.ok("wipe_all_data"), None)
         # The first copy unlocked against a password that no longer exists:
         # it writes nothing more into the password-less store.
-        self.assertEqual(first.call("create_contact", req={"name": "之后"}), {"err": "应用已锁定"})
+        self.assertEqual(first.call("create_contact", req={"name": "之后"}), {"err": "应用已锁定", "kind": "app_locked"})
         self.assertEqual(first.ok("is_unlocked"), False)
-        self.assertEqual(first.call("get_contacts"), {"err": "应用已锁定"})
+        self.assertEqual(first.call("get_contacts"), {"err": "应用已锁定", "kind": "app_locked"})
         conn = sqlite3.connect(self.store)
         try:
             self.assertEqual(conn.execute("SELECT COUNT(*) FROM contacts").fetchone()[0], 0)
@@ -87,10 +87,10 @@ class TwoProcessesTest(StoreCase):
         blocker = self.hold_write_lock()
         try:
             answer = runner.call("create_contact", req={"name": "被挡住"})
-            self.assertEqual(answer, {"err": "数据库错误: database is locked"})
+            self.assertEqual(answer, {"err": "数据库错误: database is locked", "kind": "busy"})
             # Settings are written the same way and fail the same way.
             answer = runner.call("save_settings", settings={"auto_lock_minutes": 1, "default_relation_type": "x"})
-            self.assertEqual(answer, {"err": "数据库错误: database is locked"})
+            self.assertEqual(answer, {"err": "数据库错误: database is locked", "kind": "busy"})
             # Reads still see the committed store meanwhile (write-ahead log).
             self.assertEqual([c["id"] for c in runner.ok("get_contacts")], [kept["id"]])
         finally:

@@ -26,6 +26,7 @@ describe('initial state', () => {
       page: 'dashboard',
       loading: true,
       error: null,
+      errorKind: null,
       contacts: [],
       relations: [],
       interactions: [],
@@ -116,7 +117,7 @@ describe('setupPassword and unlock', () => {
     ['unlock', 'unlock', 'unlock'],
   ] as const)('a failed %s keeps the view and shows the text', async (action, name, from) => {
     appStore.setState({ view: from });
-    core.handlers[name] = fail('主密码错误');
+    core.handlers[name] = fail('主密码错误', 'master_password_wrong');
     await expect(state()[action]('x')).resolves.toBeUndefined();
     await flush();
     expect(state()).toMatchObject({ view: from, error: '主密码错误' });
@@ -125,10 +126,10 @@ describe('setupPassword and unlock', () => {
 
   it('a damaged master-password record is flagged for the way out; a later unlock clears the flag', async () => {
     appStore.setState({ view: 'unlock' });
-    core.handlers.unlock = fail('主密码记录已损坏');
+    core.handlers.unlock = fail('主密码记录已损坏', 'vault_damaged');
     await state().unlock('any');
     expect(state()).toMatchObject({ view: 'unlock', error: '主密码记录已损坏', vaultDamaged: true });
-    core.handlers.unlock = fail('主密码错误');
+    core.handlers.unlock = fail('主密码错误', 'master_password_wrong');
     await state().unlock('any');
     expect(state()).toMatchObject({ error: '主密码错误', vaultDamaged: false });
   });
@@ -142,7 +143,7 @@ describe('setupPassword and unlock', () => {
   });
 
   it('a store held by another copy reads as a sentence, not SQLite\'s text', async () => {
-    core.handlers.create_contact = fail('数据库错误: database is locked');
+    core.handlers.create_contact = fail('数据库错误: database is locked', 'busy');
     await state().createContact({ name: '甲' });
     expect(state().error).toBe('数据正被另一个 Kinloom 使用，请稍后再试');
   });
@@ -166,7 +167,7 @@ describe('setupPassword and unlock', () => {
 
   it('a successful unlock clears the text of the failed one before it', async () => {
     appStore.setState({ view: 'unlock' });
-    core.handlers.unlock = fail('主密码错误');
+    core.handlers.unlock = fail('主密码错误', 'master_password_wrong');
     await state().unlock('wrong');
     expect(state().error).toBe('主密码错误');
     core.handlers.unlock = () => null;
@@ -190,8 +191,8 @@ describe('lock', () => {
 
   it('captures nothing: a failure reaches the caller', async () => {
     appStore.setState({ view: 'main' });
-    core.handlers.lock = fail('Command lock not found');
-    await expect(state().lock()).rejects.toBe('Command lock not found');
+    core.handlers.lock = fail('Command lock not found', 'unknown_command');
+    await expect(state().lock()).rejects.toMatchObject({ message: 'Command lock not found' });
     expect(state()).toMatchObject({ view: 'main', error: null });
   });
 });
@@ -233,7 +234,7 @@ describe('changes and their reloads', () => {
   it.each(changes)('a failed %s shows its text and reloads nothing', async (action, arg, change, _reload, field) => {
     const old = [{ id: 'old' }];
     appStore.setState({ [field]: old });
-    core.handlers[change] = fail('应用已锁定');
+    core.handlers[change] = fail('应用已锁定', 'app_locked');
     await expect(run(action, arg)).resolves.toBe(false);
     expect(core.names()).toEqual([change]);
     expect(state()[field]).toBe(old);
@@ -276,7 +277,7 @@ describe('loads', () => {
     ['loadSettings', 'get_settings', 'settings'],
   ] as const)('%s replaces its field, or keeps it and shows the text on failure', async (action, name, field) => {
     const before = state()[field];
-    core.handlers[name] = fail('应用已锁定');
+    core.handlers[name] = fail('应用已锁定', 'app_locked');
     await state()[action]();
     expect(state()[field]).toBe(before);
     expect(state().error).toBe('应用已锁定');
@@ -325,8 +326,8 @@ describe('exportData', () => {
   });
 
   it('captures nothing: the failure reaches the caller and error stays empty', async () => {
-    core.handlers.export_data = fail('应用已锁定');
-    await expect(state().exportData()).rejects.toBe('应用已锁定');
+    core.handlers.export_data = fail('应用已锁定', 'app_locked');
+    await expect(state().exportData()).rejects.toMatchObject({ message: '应用已锁定', kind: 'app_locked' });
     expect(state().error).toBeNull();
   });
 });
@@ -402,9 +403,18 @@ describe('interactions of one contact', () => {
 });
 
 describe('takeError', () => {
-  it('hands the recorded text over and clears the banner', () => {
-    appStore.setState({ error: '数据库错误: x' });
-    expect(state().takeError()).toBe('数据库错误: x');
+  it('hands the recorded failure over with its kind and clears the banner', async () => {
+    core.handlers.create_contact = fail('未找到记录: x', 'not_found');
+    await state().createContact({ name: '甲' });
+    expect(state().takeError()).toEqual({ message: '未找到记录: x', kind: 'not_found' });
     expect(state().error).toBeNull();
+    expect(state().takeError()).toBeNull();
+  });
+
+  it('a reply that says the vault is locked takes the main view to the unlock screen at once', async () => {
+    appStore.setState({ view: 'main' });
+    core.handlers.get_contacts = fail('应用已锁定', 'app_locked');
+    await state().loadContacts();
+    expect(state()).toMatchObject({ view: 'unlock', error: null });
   });
 });

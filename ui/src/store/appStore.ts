@@ -2,8 +2,9 @@
 //
 // `appStore` is a vanilla zustand store (getState / setState / subscribe), so
 // actions and tests use it without rendering; `useAppStore(selector)`
-// (useAppStore.ts) is the hook components read it through. Screens never
-// call `commandClient` directly.
+// (useAppStore.ts) is the hook components read it through. Screens ask
+// through the store's actions and the features' own stores, which call
+// `commandClient`.
 // A selector must return something stored in the state (a field, an action),
 // never a freshly built object, or every read counts as a change.
 //
@@ -12,9 +13,9 @@
 // save) always resume. `lock` and `exportData` capture nothing.
 
 import { createStore } from 'zustand/vanilla';
-import { onHostFailure, onInFlightChange } from '../api/bridge';
+import { type CommandFailure, failureOf, onHostFailure, onInFlightChange, onLockedReply } from '../api/bridge';
 import { commandClient } from '../api/commandClient';
-import { MASTER_KEY_DAMAGED, userErrorText } from '../api/errorText';
+import { userErrorText } from '../api/errorText';
 import type {
   AppSettings,
   Contact,
@@ -39,6 +40,8 @@ export interface AppData {
   page: string;
   loading: boolean;
   error: string | null;
+  // The kind of the failure in `error`, when a command's failure put it there.
+  errorKind: string | null;
   contacts: Contact[];
   relations: Relation[];
   interactions: Interaction[];
@@ -64,8 +67,8 @@ export interface AppActions {
   init: () => Promise<void>;
   setPage: (page: string) => void;
   clearError: () => void;
-  // The recorded error, removed from the banner: a dialog shows it itself.
-  takeError: () => string | null;
+  // The recorded failure, removed from the banner: a dialog shows it itself.
+  takeError: () => CommandFailure | null;
   setupPassword: (password: string) => Promise<void>;
   unlock: (password: string) => Promise<void>;
   lock: () => Promise<void>;
@@ -105,6 +108,7 @@ export function initialAppData(): AppData {
     page: 'dashboard',
     loading: true,
     error: null,
+    errorKind: null,
     contacts: [],
     relations: [],
     interactions: [],
@@ -128,7 +132,10 @@ export const appStore = createStore<AppState>()((set, get) => {
       await step();
       return true;
     } catch (e) {
-      set({ error: errorText(e) });
+      const { kind } = failureOf(e);
+      // The locked reply has already taken the view to the unlock screen.
+      if (kind === 'app_locked' && get().view === 'unlock') return false;
+      set({ error: errorText(e), errorKind: kind });
       return false;
     }
   }
@@ -182,11 +189,11 @@ export const appStore = createStore<AppState>()((set, get) => {
       }
     },
 
-    clearError: () => set({ error: null }),
+    clearError: () => set({ error: null, errorKind: null }),
     takeError: () => {
-      const error = get().error;
-      set({ error: null });
-      return error;
+      const { error, errorKind } = get();
+      set({ error: null, errorKind: null });
+      return error === null ? null : { message: error, kind: errorKind ?? 'unknown' };
     },
 
     setupPassword: async (password) => {
@@ -202,7 +209,7 @@ export const appStore = createStore<AppState>()((set, get) => {
       try {
         await commandClient.unlock(password);
       } catch (e) {
-        set({ error: errorText(e), vaultDamaged: String(e) === MASTER_KEY_DAMAGED });
+        set({ error: errorText(e), vaultDamaged: failureOf(e).kind === 'vault_damaged' });
         return;
       }
       // A failed attempt before this one is no news on the main view.
@@ -310,6 +317,11 @@ export const appStore = createStore<AppState>()((set, get) => {
 });
 
 onInFlightChange((pending) => appStore.setState({ pending }));
+// The core locked itself (another copy changed the vault, a restore ran):
+// straight to the unlock screen rather than a refusal on every action.
+onLockedReply(() => {
+  if (appStore.getState().view === 'main') appStore.setState({ view: 'unlock', error: null, errorKind: null });
+});
 onHostFailure((text) => appStore.setState({ error: errorText(text) }));
 
 // Test helper: back to the state of a freshly opened document.

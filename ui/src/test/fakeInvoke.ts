@@ -1,8 +1,8 @@
 // A stand-in for the host's injected `invoke`: records every call and answers
 // from per-command handlers. A handler that throws makes the call reject with
-// the thrown value, as the core's error text would.
+// the thrown value (`fail` throws as the core's invoke rejects).
 
-import type { InvokeArgs } from '../api/bridge';
+import { commandError, type InvokeArgs } from '../api/bridge';
 
 export interface Call {
   name: string;
@@ -104,9 +104,11 @@ export function installFakeCore(overrides: Record<string, Handler> = {}, { inOrd
   return core;
 }
 
-export function fail(text: string): Handler {
+// A handler failing as the core does: its text, and its kind (a store
+// error unless named).
+export function fail(text: string, kind = 'database'): Handler {
   return () => {
-    throw text;
+    throw commandError(text, kind);
   };
 }
 

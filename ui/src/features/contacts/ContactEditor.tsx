@@ -31,7 +31,7 @@ export function ContactEditor({ contact, onClose }: ContactEditorProps) {
     if (saved) {
       await savePinyinEdit(pinyin, contact, form.name, idsBefore);
       onClose();
-    } else setFailure(failureText(takeError() ?? '', 'contact'));
+    } else setFailure(failureText(takeError(), 'contact'));
   };
 
   return (

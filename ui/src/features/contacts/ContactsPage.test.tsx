@@ -187,10 +187,10 @@ describe('ContactEditor', () => {
   });
 
   it.each([
-    ['数据库错误: disk I/O error', '保存失败，请重试'],
-    ['未找到记录: b', '这位联系人已被删除，请刷新后重试'],
-  ])('keeps the dialog and the input after a failed save (%s)', async (coreText, sentence) => {
-    core.handlers.create_contact = fail(coreText);
+    ['数据库错误: disk I/O error', 'database', '保存失败，请重试'],
+    ['未找到记录: b', 'not_found', '这位联系人已被删除，请刷新后重试'],
+  ])('keeps the dialog and the input after a failed save (%s)', async (coreText, kind, sentence) => {
+    core.handlers.create_contact = fail(coreText, kind);
     const root = await show();
     await click(root.querySelector('.add-button'));
     await type(field('name'), '王五');

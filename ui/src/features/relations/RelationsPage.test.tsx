@@ -145,7 +145,7 @@ describe('RelationDialog', () => {
   });
 
   it('keeps the dialog open with a sentence after a failed save', async () => {
-    core.handlers.create_relation = fail('数据库错误: FOREIGN KEY constraint failed');
+    core.handlers.create_relation = fail('数据库错误: FOREIGN KEY constraint failed', 'foreign_key');
     const root = await show();
     await click(root.querySelector('.add-button'));
     await choose(select('from_contact_id'), 'a');
