@@ -33,7 +33,6 @@ KINLOOM_TS_NAME(kinloom::ContactCadence, "ContactCadence");
 KINLOOM_TS_NAME(kinloom::Reminders, "Reminders");
 KINLOOM_TS_NAME(kinloom::GraphDepth, "1 | 2");
 KINLOOM_TS_NAME(kinloom::GraphPosition, "GraphPosition");
-KINLOOM_TS_NAME(kinloom::CalendarDay, "string");
 KINLOOM_TS_NAME(kinloom::db::PinyinEntry, "PinyinEntry");
 KINLOOM_TS_NAME(kinloom::db::ImportBatch, "ImportRecordsData");
 KINLOOM_TS_NAME(kinloom::db::ImportCounts, "ImportCounts");

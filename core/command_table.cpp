@@ -93,7 +93,7 @@ constexpr CommandRow kCommands[] = {
     row_as<Named<"StoredGraphLayout">, commands::get_graph_positions>({"get_graph_positions", kUnlocked, kRead}),
     row<commands::save_graph_positions, Arg<"fingerprint", std::string>, Arg<"positions", std::vector<GraphPosition>>>(
         {"save_graph_positions", kUnlocked, kWrite}),
-    row_as<Named<"Activity">, commands::get_activity, Arg<"today", std::optional<CalendarDay>>>(
+    row_as<Named<"Activity">, commands::get_activity, Arg<"today", std::optional<std::string>>>(
         {"get_activity", kUnlocked, kRead}),
     with_text<commands::import_records, read_import_args>(
         row<commands::import_records, Arg<"data", db::ImportBatch>, Arg<"dry_run", std::optional<bool>>>(

@@ -8,7 +8,7 @@ import sqlite3
 import threading
 import unittest
 
-from runner import StoreCase
+from runner import PASSWORD, Runner, StoreCase
 
 
 class TwoProcessesTest(StoreCase):
@@ -71,6 +71,19 @@ class TwoProcessesTest(StoreCase):
             self.assertEqual(conn.execute("SELECT COUNT(*) FROM contacts").fetchone()[0], 0)
         finally:
             conn.close()
+        for runner in (first, second):
+            self.assertEqual(runner.close(), 0)
+
+    def test_after_a_password_change_a_wipe_by_the_other_copy_still_locks(self):
+        first = self.start(setup=True)
+        first.ok("change_master_password", current=PASSWORD, new="另一个密码")
+        second = Runner(self.store)
+        self.assertEqual(second.ok("unlock", password="另一个密码"), None)
+        self.assertEqual(second.ok("wipe_all_data"), None)
+        self.assertEqual(first.call("create_contact", req={"name": "之后"}), {"err": "应用已锁定", "kind": "app_locked"})
+        # Whoever sets a password next finds no records of the first copy's.
+        self.assertEqual(second.ok("setup_master_password", password="新的"), None)
+        self.assertEqual(second.ok("get_contacts"), [])
         for runner in (first, second):
             self.assertEqual(runner.close(), 0)
         self.assert_sound()
