@@ -72,6 +72,7 @@ constexpr CommandRow kCommands[] = {
     row<commands::change_master_password, Arg<"current", std::string>, Arg<"new", std::string>>(
         {"change_master_password", kUnlocked, kWrite}),
     row<commands::start_over>({"start_over", kOpen, kWrite}),
+    row<commands::get_contact, Id>({"get_contact", kUnlocked, kRead}),
     row_as<Named<"SearchResults">, commands::search_all, Arg<"query", std::string>>({"search_all", kUnlocked, kRead}),
     row<commands::save_pinyin, Arg<"items", std::vector<db::PinyinEntry>>>({"save_pinyin", kUnlocked, kWrite}),
     row_as<std::vector<db::PinyinEntry>, commands::get_pinyin>({"get_pinyin", kUnlocked, kRead}),

@@ -143,6 +143,7 @@ export interface Commands {
   update_interaction: { args: { req: UpdateInteractionRequest }; reply: null };
   change_master_password: { args: { current: string; new: string }; reply: null };
   start_over: { args: NoArgs; reply: null };
+  get_contact: { args: { id: string }; reply: Contact };
   search_all: { args: { query: string }; reply: SearchResults };
   save_pinyin: { args: { items: PinyinEntry[] }; reply: null };
   get_pinyin: { args: NoArgs; reply: PinyinEntry[] };
@@ -184,6 +185,7 @@ export const READ_COMMANDS: readonly (keyof Commands)[] = [
   'get_settings',
   'export_data',
   'get_preferences',
+  'get_contact',
   'search_all',
   'get_pinyin',
   'get_contact_dates',

@@ -206,9 +206,6 @@ type ChangeCase = [
 ];
 
 const changes: ChangeCase[] = [
-  ['createContact', { name: '甲' }, 'create_contact', 'get_contacts', 'contacts'],
-  ['updateContact', { id: 'c1', name: '甲' }, 'update_contact', 'get_contacts', 'contacts'],
-  ['deleteContact', 'c1', 'delete_contact', 'get_contacts', 'contacts'],
   ['createRelation', { from_contact_id: 'a', to_contact_id: 'b' }, 'create_relation', 'get_relations', 'relations'],
   ['deleteRelation', 'r1', 'delete_relation', 'get_relations', 'relations'],
   ['createInteraction', { contact_id: 'a' }, 'create_interaction', 'get_interactions', 'interactions'],
@@ -260,6 +257,51 @@ describe('changes and their reloads', () => {
     const req = { id: 'c1', name: ' 甲 ', tags: 'a, ,b', avatar_color: '#007aff' };
     await state().updateContact(req);
     expect(core.calls[0].args).toEqual({ req });
+  });
+});
+
+describe('contact changes', () => {
+  const named = (id: string, name: string) => contact(id, name);
+  const names = () => state().contacts.map((c) => c.name);
+
+  it('a new contact takes its place by name from the reply alone', async () => {
+    appStore.setState({ contacts: [named('a', 'Bob'), named('b', 'alice'), named('c', '张三')] });
+    core.handlers.create_contact = () => named('n', 'Zed');
+    expect(await state().createContact({ name: 'Zed' })).toEqual(named('n', 'Zed'));
+    expect(core.names()).toEqual(['create_contact']);
+    expect(names()).toEqual(['Bob', 'Zed', 'alice', '张三']);
+  });
+
+  it('an edited contact is read again alone and moves to its new place', async () => {
+    appStore.setState({ contacts: [named('a', 'A'), named('b', 'B'), named('c', 'C')] });
+    core.handlers.get_contact = () => named('a', 'D');
+    expect(await state().updateContact({ id: 'a', name: 'D' })).toBe(true);
+    expect(core.names()).toEqual(['update_contact', 'get_contact']);
+    expect(names()).toEqual(['B', 'C', 'D']);
+  });
+
+  it('a deleted contact leaves the lists with its relations and interactions', async () => {
+    appStore.setState({
+      contacts: [named('a', 'A'), named('b', 'B')],
+      relations: [{ id: 'r1', from_contact_id: 'b', to_contact_id: 'a', relation_type: '', label: '', notes: '' }],
+      interactions: [{ id: 'i1', contact_id: 'a', interaction_type: '', content: '', date: '' }],
+    });
+    expect(await state().deleteContact('a')).toBe(true);
+    expect(core.names()).toEqual(['delete_contact']);
+    expect(names()).toEqual(['B']);
+    expect(state().relations).toEqual([]);
+    expect(state().interactions).toEqual([]);
+  });
+
+  it('a failed change leaves the list as it was and shows the text', async () => {
+    const before = [named('a', 'A')];
+    appStore.setState({ contacts: before });
+    core.handlers.create_contact = fail('数据库错误: disk I/O error');
+    expect(await state().createContact({ name: 'B' })).toBeNull();
+    core.handlers.get_contact = fail('未找到记录: a', 'not_found');
+    expect(await state().updateContact({ id: 'a', name: 'B' })).toBe(false);
+    expect(state().contacts).toBe(before);
+    expect(state().errorKind).toBe('not_found');
   });
 });
 

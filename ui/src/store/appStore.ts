@@ -73,8 +73,9 @@ export interface AppActions {
   unlock: (password: string) => Promise<void>;
   lock: () => Promise<void>;
   loadContacts: (options?: LoadOptions) => Promise<void>;
-  // The changes report whether they succeeded, so a dialog can stay open.
-  createContact: (req: CreateContactRequest) => Promise<boolean>;
+  // The changes report whether they succeeded, so a dialog can stay open;
+  // a create reports the new contact.
+  createContact: (req: CreateContactRequest) => Promise<Contact | null>;
   updateContact: (req: UpdateContactRequest) => Promise<boolean>;
   deleteContact: (id: string) => Promise<boolean>;
   loadRelations: () => Promise<void>;
@@ -234,12 +235,34 @@ export const appStore = createStore<AppState>()((set, get) => {
         set({ contacts: await askOnce('get_contacts', commandClient.getContacts, options?.asShown) }),
       );
     },
-    createContact: (req) =>
-      changeThenReload(() => commandClient.createContact(req), () => get().loadContacts()),
-    updateContact: (req) =>
-      changeThenReload(() => commandClient.updateContact(req), () => get().loadContacts()),
-    deleteContact: (id) =>
-      changeThenReload(() => commandClient.deleteContact(id), () => get().loadContacts()),
+    // One change updates the lists from what the core reports, never by
+    // reading the whole list again: at 100,000 contacts that is the
+    // difference between a frame and half a second.
+    createContact: async (req) => {
+      let created: Contact | null = null;
+      await capture(async () => {
+        created = await commandClient.createContact(req);
+      });
+      if (created) set({ contacts: withContact(get().contacts, created) });
+      return created;
+    },
+    updateContact: async (req) =>
+      capture(async () => {
+        await commandClient.updateContact(req);
+        const fresh = await commandClient.call('get_contact', { id: req.id });
+        set({ contacts: withContact(get().contacts, fresh) });
+      }),
+    deleteContact: async (id) =>
+      capture(async () => {
+        await commandClient.deleteContact(id);
+        // Its relations and interactions went with it in the store.
+        const { contacts, relations, interactions } = get();
+        set({
+          contacts: contacts.filter((c) => c.id !== id),
+          relations: relations.filter((r) => r.from_contact_id !== id && r.to_contact_id !== id),
+          interactions: interactions.filter((i) => i.contact_id !== id),
+        });
+      }),
 
     loadRelations: async () => {
       await capture(async () => set({ relations: await commandClient.getRelations() }));
@@ -323,6 +346,32 @@ onLockedReply(() => {
   if (appStore.getState().view === 'main') appStore.setState({ view: 'unlock', error: null, errorKind: null });
 });
 onHostFailure((text) => appStore.setState({ error: errorText(text) }));
+
+// The store's list order: by name, compared as the store compares text
+// (byte-wise UTF-8, which is code point order).
+function compareNames(a: string, b: string): number {
+  const x = [...a];
+  const y = [...b];
+  for (let i = 0; i < Math.min(x.length, y.length); i++) {
+    const d = (x[i].codePointAt(0) ?? 0) - (y[i].codePointAt(0) ?? 0);
+    if (d !== 0) return d;
+  }
+  return x.length - y.length;
+}
+
+// `contacts` with `contact` put in (replacing the one with its id) at its place by name.
+export function withContact(contacts: readonly Contact[], contact: Contact): Contact[] {
+  const rest = contacts.filter((c) => c.id !== contact.id);
+  let low = 0;
+  let high = rest.length;
+  while (low < high) {
+    const mid = (low + high) >> 1;
+    if (compareNames(rest[mid].name, contact.name) <= 0) low = mid + 1;
+    else high = mid;
+  }
+  rest.splice(low, 0, contact);
+  return rest;
+}
 
 // Test helper: back to the state of a freshly opened document.
 export function resetAppStore(): void {

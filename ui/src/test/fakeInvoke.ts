@@ -18,6 +18,12 @@ export interface FakeCore {
   uninstall: () => void;
 }
 
+// A contact as the core gives it, the fields not named empty.
+function contactOf(fields: Record<string, unknown>): Record<string, unknown> {
+  const empty = { name: '', phone: '', email: '', company: '', position: '', tags: '', notes: '' };
+  return { ...empty, avatar_color: '#007aff', created_at: '', updated_at: '', ...fields };
+}
+
 // Answers of a freshly set-up, unlocked core with nothing stored.
 export function defaultHandlers(): Record<string, Handler> {
   return {
@@ -38,7 +44,8 @@ export function defaultHandlers(): Record<string, Handler> {
     }),
     get_settings: () => ({ auto_lock_minutes: 5, default_relation_type: '朋友' }),
     save_settings: () => null,
-    create_contact: () => ({}),
+    create_contact: (args) => contactOf({ id: 'new', ...(args.req as object) }),
+    get_contact: (args) => contactOf({ id: String(args.id) }),
     update_contact: () => null,
     delete_contact: () => null,
     create_relation: () => ({}),

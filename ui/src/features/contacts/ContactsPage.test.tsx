@@ -135,7 +135,7 @@ describe('ContactEditor', () => {
     expect(dialog()).not.toBeNull();
   });
 
-  it('creates with all eight fields as typed, then reloads and closes', async () => {
+  it('creates with all eight fields as typed, shows it without reading the list again, and closes', async () => {
     const root = await show();
     await click(root.querySelector('.add-button'));
     expect(field('tags')?.placeholder).toBe('朋友,同事,VIP');
@@ -157,8 +157,9 @@ describe('ContactEditor', () => {
         },
       },
     ]);
-    expect(sent('get_contacts').length).toBe(loads + 1);
+    expect(sent('get_contacts').length).toBe(loads);
     expect(dialog()).toBeNull();
+    expect(appStore.getState().contacts.map((c) => c.name)).toContain(' 李四 ');
   });
 
   it('edits a contact from its pencil, keeping its colour', async () => {
