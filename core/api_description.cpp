@@ -16,7 +16,6 @@ enum class Form {
     Record,   // every column; the times the core keeps are carried, never required
     Create,   // the caller's columns, optional ones optional
     Update,   // the key, then the caller's columns as for a create
-    Rewrite,  // the key, then every caller's column, all required
 };
 
 template <const auto& table>
@@ -36,9 +35,6 @@ void write_interface(std::string& out, std::string_view name, Form form) {
             case Form::Update:
                 if (by_core && !key) continue;
                 optional = column.given == Given::Optional;
-                break;
-            case Form::Rewrite:
-                if (by_core && !key) continue;
                 break;
         }
         out.append("  ").append(column.key).append(optional ? "?: " : ": ").append("string;\n");
@@ -107,10 +103,9 @@ std::string document_api_text() {
     write_interface<kContactsTable>(out, "CreateContactRequest", Form::Create);
     write_interface<kContactsTable>(out, "UpdateContactRequest", Form::Update);
     write_interface<kRelationsTable>(out, "CreateRelationRequest", Form::Create);
-    out.append("// An edit sends the whole record; every key is required.\n");
-    write_interface<kRelationsTable>(out, "UpdateRelationRequest", Form::Rewrite);
+    write_interface<kRelationsTable>(out, "UpdateRelationRequest", Form::Update);
     write_interface<kInteractionsTable>(out, "CreateInteractionRequest", Form::Create);
-    write_interface<kInteractionsTable>(out, "UpdateInteractionRequest", Form::Rewrite);
+    write_interface<kInteractionsTable>(out, "UpdateInteractionRequest", Form::Update);
     write_commands(out);
     return out;
 }

@@ -88,14 +88,13 @@ export interface CreateRelationRequest {
   notes?: string;
 }
 
-// An edit sends the whole record; every key is required.
 export interface UpdateRelationRequest {
   id: string;
   from_contact_id: string;
   to_contact_id: string;
-  relation_type: string;
-  label: string;
-  notes: string;
+  relation_type?: string;
+  label?: string;
+  notes?: string;
 }
 
 export interface CreateInteractionRequest {
@@ -108,9 +107,9 @@ export interface CreateInteractionRequest {
 export interface UpdateInteractionRequest {
   id: string;
   contact_id: string;
-  interaction_type: string;
-  content: string;
-  date: string;
+  interaction_type?: string;
+  content?: string;
+  date?: string;
 }
 
 type NoArgs = Record<string, never>;

@@ -206,10 +206,7 @@ type ChangeCase = [
 ];
 
 const changes: ChangeCase[] = [
-  ['createRelation', { from_contact_id: 'a', to_contact_id: 'b' }, 'create_relation', 'get_relations', 'relations'],
-  ['deleteRelation', 'r1', 'delete_relation', 'get_relations', 'relations'],
   ['createInteraction', { contact_id: 'a' }, 'create_interaction', 'get_interactions', 'interactions'],
-  ['updateRelation', { id: 'r1', from_contact_id: 'a', to_contact_id: 'b', relation_type: '', label: '', notes: '' }, 'update_relation', 'get_relations', 'relations'],
   ['updateInteraction', { id: 'i1', contact_id: 'a', interaction_type: '', content: '', date: '' }, 'update_interaction', 'get_interactions', 'interactions'],
   ['deleteInteraction', 'i1', 'delete_interaction', 'get_interactions', 'interactions'],
 ];
@@ -257,6 +254,29 @@ describe('changes and their reloads', () => {
     const req = { id: 'c1', name: ' 甲 ', tags: 'a, ,b', avatar_color: '#007aff' };
     await state().updateContact(req);
     expect(core.calls[0].args).toEqual({ req });
+  });
+});
+
+describe('relation changes', () => {
+  const relation = (id: string, label = '') => ({ id, from_contact_id: 'a', to_contact_id: 'b', relation_type: '朋友', label, notes: '', created_at: '' });
+
+  it('a new relation comes first, an edit keeps its place, a delete removes it; nothing is read again', async () => {
+    appStore.setState({ relations: [relation('r2'), relation('r1')] });
+    core.handlers.create_relation = () => relation('r3');
+    expect(await state().createRelation({ from_contact_id: 'a', to_contact_id: 'b' })).toBe(true);
+    const { created_at: _, ...edit } = relation('r2', '新的');
+    expect(await state().updateRelation(edit)).toBe(true);
+    expect(await state().deleteRelation('r1')).toBe(true);
+    expect(core.names()).toEqual(['create_relation', 'update_relation', 'delete_relation']);
+    expect(state().relations).toEqual([relation('r3'), relation('r2', '新的')]);
+  });
+
+  it('a failed change leaves the list as it was', async () => {
+    const before = [relation('r1')];
+    appStore.setState({ relations: before });
+    core.handlers.delete_relation = fail('应用已锁定', 'app_locked');
+    expect(await state().deleteRelation('r1')).toBe(false);
+    expect(state().relations).toBe(before);
   });
 });
 

@@ -80,7 +80,8 @@ export interface AppActions {
   deleteContact: (id: string) => Promise<boolean>;
   loadRelations: () => Promise<void>;
   createRelation: (req: CreateRelationRequest) => Promise<boolean>;
-  updateRelation: (req: UpdateRelationRequest) => Promise<boolean>;
+  // The dialog sends the whole record, so the list takes it as it is.
+  updateRelation: (req: Required<UpdateRelationRequest>) => Promise<boolean>;
   deleteRelation: (id: string) => Promise<boolean>;
   loadInteractions: (contactId?: string | null) => Promise<void>;
   createInteraction: (req: CreateInteractionRequest) => Promise<boolean>;
@@ -267,12 +268,23 @@ export const appStore = createStore<AppState>()((set, get) => {
     loadRelations: async () => {
       await capture(async () => set({ relations: await commandClient.getRelations() }));
     },
+    // The newest relation comes first, as the core lists them; an edit keeps
+    // the creation time, so its place.
     createRelation: (req) =>
-      changeThenReload(() => commandClient.createRelation(req), () => get().loadRelations()),
+      capture(async () => {
+        const created = await commandClient.createRelation(req);
+        set({ relations: [created, ...get().relations] });
+      }),
     updateRelation: (req) =>
-      changeThenReload(() => commandClient.updateRelation(req), () => get().loadRelations()),
+      capture(async () => {
+        await commandClient.updateRelation(req);
+        set({ relations: get().relations.map((r) => (r.id === req.id ? { ...r, ...req } : r)) });
+      }),
     deleteRelation: (id) =>
-      changeThenReload(() => commandClient.deleteRelation(id), () => get().loadRelations()),
+      capture(async () => {
+        await commandClient.deleteRelation(id);
+        set({ relations: get().relations.filter((r) => r.id !== id) });
+      }),
 
     // The core answers for one contact (all of its records) or the latest of all.
     loadInteractions: async (contactId) => {

@@ -48,7 +48,7 @@ export function defaultHandlers(): Record<string, Handler> {
     get_contact: (args) => contactOf({ id: String(args.id) }),
     update_contact: () => null,
     delete_contact: () => null,
-    create_relation: () => ({}),
+    create_relation: (args) => ({ id: 'new', relation_type: '朋友', label: '', notes: '', created_at: '', ...(args.req as object) }),
     delete_relation: () => null,
     create_interaction: () => ({}),
     delete_interaction: () => null,
