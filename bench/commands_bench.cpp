@@ -146,9 +146,15 @@ Notebook& notebook() {
         n.state->set_data_key(kinloom::DataKey(key));
         n.state->db.with_connection([](sqlite3* conn) { fill_pinyin(conn); });
         if (at_rest()) {
-            // The same notebook in a plain file, on a connection set up as the store's is.
+            // The same notebook in a plain file, on a connection set up as the store's is;
+            // made by VACUUM INTO as the encrypted copy is, so both are laid out alike.
             const fs::path plain = folder / "plain.db";
-            fs::copy_file(source, plain);
+            sqlite3* from = nullptr;
+            sqlite3_open_v2(source, &from, SQLITE_OPEN_READONLY, nullptr);
+            const std::string vacuum = "VACUUM INTO '" + plain.string() + "'";
+            if (sqlite3_exec(from, vacuum.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+                die("cannot copy the notebook");
+            sqlite3_close(from);
             if (sqlite3_open_v2(plain.c_str(), &n.plain, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
                 die("cannot open the plain copy");
             sqlite3_exec(n.plain,

@@ -7,6 +7,7 @@
 #include "db/contact_search.hpp"
 #include "db/database.hpp"
 #include "error.hpp"
+#include "host_services.hpp"
 #include "vault/secret.hpp"
 
 namespace kinloom {
@@ -14,8 +15,9 @@ namespace kinloom {
 // The 32-byte data key, wiped when it is destroyed or replaced.
 using DataKey = vault::SecretBytes<32>;
 
-// The only state kept between commands: the store and the lock state.
-// The two locks are never held together.
+// What the core keeps between commands: the store, the lock state, the
+// caches of the commands that need one, and the window's host when there
+// is one. The two locks are never held together.
 class AppState {
 public:
     explicit AppState(Database database) : db(std::move(database)) {}
@@ -30,6 +32,8 @@ public:
     // Set when this session's unlock encrypted a store from before
     // encryption; take_read_notice tells it once.
     bool store_encrypted_notice = false;
+    // The window's file work for its own commands; none in the headless runner.
+    HostServices* host = nullptr;
 
     // Lock state. Absent key means locked.
     void lock();

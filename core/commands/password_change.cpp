@@ -42,9 +42,12 @@ Status change_master_password(AppState& state, const std::string& current, const
     auto wrapped = crypto::encrypt_data_key(data_key->bytes(), wrapping->span());
     if (!wrapped) return std::unexpected(std::move(wrapped.error()));
 
-    const std::string salt_text = vault::base64::encode_padded(salt);
-    if (auto ok = state.db.save_master_key(salt_text, *verifier, *wrapped); !ok) return ok;
-    state.set_data_key(*data_key, MasterKeyRow{salt_text, *verifier, *wrapped});
+    MasterKeyRow rewrapped{vault::base64::encode_padded(salt), *verifier, *wrapped};
+    if (auto ok = state.db.save_master_key(rewrapped.salt, rewrapped.verifier, rewrapped.encrypted_data_key); !ok)
+        return ok;
+    // Unlocked against the new record, so another copy's wipe or new password
+    // is noticed exactly as after an unlock.
+    state.set_data_key(*data_key, rewrapped);
     return {};
 }
 

@@ -25,7 +25,8 @@ namespace kinloom {
 using MasterKeyRow = db::VaultRecord;
 
 // The one connection to the store file. Every operation holds the lock for
-// its whole duration; statements commit one by one, with no transactions.
+// its whole duration; a statement commits on its own unless an operation
+// runs several in one transaction (transaction.hpp).
 //
 // The store is encrypted with the data key, so it is opened only at the
 // first unlock (open_keyed); until then the Database knows its path only.
@@ -73,6 +74,7 @@ public:
 
     // Contacts
     Result<Contact> create_contact(const CreateContactRequest& req);
+    Result<Contact> get_contact(std::string_view id);
     Status update_contact(const UpdateContactRequest& req);
     Status delete_contact(std::string_view id);
 

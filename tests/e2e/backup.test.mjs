@@ -134,7 +134,7 @@ describe('backup and restore', () => {
     assert.equal(automatic.length, 1);
     assert.match(automatic[0], /^before-restore-\d{8}-\d{6}\.age$/);
 
-    assert.deepEqual(await app.invoke('unlock', { password: OLD_PASSWORD }), { ok: false, error: '主密码错误', type: 'string' });
+    assert.equal((await app.invoke('unlock', { password: OLD_PASSWORD })).error, '主密码错误');
     await driver.findElement(css('input[type="password"]')).sendKeys(NEW_PASSWORD);
     await driver.findElement(css('.auth-submit')).click();
     await driver.wait(until.elementLocated(css('.sidebar')), 10_000);

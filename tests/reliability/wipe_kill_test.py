@@ -104,7 +104,7 @@ class WipeKillTest(StoreCase):
             else:
                 outcomes["wiped"] += 1
                 self.assertIsNone(now, "round %d: a half-wiped notebook" % round_)
-                self.assertEqual(answer, {"err": "主密码未设置"}, "round %d" % round_)
+                self.assertEqual(answer, {"err": "主密码未设置", "kind": "master_password_not_set"}, "round %d" % round_)
             self.assertEqual(after.close(), 0)
             shutil.rmtree(os.path.dirname(store))
         print("wipe %.2f s; %r" % (duration, outcomes))
