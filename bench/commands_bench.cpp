@@ -583,7 +583,8 @@ std::string search_after_change() {
 }
 
 std::string floor_search_after_change() {
-    touch_store();
+    // The change goes to the connection the floor reads (at rest: the plain copy's).
+    floor_connection([](sqlite3* conn) { sqlite3_exec(conn, kTouchSql, nullptr, nullptr, nullptr); });
     return floor_search({"王伟"});
 }
 

@@ -44,8 +44,10 @@ public:
     void set_data_key(const DataKey& key, const MasterKeyRow& row);
 
     // False when the vault row this state unlocked against is gone or
-    // replaced (another copy of the program wiped the notebook or set a new
-    // password); true otherwise, and when unlocked without a row.
+    // replaced, or the store file itself was replaced (another copy of the
+    // program wiped the notebook, set a new password or restored a backup);
+    // the store is then closed, to be opened afresh by the next unlock. True
+    // otherwise, and when unlocked without a row.
     bool vault_unchanged();
 
 private:

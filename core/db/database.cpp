@@ -144,9 +144,19 @@ Status Database::open_locked(db::RawKey key, const BeforeEncrypting& before, boo
     if (auto ok = db::migrate(raw); !ok) return ok;
     db::make_private(file_);
     conn_.reset(opened->release());
+    struct stat st {};
+    if (file_.plain && ::stat(path.c_str(), &st) == 0) open_file_ = {st.st_dev, st.st_ino};
     open_key_ = std::make_unique<std::array<std::uint8_t, 32>>();
     std::copy(key.begin(), key.end(), open_key_->begin());
     return {};
+}
+
+bool Database::same_file() {
+    auto guard = hold();
+    if (!conn_ || !file_.plain) return true;
+    struct stat st {};
+    if (::stat(file_.path.c_str(), &st) != 0) return false;
+    return open_file_ == std::pair<std::uint64_t, std::uint64_t>{st.st_dev, st.st_ino};
 }
 
 std::optional<std::array<std::uint8_t, 32>> Database::key_in_use() {

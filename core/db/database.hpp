@@ -58,6 +58,9 @@ public:
 
     // Closes the connection (the -wal folded in); the next open_keyed opens again.
     void close();
+    // False when the open store's file is no longer the one at its path
+    // (another copy of the program restored a backup or started over).
+    bool same_file();
     // Replaces the store file by `fresh` (a finished, synced, keyed store
     // file) in one rename, with the connection closed around it; reopens with `key`.
     Status replace_file(const std::string& fresh, db::RawKey key);
@@ -134,6 +137,8 @@ private:
     db::StoreFile file_;
     Connection conn_;
     std::unique_ptr<std::array<std::uint8_t, 32>> open_key_;
+    // The open file's identity (device, inode).
+    std::pair<std::uint64_t, std::uint64_t> open_file_{};
     std::unique_ptr<std::mutex> mutex_;
     // The vault of a store that is not a file (":memory:"), kept in memory.
     std::optional<MasterKeyRow> memory_vault_;

@@ -87,6 +87,23 @@ class TwoProcessesTest(StoreCase):
             self.assertEqual(runner.close(), 0)
         self.assertEqual(integrity(self.store, "新的"), (["ok"], []))
 
+    def test_a_restore_by_one_copy_locks_the_other_which_then_sees_the_restored_notebook(self):
+        first = self.start(setup=True)
+        first.ok("create_contact", req={"name": "备份里的"})
+        backup = os.path.join(self.dir, "b.age")
+        self.assertEqual(first.ok("backup_store", path=backup, passphrase="备份口令"), None)
+        first.ok("create_contact", req={"name": "备份之后"})
+        second = self.start()
+        self.assertEqual(second.ok("restore_store", path=backup, passphrase="备份口令")["contacts"], 1)
+        # The first copy's store file was replaced under it: it locks rather
+        # than write into the file that is gone.
+        self.assertEqual(first.call("create_contact", req={"name": "之后"}), {"err": "应用已锁定", "kind": "app_locked"})
+        self.assertEqual(first.ok("unlock", password=PASSWORD), None)
+        self.assertEqual([c["name"] for c in first.ok("get_contacts")], ["备份里的"])
+        for runner in (first, second):
+            self.assertEqual(runner.close(), 0)
+        self.assert_sound()
+
     def hold_write_lock(self):
         blocker = keyed_store.connect(self.store, PASSWORD)
         blocker.execute("BEGIN IMMEDIATE")
