@@ -55,6 +55,9 @@ std::string vault_stamp(const std::string& store_path) {
 Result<Database> Database::open(const std::string& path) { return prepare(path, false); }
 
 Result<Database> Database::prepare(const std::string& path, bool keyed_by_caller) {
+    // SQLCipher registers its exit handler at initialisation: done before any
+    // Database exists, it runs after the last Database (a static's too) is gone.
+    sqlite3_initialize();
     auto file = db::prepare_store_file(path);
     if (!file) return std::unexpected(std::move(file.error()));
     if (file->plain) {
