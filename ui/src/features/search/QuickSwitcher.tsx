@@ -1,9 +1,9 @@
 import type { JSX } from 'preact';
 import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
-import { commandClient } from '../../api/commandClient';
 import type { SearchResults } from '../../api/types';
 import { UNKNOWN_NAME } from '../../components';
 import { appStore, errorText } from '../../store/appStore';
+import { searchAll, warmSearch } from '../../store/reads';
 import { useAppStore } from '../../store/useAppStore';
 import { openPerson } from './openPerson';
 import './quickSwitcher.css';
@@ -50,8 +50,7 @@ export function QuickSwitcher({ onClose }: QuickSwitcherProps) {
   useEffect(() => {
     input.current?.focus();
     if (appStore.getState().contacts.length === 0) void appStore.getState().loadContacts();
-    // The empty query has the core read the notebook before the first keystroke.
-    commandClient.call('search_all', { query: '' }).catch(() => {});
+    warmSearch();
   }, []);
 
   useEffect(() => {
@@ -60,8 +59,7 @@ export function QuickSwitcher({ onClose }: QuickSwitcherProps) {
       setResults(EMPTY);
       return;
     }
-    commandClient
-      .call('search_all', { query })
+    searchAll(query)
       .then((found) => {
         // Only the answer to the latest text counts.
         if (serial !== asked.current) return;
