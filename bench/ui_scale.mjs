@@ -494,7 +494,7 @@ if (runGraph) {
       const picker = await driver.findElement(css('[aria-label="中心联系人"]'));
       await picker.sendKeys(Key.chord(Key.CONTROL, 'a'));
       await picker.sendKeys(name);
-      await driver.wait(until.elementLocated(css('.graph-picker-item')), 20_000).click();
+      await driver.wait(until.elementLocated(css('.contact-choice')), 20_000).click();
       await waitFor(async () => (await measures(driver, 'graph-centre')).length > 0, 'the centred view', 20_000);
       return (await measures(driver, 'graph-centre'))[0];
     };

@@ -11,6 +11,7 @@
 #include "commands/pinyin.hpp"
 #include "commands/preferences.hpp"
 #include "commands/read_notice.hpp"
+#include "commands/relation_page.hpp"
 #include "commands/reminders.hpp"
 #include "commands/search.hpp"
 
@@ -91,6 +92,7 @@ constexpr CommandRow kCommands[] = {
     {"backup_store", kUnlocked, run<commands::backup_store, Path, Passphrase>},
     {"restore_store", kUnlocked, run<commands::restore_store, Path, Passphrase>},
     {"inspect_backup", kUnlocked, run<commands::inspect_backup, Path, Passphrase>},
+    {"get_relation_page", kUnlocked, run<commands::get_relation_page, Arg<"page", std::optional<std::int64_t>>>},
 };
 
 }  // namespace

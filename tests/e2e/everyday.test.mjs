@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { By, Key, until } from 'selenium-webdriver';
 import { startSession, waitFor } from './lib/session.mjs';
-import { clickButton, texts } from './lib/page.mjs';
+import { chooseContact, clickButton, contactChoices, texts } from './lib/page.mjs';
 
 const PASSWORD = 'first-password-1';
 const css = (selector) => By.css(selector);
@@ -163,8 +163,8 @@ describe('the first hour', () => {
     await openPage(driver, '关系网');
     await driver.findElement(css('.add-button')).click();
     await dialogShown(driver, 'step 4');
-    const options = await texts(driver, 'select[name="from_contact_id"] option');
-    assert.ok(options.includes('张三（星河）') && options.includes('张三（138）'), JSON.stringify(options));
+    const options = await contactChoices(driver, 'from_contact_id');
+    assert.ok(options.includes('张三 星河') && options.includes('张三 138'), JSON.stringify(options));
     await driver.switchTo().activeElement().sendKeys(Key.ESCAPE);
 
     // The contact is deleted behind the editor's back: the dialog stays with what was typed.
@@ -218,7 +218,7 @@ describe('the first hour', () => {
       await ok(app, 'create_interaction', { req: { contact_id: b.id, date: `2026-11-${String((i % 28) + 1).padStart(2, '0')}` } });
     }
     await openPage(driver, '互动记录');
-    await choose(driver, 'contact_filter', '张三（星河）');
+    await chooseContact(driver, 'contact_filter', '星河', '张三 星河');
     await waitForTexts(driver, '.interaction-content', ['很久以前'], 'the old record');
     await driver.findElement(css('.edit-glyph')).click();
     assert.equal(await driver.findElement(css('.dialog-title')).getText(), '编辑互动');

@@ -7,6 +7,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { By, Key, until } from 'selenium-webdriver';
 import { startSession, waitFor } from './lib/session.mjs';
+import { chooseContact, contactChoices } from './lib/page.mjs';
 
 const PASSWORD = 'correct-horse-battery-1';
 
@@ -195,9 +196,9 @@ describe('the working pages', () => {
     await driver.findElement(css('.add-button')).click();
     await driver.wait(until.elementLocated(css('[role="dialog"]')), 5000);
     assert.equal(await dialogField(driver, 'relation_type').getAttribute('value'), '朋友');
-    await choose(driver, 'from_contact_id', '张三');
-    assert.deepEqual(await texts(driver, '[role="dialog"] select[name="to_contact_id"] option'), ['选择联系人', '李四']);
-    await choose(driver, 'to_contact_id', '李四');
+    await chooseContact(driver, 'from_contact_id', '张三');
+    assert.deepEqual(await contactChoices(driver, 'to_contact_id'), ['李四']);
+    await chooseContact(driver, 'to_contact_id', 'ls', '李四');
     await choose(driver, 'relation_type', '合作伙伴');
     await dialogField(driver, 'notes').sendKeys('一起创业');
     await saveDialog(driver);
@@ -232,7 +233,7 @@ describe('the working pages', () => {
       await driver.findElement(css('.add-button')).click();
       await driver.wait(until.elementLocated(css('[role="dialog"]')), 5000);
       assert.equal(await dialogField(driver, 'date').getAttribute('value'), today);
-      await choose(driver, 'contact_id', who);
+      await chooseContact(driver, 'contact_id', who);
       await choose(driver, 'interaction_type', type);
       if (content) await dialogField(driver, 'content').sendKeys(content);
       await saveDialog(driver);
@@ -242,10 +243,10 @@ describe('the working pages', () => {
     assert.deepEqual(await texts(driver, '.interaction-content'), ['聊项目']);
     assert.deepEqual(await texts(driver, '.interaction-date'), [today, today]);
 
-    await choose(driver, 'contact_filter', '李四');
+    await chooseContact(driver, 'contact_filter', '李四');
     await waitForTexts(driver, '.interaction-name', ['李四'], 'the filtered log');
     assert.deepEqual(await texts(driver, '.interaction-type'), ['聚餐']);
-    await choose(driver, 'contact_filter', '所有联系人');
+    await chooseContact(driver, 'contact_filter', '', '所有联系人');
     await waitFor(async () => (await texts(driver, '.interaction-name')).length === 2, 'the whole log again');
   });
 

@@ -86,6 +86,8 @@ export interface Commands {
   // One contact's relations, both ways, newest first.
   get_contact_relations: { args: { contactId: string }; reply: Relation[] };
   get_contact_timeline: { args: { contactId: string; page?: number }; reply: ContactTimeline<Interaction> };
+  // The relations list a page at a time, in get_relations' order.
+  get_relation_page: { args: { page?: number }; reply: RelationPage };
   // contactId null: the whole map; depth is 1 or 2.
   get_graph: { args: { contactId: string | null; depth: 1 | 2 }; reply: GraphData };
   get_graph_positions: { args: NoArgs; reply: StoredGraphLayout };
@@ -114,6 +116,13 @@ export interface Commands {
   upload_backup_discard: { args: NoArgs; reply: null };
   inspect_uploaded_backup: { args: { passphrase: string }; reply: BackupCounts };
   restore_uploaded_backup: { args: { passphrase: string }; reply: BackupCounts };
+}
+
+export interface RelationPage {
+  total: number;
+  page: number;
+  page_size: number;
+  relations: Relation[];
 }
 
 export interface BackupCounts {

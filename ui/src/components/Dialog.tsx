@@ -1,6 +1,7 @@
 import type { ComponentChildren } from 'preact';
 import { useEffect, useRef } from 'preact/hooks';
 import { Glyph } from './icons';
+import { useOnce } from './useOnce';
 
 // What a failed save left to show: a sentence to act on and the core's own text.
 export interface DialogFailure {
@@ -12,7 +13,9 @@ interface DialogProps {
   title: string;
   width: number;
   onClose: () => void;
-  onSave: () => void;
+  // A returned promise keeps the save button off (and Enter ignored) until it
+  // settles: one click, one save.
+  onSave: () => unknown;
   // Enter saves only when this holds; absent means always.
   canSave?: boolean;
   failure?: DialogFailure | null;
@@ -47,8 +50,10 @@ export function Dialog({
   children,
 }: DialogProps) {
   const panel = useRef<HTMLDivElement>(null);
-  const keys = useRef({ onClose, onSave, canSave });
-  keys.current = { onClose, onSave, canSave: canSave && !saveDisabled };
+  const { busy, once } = useOnce();
+  const save = () => void once(onSave);
+  const keys = useRef({ onClose, onSave: save, canSave });
+  keys.current = { onClose, onSave: save, canSave: canSave && !saveDisabled };
 
   useEffect(() => {
     const root = panel.current;
@@ -105,7 +110,7 @@ export function Dialog({
           {failure && (
             <div class="dialog-failure" role="alert">
               <div class="dialog-failure-sentence">{failure.sentence}</div>
-              <div class="dialog-failure-details">{failure.details}</div>
+              {failure.details !== '' && <div class="dialog-failure-details">{failure.details}</div>}
             </div>
           )}
         </div>
@@ -113,7 +118,13 @@ export function Dialog({
           <button type="button" class="button-cancel" onClick={onClose}>
             取消
           </button>
-          <button type="button" class="button-save" onClick={onSave} disabled={saveDisabled}>
+          <button
+            type="button"
+            class="button-save"
+            onClick={save}
+            disabled={Boolean(saveDisabled) || busy}
+            aria-busy={busy || undefined}
+          >
             {saveLabel ?? '保存'}
           </button>
         </div>

@@ -27,8 +27,11 @@ describe('initial state', () => {
       loading: true,
       error: null,
       contacts: [],
-      relations: [],
+      relationTotal: null,
+      relationPages: new Map(),
+      relationPageSize: 0,
       interactions: [],
+      interactionsLoaded: false,
       interactionFilter: null,
       dashboard: null,
       settings: { auto_lock_minutes: 5, default_relation_type: '朋友' },
@@ -69,7 +72,7 @@ describe('setPage', () => {
   it.each([
     ['dashboard', ['get_dashboard', 'get_contacts']],
     ['contacts', ['get_contacts']],
-    ['relations', ['get_relations', 'get_contacts']],
+    ['relations', ['get_relation_page', 'get_contacts']],
     ['interactions', ['get_interactions', 'get_contacts']],
     ['settings', ['get_settings']],
     ['nowhere', []],
@@ -201,17 +204,14 @@ type ChangeCase = [
   arg: unknown,
   change: string,
   reload: string,
-  field: 'contacts' | 'relations' | 'interactions',
+  field: 'contacts' | 'interactions',
 ];
 
 const changes: ChangeCase[] = [
   ['createContact', { name: '甲' }, 'create_contact', 'get_contacts', 'contacts'],
   ['updateContact', { id: 'c1', name: '甲' }, 'update_contact', 'get_contacts', 'contacts'],
   ['deleteContact', 'c1', 'delete_contact', 'get_contacts', 'contacts'],
-  ['createRelation', { from_contact_id: 'a', to_contact_id: 'b' }, 'create_relation', 'get_relations', 'relations'],
-  ['deleteRelation', 'r1', 'delete_relation', 'get_relations', 'relations'],
   ['createInteraction', { contact_id: 'a' }, 'create_interaction', 'get_interactions', 'interactions'],
-  ['updateRelation', { id: 'r1', from_contact_id: 'a', to_contact_id: 'b', relation_type: '', label: '', notes: '' }, 'update_relation', 'get_relations', 'relations'],
   ['updateInteraction', { id: 'i1', contact_id: 'a', interaction_type: '', content: '', date: '' }, 'update_interaction', 'get_interactions', 'interactions'],
   ['deleteInteraction', 'i1', 'delete_interaction', 'get_interactions', 'interactions'],
 ];
@@ -262,6 +262,55 @@ describe('changes and their reloads', () => {
   });
 });
 
+const relationPage = (page: number, ids: string[], total = 450) => ({
+  total,
+  page,
+  page_size: 200,
+  relations: ids.map((id) => ({ id })),
+});
+
+describe('the relations list, a page at a time', () => {
+  it('reads the first page and the count, then each page once however often it is asked for', async () => {
+    core.handlers.get_relation_page = (args) => relationPage((args as { page: number }).page, ['r']);
+    await state().loadRelations();
+    expect(core.calls).toEqual([{ name: 'get_relation_page', args: { page: 0 } }]);
+    expect(state()).toMatchObject({ relationTotal: 450, relationPageSize: 200 });
+    await Promise.all([state().loadRelationPage(2), state().loadRelationPage(2), state().loadRelationPage(0)]);
+    expect(core.calls.map((c) => c.args)).toEqual([{ page: 0 }, { page: 2 }]);
+    expect([...state().relationPages.keys()]).toEqual([0, 2]);
+  });
+
+  it.each([
+    ['createRelation', { from_contact_id: 'a', to_contact_id: 'b' }, 'create_relation'],
+    ['updateRelation', { id: 'r1', from_contact_id: 'a', to_contact_id: 'b', relation_type: '', label: '', notes: '' }, 'update_relation'],
+    ['deleteRelation', 'r1', 'delete_relation'],
+  ] as const)('%s reads the list again from its first page, dropping the others', async (action, arg, change) => {
+    appStore.setState({ relationTotal: 450, relationPages: new Map([[0, []], [1, []]]) });
+    core.handlers.get_relation_page = () => relationPage(0, ['new'], 451);
+    await run(action, arg);
+    expect(core.names()).toEqual([change, 'get_relation_page']);
+    expect(state().relationTotal).toBe(451);
+    expect([...state().relationPages.keys()]).toEqual([0]);
+  });
+
+  it('drops a page answered for the list as it was before a change', async () => {
+    const late = deferred();
+    core.handlers.get_relation_page = (args) =>
+      (args as { page: number }).page === 1 ? late.promise : relationPage(0, ['fresh']);
+    const old = state().loadRelationPage(1);
+    await state().loadRelations();
+    late.resolve(relationPage(1, ['stale']));
+    await old;
+    expect([...state().relationPages.keys()]).toEqual([0]);
+  });
+
+  it('keeps what it had and shows the text when a page fails', async () => {
+    core.handlers.get_relation_page = fail('应用已锁定');
+    await state().loadRelations();
+    expect(state()).toMatchObject({ relationTotal: null, error: '应用已锁定' });
+  });
+});
+
 describe('loads', () => {
   it('loadInteractions passes a given contact', async () => {
     await state().loadInteractions('c1');
@@ -270,7 +319,6 @@ describe('loads', () => {
 
   it.each([
     ['loadContacts', 'get_contacts', 'contacts'],
-    ['loadRelations', 'get_relations', 'relations'],
     ['loadInteractions', 'get_interactions', 'interactions'],
     ['loadDashboard', 'get_dashboard', 'dashboard'],
     ['loadSettings', 'get_settings', 'settings'],
@@ -290,11 +338,11 @@ describe('loads', () => {
   it('keeps each result in its own field when loads overlap', async () => {
     const contacts = deferred();
     core.handlers.get_contacts = () => contacts.promise;
-    core.handlers.get_relations = () => [{ id: 'r' }];
+    core.handlers.get_interactions = () => [{ id: 'i' }];
     const a = state().loadContacts();
-    const b = state().loadRelations();
+    const b = state().loadInteractions();
     await b;
-    expect(state().relations).toEqual([{ id: 'r' }]);
+    expect(state().interactions).toEqual([{ id: 'i' }]);
     contacts.resolve([contact('c', '乙')]);
     await a;
     expect(state().contacts.map((c) => c.name)).toEqual(['乙']);
@@ -350,7 +398,7 @@ describe('error text', () => {
   it('is replaced by a newer failure, survives successes and is cleared only by clearError', async () => {
     core.handlers.get_contacts = fail('第一');
     await state().loadContacts();
-    core.handlers.get_relations = fail('第二');
+    core.handlers.get_relation_page = fail('第二');
     await state().loadRelations();
     expect(state().error).toBe('第二');
     await state().loadDashboard();

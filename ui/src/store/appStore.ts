@@ -40,8 +40,16 @@ export interface AppData {
   loading: boolean;
   error: string | null;
   contacts: Contact[];
-  relations: Relation[];
+  // The relations list is read a page at a time (200,000 would hold the
+  // window for seconds): how many there are, null until the first page is
+  // answered, and the pages answered so far by number.
+  relationTotal: number | null;
+  relationPages: ReadonlyMap<number, readonly Relation[]>;
+  relationPageSize: number;
   interactions: Interaction[];
+  // Whether `interactions` answers the current filter yet; until then the page
+  // says it is loading, never that there is nothing.
+  interactionsLoaded: boolean;
   // The contact whose interactions are listed; null lists the latest of all.
   interactionFilter: string | null;
   dashboard: DashboardStats | null;
@@ -74,7 +82,9 @@ export interface AppActions {
   createContact: (req: CreateContactRequest) => Promise<boolean>;
   updateContact: (req: UpdateContactRequest) => Promise<boolean>;
   deleteContact: (id: string) => Promise<boolean>;
+  // Reads the list again from its first page; other pages are read as shown.
   loadRelations: () => Promise<void>;
+  loadRelationPage: (page: number) => Promise<void>;
   createRelation: (req: CreateRelationRequest) => Promise<boolean>;
   updateRelation: (req: UpdateRelationRequest) => Promise<boolean>;
   deleteRelation: (id: string) => Promise<boolean>;
@@ -106,8 +116,11 @@ export function initialAppData(): AppData {
     loading: true,
     error: null,
     contacts: [],
-    relations: [],
+    relationTotal: null,
+    relationPages: new Map(),
+    relationPageSize: 0,
     interactions: [],
+    interactionsLoaded: false,
     interactionFilter: null,
     dashboard: null,
     settings: { ...DEFAULT_SETTINGS },
@@ -122,6 +135,24 @@ export function errorText(e: unknown): string {
 }
 
 export const appStore = createStore<AppState>()((set, get) => {
+  // Relation pages asked for and not answered, of the current reading; a new
+  // reading (after a change) drops the answers of the one before.
+  let relationReading = 0;
+  const relationPagesAsked = new Set<number>();
+  async function readRelationPage(page: number, reading: number): Promise<void> {
+    if (relationPagesAsked.has(page)) return;
+    relationPagesAsked.add(page);
+    try {
+      const reply = await commandClient.call('get_relation_page', { page });
+      if (reading !== relationReading) return;
+      const pages = new Map(page === 0 ? [] : get().relationPages);
+      pages.set(page, reply.relations);
+      set({ relationTotal: reply.total, relationPages: pages, relationPageSize: reply.page_size });
+    } finally {
+      if (reading === relationReading) relationPagesAsked.delete(page);
+    }
+  }
+
   // Runs `step`; on failure records the text and reports false.
   async function capture(step: () => Promise<void>): Promise<boolean> {
     try {
@@ -235,7 +266,15 @@ export const appStore = createStore<AppState>()((set, get) => {
       changeThenReload(() => commandClient.deleteContact(id), () => get().loadContacts()),
 
     loadRelations: async () => {
-      await capture(async () => set({ relations: await commandClient.getRelations() }));
+      relationReading++;
+      relationPagesAsked.clear();
+      const reading = relationReading;
+      await capture(() => readRelationPage(0, reading));
+    },
+    loadRelationPage: async (page) => {
+      if (get().relationPages.has(page)) return;
+      const reading = relationReading;
+      await capture(() => readRelationPage(page, reading));
     },
     createRelation: (req) =>
       changeThenReload(() => commandClient.createRelation(req), () => get().loadRelations()),
@@ -247,11 +286,11 @@ export const appStore = createStore<AppState>()((set, get) => {
     // The core answers for one contact (all of its records) or the latest of all.
     loadInteractions: async (contactId) => {
       const filter = contactId ?? null;
-      set({ interactionFilter: filter });
+      if (get().interactionFilter !== filter) set({ interactionFilter: filter, interactionsLoaded: false });
       await capture(async () => {
         const interactions = await commandClient.getInteractions(filter);
         // A reply for a filter changed meanwhile is dropped.
-        if (get().interactionFilter === filter) set({ interactions });
+        if (get().interactionFilter === filter) set({ interactions, interactionsLoaded: true });
       });
     },
     createInteraction: (req) =>
@@ -322,11 +361,11 @@ export function resetAppStore(): void {
 // by the core at the moment of asking; nothing when the count cannot be had.
 export async function contactDeleteDetails(contact: Pick<Contact, 'id' | 'name'>): Promise<string> {
   try {
-    const [relations, interactions] = await Promise.all([
-      commandClient.getRelations(),
+    // This person's own relations: the whole list can be 200,000 long.
+    const [linked, interactions] = await Promise.all([
+      commandClient.call('get_contact_relations', { contactId: contact.id }),
       commandClient.getInteractions(contact.id),
     ]);
-    const linked = relations.filter((r) => r.from_contact_id === contact.id || r.to_contact_id === contact.id);
     return `${contact.name} 的 ${linked.length} 条关系和 ${interactions.length} 条互动记录也会一并删除`;
   } catch {
     return '';

@@ -236,15 +236,18 @@ describe('deleting a contact', () => {
     const confirm = vi.fn(() => answer);
     vi.stubGlobal('confirm', confirm);
     const root = await show();
-    core.handlers.get_relations = () => [
-      { id: 'r1', from_contact_id: 'a', to_contact_id: 'b', relation_type: '', notes: '' },
-      { id: 'r2', from_contact_id: 'a', to_contact_id: 'c', relation_type: '', notes: '' },
-    ];
+    core.handlers.get_contact_relations = (args) =>
+      [
+        { id: 'r1', from_contact_id: 'a', to_contact_id: 'b', relation_type: '', notes: '' },
+        { id: 'r2', from_contact_id: 'a', to_contact_id: 'c', relation_type: '', notes: '' },
+      ].filter((r) => r.from_contact_id === args.contactId || r.to_contact_id === args.contactId);
     core.handlers.get_interactions = () => [{ id: 'i1' }, { id: 'i2' }];
     await click(root.querySelectorAll('.delete-glyph')[1]);
     await settle();
     expect(confirm).toHaveBeenCalledWith('确认删除？\nBob 的 1 条关系和 2 条互动记录也会一并删除');
     expect(core.calls.find((c) => c.name === 'get_interactions')?.args).toEqual({ contactId: 'b' });
+    // Only this person's relations are read, never the whole list.
+    expect(core.names()).not.toContain('get_relations');
     expect(sent('delete_contact')).toEqual(deletes);
   });
 });
