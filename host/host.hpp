@@ -49,8 +49,12 @@ void follow_desktop_color_scheme();
 // Before GTK starts (no other thread yet): points the web process's fontconfig
 // at the document's font names mapped to this desktop's faces.
 void install_font_aliases();
-// Undoes that for programs the window starts (the link handler).
+// Undoes that, and avoid_unanswered_xim, for programs the window starts (the link handler).
 void restore_user_environment(GAppLaunchContext* context);
+// Before gtk_init: GTK's XIM method with no XIM server to answer leaves the
+// web view unpainted once a field has the focus; the simple method is used then.
+void avoid_unanswered_xim();
+void restore_user_input_method(GAppLaunchContext* context);
 
 // The desktop notification of today's dates and due contacts, sent after an
 // unlock when the user has switched it on; withdrawn once the vault locks.

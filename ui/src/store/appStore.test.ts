@@ -36,6 +36,7 @@ describe('initial state', () => {
       dashboard: null,
       settings: { auto_lock_minutes: 5, default_relation_type: '朋友' },
       vaultDamaged: false,
+      authNotice: null,
       pending: 0,
     });
   });

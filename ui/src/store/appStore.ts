@@ -57,6 +57,9 @@ export interface AppData {
   // The last unlock found the master-password record damaged: no password can
   // open it, so the unlock screen offers the way out (forgotten password).
   vaultDamaged: boolean;
+  // What the setup or lock screen says happened before it came up (a
+  // restore, an automatic lock, a wipe); null when it came up as usual.
+  authNotice: string | null;
   // Commands sent and not yet answered; the core runs them one at a time.
   pending: number;
 }
@@ -76,7 +79,8 @@ export interface AppActions {
   takeError: () => string | null;
   setupPassword: (password: string) => Promise<void>;
   unlock: (password: string) => Promise<void>;
-  lock: () => Promise<void>;
+  // `notice`: what the lock screen says of why it came up.
+  lock: (notice?: string) => Promise<void>;
   loadContacts: (options?: LoadOptions) => Promise<void>;
   // The changes report whether they succeeded, so a dialog can stay open.
   createContact: (req: CreateContactRequest) => Promise<boolean>;
@@ -104,6 +108,12 @@ export interface AppActions {
 
 export type AppState = AppData & AppActions;
 
+// What the setup and lock screens say of why they came up.
+export const RESTORED_NOTICE = '已从备份恢复，请输入这份备份的主密码';
+export const AUTO_LOCKED_NOTICE = '已自动锁定';
+export const WIPED_NOTICE = '所有数据已清除，请设置新的主密码';
+export const STARTED_OVER_NOTICE = '已清除所有数据并重新开始，请设置新的主密码';
+
 export const DEFAULT_SETTINGS: AppSettings = {
   auto_lock_minutes: 5,
   default_relation_type: RELATION_TYPES[0],
@@ -125,6 +135,7 @@ export function initialAppData(): AppData {
     dashboard: null,
     settings: { ...DEFAULT_SETTINGS },
     vaultDamaged: false,
+    authNotice: null,
     pending: 0,
   };
 }
@@ -224,7 +235,7 @@ export const appStore = createStore<AppState>()((set, get) => {
       await capture(async () => {
         await commandClient.setupMasterPassword(password);
         newShowing();
-        set({ view: 'main', error: null });
+        set({ view: 'main', error: null, authNotice: null });
         void get().loadDashboard();
       });
     },
@@ -238,7 +249,7 @@ export const appStore = createStore<AppState>()((set, get) => {
       }
       // A failed attempt before this one is no news on the main view.
       newShowing();
-      set({ view: 'main', error: null, vaultDamaged: false });
+      set({ view: 'main', error: null, vaultDamaged: false, authNotice: null });
       void get().loadDashboard();
       // Values other tools wrote that are not text show with U+FFFD in the
       // lists; the core says so once, and the banner carries it.
@@ -248,9 +259,9 @@ export const appStore = createStore<AppState>()((set, get) => {
       });
     },
 
-    lock: async () => {
+    lock: async (notice) => {
       await commandClient.lock();
-      set({ view: 'unlock' });
+      set({ view: 'unlock', authNotice: notice ?? null });
     },
 
     loadContacts: async (options) => {
@@ -331,7 +342,7 @@ export const appStore = createStore<AppState>()((set, get) => {
     wipeAllData: async () => {
       await capture(async () => {
         await commandClient.wipeAllData();
-        set({ view: 'setup' });
+        set({ view: 'setup', authNotice: WIPED_NOTICE });
       });
     },
 
@@ -342,7 +353,7 @@ export const appStore = createStore<AppState>()((set, get) => {
     startOver: async () => {
       await capture(async () => {
         await commandClient.startOver();
-        set({ ...initialAppData(), loading: false, view: 'setup' });
+        set({ ...initialAppData(), loading: false, view: 'setup', authNotice: STARTED_OVER_NOTICE });
       });
     },
   };

@@ -4,7 +4,7 @@
 // crosses the bridge as one string.
 import { call } from '../../api/commandClient';
 import type { BackupCounts } from '../../api/commands';
-import { appStore, initialAppData } from '../../store/appStore';
+import { RESTORED_NOTICE, appStore, initialAppData } from '../../store/appStore';
 import { toBase64 } from './backupRules';
 
 export const UPLOAD_CHUNK_BYTES = 512 * 1024;
@@ -36,6 +36,6 @@ export function inspectUploadedBackup(passphrase: string): Promise<BackupCounts>
 // shown so far belongs to it, so the document starts over at the unlock screen.
 export async function restoreUploadedBackup(passphrase: string): Promise<BackupCounts> {
   const counts = await call('restore_uploaded_backup', { passphrase });
-  appStore.setState({ ...initialAppData(), loading: false, view: 'unlock' });
+  appStore.setState({ ...initialAppData(), loading: false, view: 'unlock', authNotice: RESTORED_NOTICE });
   return counts;
 }

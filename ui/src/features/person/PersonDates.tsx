@@ -1,7 +1,7 @@
 import type { JSX } from 'preact';
 import { useState } from 'preact/hooks';
 import type { ContactDate } from '../../api/reminderTypes';
-import { DeleteGlyph } from '../../components';
+import { ActionButton, DeleteGlyph } from '../../components';
 import { LUNAR_MONTHS, contactDateText, lunarDayName } from '../reminders/reminderText';
 import { personData } from './personData';
 
@@ -67,7 +67,7 @@ export function PersonDates({
           <div class="person-date-row" key={d.id}>
             <span class="person-date-label">{d.label}</span>
             <span class="person-date-text">{contactDateText(d)}</span>
-            <DeleteGlyph onConfirm={() => void remove(d.id)} />
+            <DeleteGlyph onConfirm={() => remove(d.id)} />
           </div>
         ))
       )}
@@ -125,9 +125,9 @@ export function PersonDates({
             </option>
           ))}
         </select>
-        <button type="button" class="person-date-add" onClick={() => void add()}>
+        <ActionButton class="person-date-add" onClick={add}>
           添加日期
-        </button>
+        </ActionButton>
       </div>
     </div>
   );
