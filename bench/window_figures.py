@@ -203,8 +203,35 @@ def ui_scale_figures(build_dir, env, store, quick, raw_dir, pinyin_store=None):
         ("contacts pinyin search keystroke, slowest", max(result["pinyinKeystrokes"]), "ms", KEYSTROKE_BUDGET_MS,
          1.0),
         ("contacts pinyin order render, slowest", max(result["orderRenders"]), "ms", RENDER_BUDGET_MS, 1.0),
-    ] + (person_figures(result["personRenders"]) + pinyin_figures(result) + import_figures(result["import"]) +
-         graph_figures(result["graph"]))
+    ] + (person_figures(result["personRenders"]) + chooser_figures(result["choosers"]) + pinyin_figures(result) +
+         import_figures(result["import"]) + graph_figures(result["graph"]))
+
+
+# The pages with a contact chooser on 10,000 contacts, any chooser opened, and
+# the relations page on 200,000 relations: its opening and how much the web
+# process grows while it is shown and scrolled.
+INTERACTIONS_PAGE_BUDGET_MS = 300
+CHOOSER_BUDGET_MS = 50
+RELATIONS_PAGE_BUDGET_MS = 300
+RELATIONS_GROWTH_BUDGET_MIB = 100
+
+
+def chooser_figures(c):
+    relations = "{:,}".format(c["relations"])
+    return [
+        ("interactions page open, 10,000 contacts (median of %d)" % len(c["pageOpens"]),
+         statistics.median(c["pageOpens"]), "ms", INTERACTIONS_PAGE_BUDGET_MS, 1.0),
+        ("interactions page open, 10,000 contacts, slowest", max(c["pageOpens"]), "ms", INTERACTIONS_PAGE_BUDGET_MS,
+         1.0),
+        ("contact chooser open, 10,000 contacts, slowest of %d" % len(c["chooserOpens"]), max(c["chooserOpens"]), "ms",
+         CHOOSER_BUDGET_MS, 1.0),
+        ("relations page open, %s relations (median of %d)" % (relations, len(c["relationOpens"])),
+         statistics.median(c["relationOpens"]), "ms", RELATIONS_PAGE_BUDGET_MS, 1.0),
+        ("relations page open, %s relations, slowest" % relations, max(c["relationOpens"]), "ms",
+         RELATIONS_PAGE_BUDGET_MS, 1.0),
+        ("relations page web process growth, %s relations" % relations, c["relationGrowthMiB"], "MiB",
+         RELATIONS_GROWTH_BUDGET_MIB, 1.0),
+    ]
 
 
 # Every name's pinyin computed and saved at the first unlock of a notebook
