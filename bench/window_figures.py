@@ -184,7 +184,7 @@ def ui_scale_figures(build_dir, env, store, quick, raw_dir, pinyin_store=None):
     if raw_dir:
         with open(os.path.join(raw_dir, "ui_scale.json"), "w") as f:
             json.dump(result, f)
-    if result["contacts"] != "10000":
+    if result["contacts"].replace(",", "") != "10000":
         raise RuntimeError("ui_scale.mjs saw %s contacts, not 10000" % result["contacts"])
     opens, keystrokes = result["opens"], result["keystrokes"]
     later = [r for visit in result["renders"][1:] for r in visit]

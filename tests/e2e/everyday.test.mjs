@@ -177,7 +177,9 @@ describe('the first hour', () => {
     await ok(app, 'delete_contact', { id: li.id });
     await driver.findElement(css('[role="dialog"] .button-save')).click();
     await waitForTexts(driver, '.dialog-failure-sentence', ['这位联系人已被删除，请刷新后重试'], 'the sentence');
-    assert.deepEqual(await texts(driver, '.dialog-failure-details'), [`未找到记录: ${li.id}`]);
+    // No raw cause under the sentence.
+    assert.deepEqual(await texts(driver, '.dialog-failure-details'), []);
+    assert.ok(!(await texts(driver, '.dialog-failure'))[0].includes(li.id));
     assert.equal(await dialogField(driver, 'notes').getAttribute('value'), '要紧的备注');
     await driver.findElement(css('[role="dialog"] .button-cancel')).click();
   });

@@ -3,7 +3,7 @@ import { useEffect, useRef } from 'preact/hooks';
 import { Glyph } from './icons';
 import { useOnce } from './useOnce';
 
-// What a failed save left to show: a sentence to act on and the core's own text.
+// What a failed save left to show: a sentence to act on and the core's own text (shown on hover).
 export interface DialogFailure {
   sentence: string;
   details: string;
@@ -108,9 +108,10 @@ export function Dialog({
         <div class="dialog-body">
           {children}
           {failure && (
-            <div class="dialog-failure" role="alert">
+            // The sentence says what to do; the core's own text (a raw SQLite
+            // cause) is no reading for the user and stays on hover only.
+            <div class="dialog-failure" role="alert" title={failure.details || undefined}>
               <div class="dialog-failure-sentence">{failure.sentence}</div>
-              {failure.details !== '' && <div class="dialog-failure-details">{failure.details}</div>}
             </div>
           )}
         </div>

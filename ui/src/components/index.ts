@@ -10,6 +10,7 @@ export { useOnce } from './useOnce';
 export { DeleteGlyph } from './DeleteGlyph';
 export { Dialog, type DialogFailure } from './Dialog';
 export { EmptyText } from './EmptyText';
+export { keepTabInside, useFocusReturn } from './focusReturn';
 export {
   ContactName,
   Field,

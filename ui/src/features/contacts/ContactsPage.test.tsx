@@ -198,7 +198,8 @@ describe('ContactEditor', () => {
     expect(dialog()).not.toBeNull();
     expect(field('name')?.value).toBe('王五');
     expect(dialog()!.querySelector('.dialog-failure-sentence')?.textContent).toBe(sentence);
-    expect(dialog()!.querySelector('.dialog-failure-details')?.textContent).toBe(coreText);
+    expect(dialog()!.querySelector('.dialog-failure')?.getAttribute('title')).toBe(coreText);
+    expect(dialog()!.textContent).not.toContain(coreText);
     expect(appStore.getState().error).toBeNull();
   });
 
@@ -249,5 +250,21 @@ describe('deleting a contact', () => {
     // Only this person's relations are read, never the whole list.
     expect(core.names()).not.toContain('get_relations');
     expect(sent('delete_contact')).toEqual(deletes);
+  });
+});
+
+describe('people opened from a person', () => {
+  it('返回 goes back to the person before, then to the list', async () => {
+    core.handlers.get_contact_relations = (args) =>
+      args.contactId === 'a' ? [{ id: 'r', from_contact_id: 'a', to_contact_id: 'b', relation_type: '同事', label: '', notes: '' }] : [];
+    const root = await show([contact('a', 'Alice'), contact('b', 'Bob')]);
+    await click([...root.querySelectorAll('.list-card')].find((c) => c.textContent?.includes('Alice')));
+    expect(root.querySelector('.person-name')?.textContent).toBe('Alice');
+    await click(root.querySelector('.person-link'));
+    expect(root.querySelector('.person-name')?.textContent).toBe('Bob');
+    await click(root.querySelector('.person-back'));
+    expect(root.querySelector('.person-name')?.textContent).toBe('Alice');
+    await click(root.querySelector('.person-back'));
+    expect(root.querySelector('.person-page')).toBeNull();
   });
 });

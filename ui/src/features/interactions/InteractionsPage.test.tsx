@@ -248,7 +248,8 @@ describe('InteractionDialog', () => {
     expect(dialog()).not.toBeNull();
     expect(dialog()!.querySelector<HTMLTextAreaElement>('textarea[name="content"]')!.value).toBe('火锅');
     expect(dialog()!.querySelector('.dialog-failure-sentence')?.textContent).toBe('这位联系人已被删除，请刷新后重试');
-    expect(dialog()!.querySelector('.dialog-failure-details')?.textContent).toBe('数据库错误: FOREIGN KEY constraint failed');
+    // The core's raw cause is not shown under the sentence.
+    expect(dialog()!.textContent).not.toContain('FOREIGN KEY');
     expect(appStore.getState().error).toBeNull();
   });
 });

@@ -69,3 +69,16 @@ describe('PersonPage', () => {
     expect(opened).toBe('c');
   });
 });
+
+describe('the cadence choice', () => {
+  it.each([
+    [{ days: null, tag_days: 7, due_date: null }, '按标签：每周'],
+    [{ days: null, tag_days: null, due_date: null }, '不提醒'],
+  ])('with %j shows %s', async (cadence, shown) => {
+    appStore.setState({ contacts: [contact('a', '张三', { tags: '朋友' })] });
+    core.handlers.get_contact_cadence = () => cadence;
+    const el = await mount(<PersonPage contactId="a" onBack={() => {}} onOpen={() => {}} />);
+    const select = el.querySelector<HTMLSelectElement>('select[name="cadence"]')!;
+    expect(select.selectedOptions[0]?.textContent).toBe(shown);
+  });
+});

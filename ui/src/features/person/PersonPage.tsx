@@ -158,10 +158,13 @@ export function PersonPage({
       <section class="person-section">
         <h2 class="person-heading">联系频率</h2>
         <div class="person-cadence">
-          <CadencePicker days={cadence?.days ?? null} name="cadence" onChange={(d) => void changeCadence(d)} />
-          {cadence?.days === null && cadence.tag_days !== null && (
-            <span class="person-hint">{`按标签：${cadenceText(cadence.tag_days)}`}</span>
-          )}
+          {/* With no cadence of their own, the one of their tags applies: the choice says so. */}
+          <CadencePicker
+            days={cadence?.days ?? null}
+            name="cadence"
+            noneLabel={cadence?.tag_days != null ? `按标签：${cadenceText(cadence.tag_days)}` : '不提醒'}
+            onChange={(d) => void changeCadence(d)}
+          />
           {cadence?.due_date != null && <span class="person-hint person-due">{`下次联系：${cadence.due_date}`}</span>}
         </div>
       </section>
