@@ -94,6 +94,8 @@ describe('backup and restore', () => {
     await clickButton(driver, '清除所有数据');
     await answer(driver, () => {});
     await answer(driver, () => {});
+    await driver.wait(until.elementLocated(css('input[placeholder="确认密码"]')), 10_000);
+    assert.deepEqual(await texts(driver, '.auth-notice'), ['所有数据已清除，请设置新的主密码']);
     await setUp(driver, NEW_PASSWORD);
     assert.equal((await app.invoke('create_contact', { req: { name: '新人' } })).ok, true);
 
@@ -128,6 +130,8 @@ describe('backup and restore', () => {
     );
     await driver.wait(until.elementLocated(css('.auth-submit')), 20_000);
     assert.deepEqual(await texts(driver, '.auth-subtitle'), ['输入主密码解锁']);
+    // The lock screen says why it came up, and whose password it wants.
+    assert.deepEqual(await texts(driver, '.auth-notice'), ['已从备份恢复，请输入这份备份的主密码']);
 
     const automatic = readdirSync(path.join(app.dirs.appData, 'backups'));
     assert.equal(automatic.length, 1);

@@ -277,6 +277,8 @@ describe('the first hour', () => {
   test('忘记密码？ explains, asks twice, wants the phrase typed, then starts over', async () => {
     await driver.findElement(css('.lock-row')).click();
     await driver.wait(until.elementLocated(css('.auth-forgot')), 5000);
+    // A password mistyped before giving up stays with the old notebook.
+    await driver.findElement(css('input[placeholder="主密码"]')).sendKeys('mistyped-1');
     await driver.findElement(css('.auth-forgot')).click();
     await clickButton(driver, '清除所有数据并重新开始');
     await answer(driver, '确认清除所有数据？此操作不可恢复！', true);
@@ -288,5 +290,7 @@ describe('the first hour', () => {
     await driver.findElement(css('.auth-forgot-wipe')).click();
     await driver.wait(until.elementLocated(css('input[placeholder="确认密码"]')), 10_000);
     assert.equal(await ok(app, 'check_has_master_password'), false);
+    assert.deepEqual(await texts(driver, '.auth-notice'), ['已清除所有数据并重新开始，请设置新的主密码']);
+    assert.equal(await driver.findElement(css('input[placeholder="主密码"]')).getAttribute('value'), '');
   });
 });
