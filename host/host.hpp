@@ -66,6 +66,8 @@ void show_failure(WebKitWebView* view, const std::string& text);
 // Every file the program saves that could not be saved: the banner says
 // "无法保存到下载文件夹: <reason>".
 void report_save_failure(WebKitWebView* view, const std::string& reason);
+// A download written whole, under the name it got in the Downloads folder.
+void report_saved(WebKitWebView* view, const std::string& file_name);
 
 // Ends the program at start-up: "<message>: <diagnostic>" on stderr, status 101.
 [[noreturn]] void fail_startup(const char* message, const std::string& diagnostic);

@@ -282,6 +282,13 @@ describe('the working pages', () => {
     await waitFor(() => existsSync(saved) && readFileSync(saved).length === expected.length, 'the export file');
     assert.deepEqual(readFileSync(saved), expected);
     assert.deepEqual(await texts(driver, '.error-banner'), []);
+    // Again: the file gets another name, and the notice says which.
+    await clickButton(driver, '导出数据');
+    await waitFor(() => existsSync(path.join(app.dirs.downloads, 'kinloom-export (1).json')), 'the second export');
+    await waitFor(
+      async () => (await texts(driver, '.settings-notice'))[0]?.startsWith('已导出到 下载/kinloom-export (1).json'),
+      'the notice naming it',
+    );
   });
 
   test('wipe: either Cancel keeps everything, two OKs return to the setup screen', async () => {

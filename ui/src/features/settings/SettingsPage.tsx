@@ -11,6 +11,7 @@ import { UnlockNotificationSwitch } from './UnlockNotification';
 import { AUTO_LOCK_RANGE_TEXT, autoLockInRange } from './autoLockInput';
 import { ChangePassword } from './ChangePassword';
 import { EXPORT_FILE_NAME, offerExportDownload } from './exportFile';
+import { whenSaved } from '../export/savedName';
 import { openDownloadsFolder } from './downloadsFolder';
 import { wipeAfterTwoQuestions } from './wipe';
 import './settings.css';
@@ -49,7 +50,10 @@ export function SettingsPage() {
 
   const exportFile = async () => {
     try {
-      offerExportDownload(await exportData());
+      const text = await exportData();
+      // The notice names the file as written, once the host says.
+      whenSaved((name) => setNotice({ at: 'export', ok: true, text: `已导出到 下载/${name}` }));
+      offerExportDownload(text);
       setNotice({ at: 'export', ok: true, text: `已导出到 下载/${EXPORT_FILE_NAME}` });
     } catch (e) {
       // The store leaves export failures to us; silently offering nothing
