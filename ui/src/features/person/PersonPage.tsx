@@ -36,7 +36,10 @@ export function PersonPage({
 }) {
   const contacts = useAppStore((s) => s.contacts);
   const deleteContact = useAppStore((s) => s.deleteContact);
+  const deleteInteraction = useAppStore((s) => s.deleteInteraction);
   const [open, setOpen] = useState<Open>('none');
+  // The timeline entry being edited in the dialog.
+  const [editing, setEditing] = useState<Interaction | null>(null);
   const [timeline, setTimeline] = useState<Timeline>({ total: 0, interactions: [], pages: 0 });
   const [dates, setDates] = useState<ContactDate[]>([]);
   const [cadence, setCadence] = useState<ContactCadence | null>(null);
@@ -51,6 +54,29 @@ export function PersonPage({
     const page = await personData.timeline(contactId, 0);
     if (page) setTimeline({ total: page.total, interactions: page.interactions, pages: 1 });
   }, [contactId]);
+  // The pages shown so far, read again: an entry edited or removed in place
+  // leaves the reader where they were in a long timeline.
+  const reloadShown = async () => {
+    const shown = Math.max(1, timeline.pages);
+    const pages = [];
+    for (let p = 0; p < shown; p++) {
+      const page = await personData.timeline(contactId, p);
+      if (!page) return;
+      pages.push(page);
+    }
+    setTimeline({ total: pages[0].total, interactions: pages.flatMap((p) => p.interactions), pages: shown });
+  };
+  const removeEntry = async (id: string) => {
+    if (await deleteInteraction(id)) {
+      await reloadShown();
+      void loadCadence();
+    }
+  };
+  const closeEntry = () => {
+    setEditing(null);
+    void reloadShown();
+    void loadCadence();
+  };
   const loadMore = async () => {
     const page = await personData.timeline(contactId, timeline.pages);
     if (page)
@@ -216,6 +242,12 @@ export function PersonPage({
                 <span class="person-timeline-date">{shownDate(it.date)}</span>
                 <span class="person-timeline-type">{it.interaction_type}</span>
                 {it.content !== '' && <span class="person-timeline-content">{it.content}</span>}
+                <span class="person-timeline-actions">
+                  <button type="button" class="edit-glyph" aria-label="编辑" title="编辑" onClick={() => setEditing(it)}>
+                    <Glyph name="pencil" size={14} />
+                  </button>
+                  <DeleteGlyph onConfirm={() => removeEntry(it.id)} />
+                </span>
               </li>
             ))}
           </ol>
@@ -230,6 +262,7 @@ export function PersonPage({
       {open === 'edit' && <ContactEditor contact={contact} onClose={close} />}
       {open === 'relation' && <RelationDialog fromContactId={contact.id} onClose={close} />}
       {open === 'interaction' && <InteractionDialog contactId={contact.id} onClose={close} />}
+      {editing !== null && <InteractionDialog interaction={editing} onClose={closeEntry} />}
     </div>
   );
 }
