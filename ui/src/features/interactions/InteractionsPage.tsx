@@ -80,7 +80,13 @@ export function InteractionsPage() {
     void loadDashboard();
   }, [loadContacts, loadDashboard]);
 
-  const onDelete = useCallback((id: string) => deleteInteraction(id), [deleteInteraction]);
+  // The count beside the filter follows each change.
+  const onDelete = useCallback(
+    async (id: string) => {
+      if (await deleteInteraction(id)) void loadDashboard();
+    },
+    [deleteInteraction, loadDashboard],
+  );
   const renderCard = useCallback(
     (it: Interaction) => (
       <InteractionCard
@@ -130,7 +136,13 @@ export function InteractionsPage() {
         />
       )}
       {dialog !== null && (
-        <InteractionDialog interaction={dialog === 'new' ? undefined : dialog} onClose={() => setDialog(null)} />
+        <InteractionDialog
+          interaction={dialog === 'new' ? undefined : dialog}
+          onClose={() => {
+            setDialog(null);
+            void loadDashboard();
+          }}
+        />
       )}
     </PageFrame>
   );
