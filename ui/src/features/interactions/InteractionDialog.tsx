@@ -60,7 +60,7 @@ export function InteractionDialog({ interaction, contactId, onClose }: Interacti
       ? await updateInteraction(interactionEdit(interaction, typed))
       : await createInteraction(interactionRequest(typed));
     if (saved) onClose();
-    else setFailure(failureText(takeError() ?? '', 'record'));
+    else setFailure(failureText(takeError(), 'record'));
   };
 
   return (

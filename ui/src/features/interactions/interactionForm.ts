@@ -1,6 +1,6 @@
-import type { Contact, CreateInteractionRequest, Interaction, UpdateInteractionRequest } from '../../api/types';
+import type { CreateInteractionRequest, Interaction, UpdateInteractionRequest } from '../../api/types';
 import { INTERACTION_TYPES } from '../../api/types';
-import { UNKNOWN_NAME, shownDate } from '../../components';
+import { shownDate } from '../../components';
 
 export { INTERACTION_TYPES };
 
@@ -50,14 +50,6 @@ export function interactionEdit(i: Interaction, form: InteractionForm): UpdateIn
     content: form.content,
     date: form.date === shownDate(i.date) ? i.date : form.date,
   };
-}
-
-export function nameIndex(contacts: readonly Pick<Contact, 'id' | 'name'>[]): ReadonlyMap<string, string> {
-  return new Map(contacts.map((c) => [c.id, c.name]));
-}
-
-export function shownName(index: ReadonlyMap<string, string>, contactId: string): string {
-  return index.get(contactId) ?? UNKNOWN_NAME;
 }
 
 // What the list shows of how many: the unfiltered list holds the latest 50 of
