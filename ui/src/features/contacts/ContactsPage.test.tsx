@@ -259,7 +259,9 @@ describe('people opened from a person', () => {
     core.handlers.get_contact_relations = (args) =>
       args.contactId === 'a' ? [{ id: 'r', from_contact_id: 'a', to_contact_id: 'b', relation_type: '同事', label: '', notes: '' }] : [];
     const root = await show([contact('a', 'Alice'), contact('b', 'Bob')]);
-    await click([...root.querySelectorAll('.list-card')].find((c) => c.textContent?.includes('Alice')));
+    const card = [...root.querySelectorAll<HTMLElement>('.list-card')].find((c) => c.textContent?.includes('Alice'))!;
+    card.focus();
+    await click(card);
     expect(root.querySelector('.person-name')?.textContent).toBe('Alice');
     await click(root.querySelector('.person-link'));
     expect(root.querySelector('.person-name')?.textContent).toBe('Bob');
@@ -267,5 +269,7 @@ describe('people opened from a person', () => {
     expect(root.querySelector('.person-name')?.textContent).toBe('Alice');
     await click(root.querySelector('.person-back'));
     expect(root.querySelector('.person-page')).toBeNull();
+    // The focus is back on the card that opened the first.
+    expect(document.activeElement).toBe(card);
   });
 });

@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useState } from 'preact/hooks';
 import type { ContactCadence, ContactDate } from '../../api/reminderTypes';
 import type { Interaction, Relation } from '../../api/types';
-import { Avatar, Chip, DeleteGlyph, Glyph, shownDate } from '../../components';
+import { Avatar, Chip, DeleteGlyph, Glyph, shownDate, useFocusReturn } from '../../components';
 import { useAppStore } from '../../store/useAppStore';
 import { ContactEditor } from '../contacts/ContactEditor';
 import { splitTags } from '../contacts/tagChips';
@@ -37,6 +37,8 @@ export function PersonPage({
   const contacts = useAppStore((s) => s.contacts);
   const deleteContact = useAppStore((s) => s.deleteContact);
   const deleteInteraction = useAppStore((s) => s.deleteInteraction);
+  // "返回" gives the focus back to the card (or link) that opened this person.
+  useFocusReturn();
   const [open, setOpen] = useState<Open>('none');
   // The timeline entry being edited in the dialog.
   const [editing, setEditing] = useState<Interaction | null>(null);
