@@ -2,6 +2,7 @@ import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { readDay } from './dayText';
 import { Glyph } from './icons';
 import { popupPlace } from './popupPlace';
+import { useFollowScroll } from './useFollowScroll';
 
 // Dates as the lists show them, YYYY-MM-DD, with a calendar in Chinese
 // whatever the system's locale: the web view's own date input follows the
@@ -40,6 +41,7 @@ export function DateField({ name, value, onChange }: DateFieldProps) {
   const buttonRef = useRef<HTMLButtonElement>(null);
   const calendarRef = useRef<HTMLDivElement>(null);
   const [place, setPlace] = useState<{ top: number; left: number } | null>(null);
+  useFollowScroll(open);
   useLayoutEffect(() => {
     const button = buttonRef.current;
     const calendar = calendarRef.current;

@@ -7,6 +7,7 @@ export { useChunk } from './useChunk';
 export { DateField } from './DateField';
 export { type DayReading, daysInMonth, readDay } from './dayText';
 export { useOnce } from './useOnce';
+export { useFollowScroll } from './useFollowScroll';
 export { DeleteGlyph } from './DeleteGlyph';
 export { Dialog, type DialogFailure } from './Dialog';
 export { EmptyText } from './EmptyText';

@@ -1,6 +1,6 @@
 import { useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import type { Contact } from '../../api/types';
-import { ContactName, contactChoiceLabel, popupPlace } from '../../components';
+import { ContactName, contactChoiceLabel, popupPlace, useFollowScroll } from '../../components';
 import { narrowingFilter } from './search';
 import { pinyinOf, usePinyinEpoch } from './pinyinStore';
 import { markStart, measureSince } from './timing';
@@ -56,6 +56,7 @@ export function ContactChooser({
   const fieldRef = useRef<HTMLInputElement>(null);
   const listRef = useRef<HTMLUListElement>(null);
   const [place, setPlace] = useState<{ top: number; left: number; width: number } | null>(null);
+  useFollowScroll(open);
 
   const query = text ?? '';
   const matches = useMemo(() => (open ? filter(query) : []), [open, filter, query]);
