@@ -186,5 +186,15 @@ describe('the dashboard in the window', () => {
     assert.match(text, /见面/);
     assert.match(text, /— 喝咖啡/);
     assert.match(text, /\d{4}-\d{2}-\d{2}/);
+
+    // The trend chart: months on its axis as 1月 …, and a legend with a
+    // count after every type even with the pointer away from the bars.
+    await app.driver.wait(until.elementLocated(By.css('.trend-plot .u-legend')), WAIT);
+    const legend = await app.driver.executeScript(
+      `return [...document.querySelectorAll('.trend-plot .u-legend tr')].map((r) => [
+         r.querySelector('.u-label')?.textContent ?? '', r.querySelector('.u-value')?.textContent ?? '']);`,
+    );
+    assert.ok(legend.length >= 2, JSON.stringify(legend));
+    for (const [label, value] of legend) assert.notEqual(value, '', `${label} has nothing after it: ${JSON.stringify(legend)}`);
   });
 });

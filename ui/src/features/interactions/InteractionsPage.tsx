@@ -99,7 +99,15 @@ export function InteractionsPage() {
     ),
     [byId, contacts, onDelete],
   );
-  const countText = loaded ? shownCountText(interactions.length, filter === '' ? (dashboard?.interaction_count ?? null) : null) : '';
+  // A contact's list is all of theirs; the latest 50 are told against the
+  // count of all, once the dashboard has said it.
+  const countText = !loaded
+    ? ''
+    : filter !== ''
+      ? shownCountText(interactions.length, null)
+      : dashboard
+        ? shownCountText(interactions.length, dashboard.interaction_count)
+        : '';
 
   return (
     <PageFrame title="互动记录" action={<AddButton label=" 记录互动" onClick={() => setDialog('new')} />}>
