@@ -1,5 +1,5 @@
 import type { ComponentChildren, JSX } from 'preact';
-import { useOnce } from './useOnce';
+import { isRepeatClick, useOnce } from './useOnce';
 
 type ActionButtonProps = Omit<JSX.ButtonHTMLAttributes<HTMLButtonElement>, 'onClick'> & {
   onClick: () => unknown;
@@ -16,7 +16,9 @@ export function ActionButton({ onClick, disabled, children, ...rest }: ActionBut
       {...rest}
       disabled={Boolean(disabled) || busy}
       aria-busy={busy || undefined}
-      onClick={() => void once(onClick)}
+      onClick={(e) => {
+        if (!isRepeatClick(e)) void once(onClick);
+      }}
     >
       {children}
     </button>

@@ -1,5 +1,5 @@
 import { Glyph } from './icons';
-import { useOnce } from './useOnce';
+import { isRepeatClick, useOnce } from './useOnce';
 
 export const DELETE_QUESTION = '确认删除？';
 
@@ -24,7 +24,9 @@ export function DeleteGlyph({ onConfirm, details }: DeleteGlyphProps) {
       aria-label="删除"
       title="删除"
       disabled={busy}
-      onClick={() => void once(ask)}
+      onClick={(e) => {
+        if (!isRepeatClick(e)) void once(ask);
+      }}
     >
       <Glyph name="trash" size={16} />
     </button>

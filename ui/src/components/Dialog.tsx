@@ -1,7 +1,7 @@
 import type { ComponentChildren } from 'preact';
 import { useEffect, useRef } from 'preact/hooks';
 import { Glyph } from './icons';
-import { useOnce } from './useOnce';
+import { isRepeatClick, useOnce } from './useOnce';
 
 // What a failed save left to show: a sentence to act on and the core's own text (shown on hover).
 export interface DialogFailure {
@@ -122,7 +122,9 @@ export function Dialog({
           <button
             type="button"
             class="button-save"
-            onClick={save}
+            onClick={(e) => {
+              if (!isRepeatClick(e)) save();
+            }}
             disabled={Boolean(saveDisabled) || busy}
             aria-busy={busy || undefined}
           >

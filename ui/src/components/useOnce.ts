@@ -4,6 +4,10 @@ import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
 // request is in flight is dropped, and `busy` turns the button off meanwhile.
 // The guard is a ref, not the state: a double-click's second event arrives
 // before the re-render that disables the button.
+// The second click of a double-click (its `detail` counts the clicks) is no
+// new request, however quickly the first one was answered.
+export const isRepeatClick = (e: MouseEvent): boolean => e.detail > 1;
+
 export function useOnce(): { busy: boolean; once: (action: () => unknown) => Promise<void> } {
   const running = useRef(false);
   const mounted = useRef(true);

@@ -75,7 +75,10 @@ export function mountAuthScreen(container: HTMLElement, initialMode: AuthMode): 
       submitButton.disabled = false;
     });
   };
-  submitButton.addEventListener('click', submit);
+  // The second click of a double-click is no new request.
+  submitButton.addEventListener('click', (e) => {
+    if (e.detail <= 1) submit();
+  });
   password.addEventListener('keydown', (e) => {
     // Enter submits only when unlocking; setup needs the button.
     if (e.key === 'Enter' && mode === 'unlock') submit();
