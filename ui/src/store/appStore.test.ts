@@ -28,6 +28,7 @@ describe('initial state', () => {
       error: null,
       errorKind: null,
       contacts: [],
+      contactsLoaded: false,
       relationTotal: null,
       relationPages: new Map(),
       relationPageSize: 0,

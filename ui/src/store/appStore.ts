@@ -43,6 +43,9 @@ export interface AppData {
   // The kind of the failure in `error`, when a command's failure put it there.
   errorKind: string | null;
   contacts: Contact[];
+  // Whether `contacts` has been read since the unlock: until then a page
+  // says it is loading, never that there is nobody.
+  contactsLoaded: boolean;
   // The relations list is read a page at a time (200,000 would hold the
   // window for seconds): how many there are, null until the first page is
   // answered, and the pages answered so far by number.
@@ -132,6 +135,7 @@ export function initialAppData(): AppData {
     error: null,
     errorKind: null,
     contacts: [],
+    contactsLoaded: false,
     relationTotal: null,
     relationPages: new Map(),
     relationPageSize: 0,
@@ -275,7 +279,10 @@ export const appStore = createStore<AppState>()((set, get) => {
 
     loadContacts: async (options) => {
       await capture(async () =>
-        set({ contacts: await askOnce('get_contacts', commandClient.getContacts, options?.asShown) }),
+        set({
+          contacts: await askOnce('get_contacts', commandClient.getContacts, options?.asShown),
+          contactsLoaded: true,
+        }),
       );
     },
     // One change updates the lists from what the core reports, never by

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Contact } from '../../api/types';
 import { appStore, resetAppStore } from '../../store/appStore';
-import { fail, installFakeCore, type FakeCore } from '../../test/fakeInvoke';
+import { deferred, fail, installFakeCore, type FakeCore } from '../../test/fakeInvoke';
 import { click, mount, settle, type, unmount } from '../../test/render';
 import { ContactsPage } from './ContactsPage';
 import { contact } from '../../test/records';
@@ -271,5 +271,18 @@ describe('people opened from a person', () => {
     expect(root.querySelector('.person-page')).toBeNull();
     // The focus is back on the card that opened the first.
     expect(document.activeElement).toBe(card);
+  });
+});
+
+describe('while the list is read', () => {
+  it('says it is reading, never that there is nobody', async () => {
+    const reply = deferred();
+    core.handlers.get_contacts = () => reply.promise;
+    const root = await mount(<ContactsPage />);
+    expect(root.querySelector('.list-loading')?.textContent).toBe('正在读取联系人…');
+    expect(root.querySelector('.empty-text')).toBeNull();
+    reply.resolve([]);
+    await settle();
+    expect(root.querySelector('.empty-text')?.textContent).toBe('还没有联系人，点击「新增联系人」开始添加');
   });
 });

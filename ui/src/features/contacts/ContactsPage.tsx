@@ -42,6 +42,7 @@ interface EditorState {
 
 export function ContactsPage() {
   const contacts = useAppStore((s) => s.contacts);
+  const contactsLoaded = useAppStore((s) => s.contactsLoaded);
   const loadContacts = useAppStore((s) => s.loadContacts);
   const deleteContact = useAppStore((s) => s.deleteContact);
   const [search, setSearch] = useState('');
@@ -178,7 +179,13 @@ export function ContactsPage() {
           拼音
         </button>
       </div>
-      {shown.length === 0 ? (
+      {!contactsLoaded && contacts.length === 0 ? (
+        <ListRegion>
+          <div class="list-loading" role="status">
+            正在读取联系人…
+          </div>
+        </ListRegion>
+      ) : shown.length === 0 ? (
         <ListRegion>
           <EmptyText>{contacts.length === 0 ? '还没有联系人，点击「新增联系人」开始添加' : '没有匹配的联系人'}</EmptyText>
         </ListRegion>
