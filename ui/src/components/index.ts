@@ -9,6 +9,7 @@ export { type DayReading, daysInMonth, readDay } from './dayText';
 export { useOnce } from './useOnce';
 export { useFollowScroll } from './useFollowScroll';
 export { DeleteGlyph } from './DeleteGlyph';
+export { offerDownload } from './download';
 export { Dialog, type DialogFailure } from './Dialog';
 export { EmptyText } from './EmptyText';
 export { keepTabInside, useFocusReturn } from './focusReturn';
