@@ -122,10 +122,13 @@ describe('backup and restore', () => {
 
     await clickButton(driver, '恢复此备份');
     await answer(driver, (text) => assert.equal(text, '恢复将替换当前所有数据，确定继续？'));
+    // The second question says where the automatic backup goes, the real data folder.
+    const today = new Date();
+    const day = `${today.getFullYear()}${String(today.getMonth() + 1).padStart(2, '0')}${String(today.getDate()).padStart(2, '0')}`;
     await answer(driver, (text) =>
       assert.equal(
         text,
-        '再次确认：当前数据将被备份中的数据替换（替换前自动备份到数据目录的 backups/before-restore-YYYYMMDD-HHMMSS.age）',
+        `再次确认：当前数据将被备份中的数据替换（替换前自动备份到数据目录 ${app.dirs.appData} 下的 backups 文件夹，文件名为 before-restore-${day}-恢复时的时分秒.age）`,
       ),
     );
     await driver.wait(until.elementLocated(css('.auth-submit')), 20_000);

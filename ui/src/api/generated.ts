@@ -172,6 +172,7 @@ export interface Commands {
   upload_backup_discard: { args: NoArgs; reply: null };
   inspect_uploaded_backup: { args: { passphrase: string }; reply: BackupCounts };
   restore_uploaded_backup: { args: { passphrase: string }; reply: BackupCounts };
+  get_data_folder: { args: NoArgs; reply: string };
   get_relation_page: { args: { page?: number | null }; reply: RelationPage };
 }
 
@@ -206,5 +207,6 @@ export const READ_COMMANDS: readonly (keyof Commands)[] = [
   'upload_backup_chunk',
   'upload_backup_discard',
   'inspect_uploaded_backup',
+  'get_data_folder',
   'get_relation_page',
 ];

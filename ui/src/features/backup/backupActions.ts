@@ -39,3 +39,13 @@ export async function restoreUploadedBackup(passphrase: string): Promise<BackupC
   appStore.setState({ ...initialAppData(), loading: false, view: 'unlock', authNotice: RESTORED_NOTICE });
   return counts;
 }
+
+// Where the store lives, for the question before a restore; null when the
+// core cannot say (the question then names it in words only).
+export async function dataFolder(): Promise<string | null> {
+  try {
+    return await call('get_data_folder');
+  } catch {
+    return null;
+  }
+}
