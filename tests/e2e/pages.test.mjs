@@ -341,6 +341,8 @@ describe('auto-lock', () => {
     assert.deepEqual(await app.invoke('is_unlocked', {}), { ok: true, value: true });
     await driver.wait(until.elementLocated(css('.auth-submit')), 10_000);
     assert.deepEqual(await texts(driver, '.auth-subtitle'), ['输入主密码解锁']);
+    // The lock screen says it was the automatic lock.
+    assert.deepEqual(await texts(driver, '.auth-notice'), ['已自动锁定']);
     assert.deepEqual(await app.invoke('is_unlocked', {}), { ok: true, value: false });
   });
 });
