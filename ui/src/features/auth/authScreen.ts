@@ -6,12 +6,11 @@ import './auth.css';
 
 export type AuthMode = 'setup' | 'unlock';
 
-// Runs `step` after the document's first paint: after its load, then two
-// animation frames (the first runs before a paint, the second after one).
+// Runs `step` right after the screen's first paint: two animation frames
+// (the first runs before a paint, the second after one). Not later: the
+// focus ring is part of the first screen the user waits for.
 export function afterFirstPaint(step: () => void): void {
-  const frames = () => requestAnimationFrame(() => requestAnimationFrame(step));
-  if (document.readyState === 'complete') frames();
-  else window.addEventListener('load', frames, { once: true });
+  requestAnimationFrame(() => requestAnimationFrame(step));
 }
 
 export interface AuthScreen {
