@@ -1,7 +1,7 @@
 import type { JSX } from 'preact';
 import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import type { SearchResults } from '../../api/types';
-import { UNKNOWN_NAME } from '../../components';
+import { UNKNOWN_NAME, keepTabInside, useFocusReturn } from '../../components';
 import { appStore, errorText } from '../../store/appStore';
 import { searchAll, warmSearch } from '../../store/reads';
 import { useAppStore } from '../../store/useAppStore';
@@ -45,7 +45,9 @@ export function QuickSwitcher({ onClose }: QuickSwitcherProps) {
   const [results, setResults] = useState<SearchResults>(EMPTY);
   const [selected, setSelected] = useState(0);
   const input = useRef<HTMLInputElement>(null);
+  const panel = useRef<HTMLDivElement>(null);
   const asked = useRef(0);
+  useFocusReturn();
 
   useEffect(() => {
     input.current?.focus();
@@ -113,7 +115,15 @@ export function QuickSwitcher({ onClose }: QuickSwitcherProps) {
 
   return (
     <div class="switcher-backdrop" onClick={onClose}>
-      <div class="switcher-panel" role="dialog" aria-label="快速查找" onClick={(e) => e.stopPropagation()}>
+      <div
+        ref={panel}
+        class="switcher-panel"
+        role="dialog"
+        aria-label="快速查找"
+        onClick={(e) => e.stopPropagation()}
+        // The overlay keeps the keyboard: Tab never leaves it for the page beneath.
+        onKeyDown={(e) => keepTabInside(e, panel.current)}
+      >
         <input
           ref={input}
           class="field switcher-input"
