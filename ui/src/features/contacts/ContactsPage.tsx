@@ -1,3 +1,4 @@
+import type { ComponentType } from 'preact';
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { useAppStore } from '../../store/useAppStore';
 import type { Contact } from '../../api/types';
@@ -20,7 +21,6 @@ import { pinyinOf, usePinyinEpoch } from './pinyinStore';
 import { usePageRequests } from '../../store/pageRequests';
 import { markStart, measureSince } from './timing';
 import { WindowedList } from '../../components/WindowedList';
-import { PersonPage } from '../person/PersonPage';
 import { ImportButton } from '../import/ImportButton';
 import './contacts.css';
 
@@ -40,7 +40,15 @@ interface EditorState {
   contact: Contact | null;
 }
 
-export function ContactsPage() {
+// The page of one person shown over the list, given by the app (the person
+// feature's page), so the two features need not import each other.
+export interface PersonView {
+  contactId: string;
+  onBack: () => void;
+  onOpen: (id: string) => void;
+}
+
+export function ContactsPage({ Person }: { Person?: ComponentType<PersonView> }) {
   const contacts = useAppStore((s) => s.contacts);
   const contactsLoaded = useAppStore((s) => s.contactsLoaded);
   const loadContacts = useAppStore((s) => s.loadContacts);
@@ -226,9 +234,9 @@ export function ContactsPage() {
       )}
       {editor.open && <ContactEditor contact={editor.contact} onClose={closeEditor} />}
     </PageFrame>
-    {personId !== null && (
+    {personId !== null && Person && (
       <div class="person-overlay" ref={overlay}>
-        <PersonPage key={personId} contactId={personId} onBack={back} onOpen={openRelated} />
+        <Person key={personId} contactId={personId} onBack={back} onOpen={openRelated} />
       </div>
     )}
   </div>
