@@ -251,6 +251,8 @@ Result<StoreCounts> inspect_backup(AppState&, const std::string& path, const std
     return image->counts;
 }
 
+Result<std::string> get_data_folder(AppState& state) { return data_directory(state); }
+
 Result<StoreCounts> restore_store(AppState& state, const std::string& path, const std::string& passphrase) {
     auto data_dir = data_directory(state);
     if (!data_dir) return std::unexpected(std::move(data_dir.error()));

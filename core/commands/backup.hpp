@@ -28,4 +28,8 @@ Result<StoreCounts> restore_store(AppState& state, const std::string& path, cons
 // backups/before-encryption-<time>.age, with the master password.
 Status write_encryption_backup(sqlite3* plain, const std::string& data_dir, const std::string& password);
 
+// The folder the store lives in, where a restore leaves its automatic backup
+// (backups/), so the question before a restore can say where that is.
+Result<std::string> get_data_folder(AppState& state);
+
 }  // namespace kinloom::commands
