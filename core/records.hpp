@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -170,27 +171,24 @@ struct AppSettings {
 
 using OptionalText = std::optional<std::string>;
 
-struct CreateContactRequest {
-    std::string name;
-    OptionalText phone, email, company, position, tags, notes, avatar_color;
+// A request that makes a record (`Rewrites` false) or rewrites the one with
+// its id (true): the columns the caller gives, read by the table's keys, and
+// which of them it gave. What it leaves out is written as its column says
+// (db/record_write.hpp).
+template <class Record, bool Rewrites>
+struct RecordRequest {
+    Record record;
+    std::bitset<kTableOf<Record>.columns.size()> given;
+
+    bool has(std::size_t column) const { return given.test(column); }
 };
 
-struct UpdateContactRequest {
-    std::string id;
-    std::string name;
-    OptionalText phone, email, company, position, tags, notes, avatar_color;
-};
-
-struct CreateRelationRequest {
-    std::string from_contact_id;
-    std::string to_contact_id;
-    OptionalText relation_type, label, notes;
-};
-
-struct CreateInteractionRequest {
-    std::string contact_id;
-    OptionalText interaction_type, content, date;
-};
+using CreateContactRequest = RecordRequest<Contact, false>;
+using UpdateContactRequest = RecordRequest<Contact, true>;
+using CreateRelationRequest = RecordRequest<Relation, false>;
+using UpdateRelationRequest = RecordRequest<Relation, true>;
+using CreateInteractionRequest = RecordRequest<Interaction, false>;
+using UpdateInteractionRequest = RecordRequest<Interaction, true>;
 
 // The keys of each record's compact JSON in column order, each with the
 // punctuation before it. append_json and the store's list streams share them.
@@ -223,7 +221,11 @@ std::expected<UpdateContactRequest, DecodeError> decode<UpdateContactRequest>(co
 template <>
 std::expected<CreateRelationRequest, DecodeError> decode<CreateRelationRequest>(const nlohmann::json& value);
 template <>
+std::expected<UpdateRelationRequest, DecodeError> decode<UpdateRelationRequest>(const nlohmann::json& value);
+template <>
 std::expected<CreateInteractionRequest, DecodeError> decode<CreateInteractionRequest>(const nlohmann::json& value);
+template <>
+std::expected<UpdateInteractionRequest, DecodeError> decode<UpdateInteractionRequest>(const nlohmann::json& value);
 template <>
 std::expected<AppSettings, DecodeError> decode<AppSettings>(const nlohmann::json& value);
 

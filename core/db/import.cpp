@@ -1,12 +1,10 @@
 #include "import.hpp"
 
-#include <array>
 #include <string_view>
 #include <unordered_map>
 
-#include "../ids.hpp"
 #include "../tags.hpp"
-#include "avatar_color.hpp"
+#include "record_write.hpp"
 #include "statement.hpp"
 #include "table_sql.hpp"
 #include "transaction.hpp"
@@ -24,34 +22,16 @@ inline constexpr auto kImportSql = fixed_text<[] {
 constexpr std::string_view kContactExists = "SELECT 1 FROM contacts WHERE id = ?1";
 constexpr std::string_view kContactKeys = "SELECT name, phone, email FROM contacts";
 
-// Binds an item's row: each column as the item gave it, else its fallback,
-// made into `made` (which, like the item, outlives the step, so SQLite need
-// not copy the strings).
-template <class Record, std::size_t N>
-Status bind_item(sqlite3* conn, Statement& stmt, const ImportItem<Record>& item, std::array<std::string, N>& made) {
+// Binds an item's row, the columns it left out completed as for a new
+// record. `row` outlives the step, so SQLite need not copy the strings.
+template <class Record>
+Status bind_item(sqlite3* conn, Statement& stmt, const ImportItem<Record>& item, Record& row) {
     constexpr const auto& table = kTableOf<Record>;
+    row = completed(item.record, item.given, Writing::New);
     sqlite3_stmt* raw = stmt.handle();
     sqlite3_reset(raw);
-    std::string now;
-    std::string_view created;
-    for (std::size_t i = 0; i < N; ++i) {
-        const auto& column = table.columns[i];
-        std::string_view value;
-        if (item.has(i)) {
-            value = item.record.*column.member;
-        } else {
-            switch (column.fallback) {
-                case Fallback::Default: value = column.default_value.value_or(""); break;
-                case Fallback::NewId: value = made[i] = new_id(); break;
-                case Fallback::Now:
-                    if (now.empty()) now = now_timestamp();
-                    value = made[i] = now;
-                    break;
-                case Fallback::CreationTime: value = made[i] = std::string(created); break;
-                case Fallback::DrawnColor: value = random_avatar_color(); break;
-            }
-        }
-        if (column.name == "created_at") created = value;
+    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+        const std::string& value = row.*table.columns[i].member;
         int rc = sqlite3_bind_text(raw, static_cast<int>(i) + 1, value.data(), static_cast<int>(value.size()),
                                    SQLITE_STATIC);
         if (rc != SQLITE_OK) return std::unexpected(sqlite_error(conn, rc));
@@ -146,7 +126,7 @@ public:
         auto stmt = Statement::prepare(conn_, kImportSql<kContactsTable>.view());
         if (!stmt) return std::unexpected(std::move(stmt.error()));
         std::optional<DuplicateIndex> seen;
-        std::array<std::string, kContactsTable.columns.size()> made;
+        Contact row;
         for (std::size_t i = 0; i < items.size(); ++i) {
             const Contact& c = items[i].record;
             if (trim_white_space(c.name).empty()) return invalid(at(i, "个联系人") + "缺少姓名");
@@ -162,7 +142,7 @@ public:
                     continue;
                 }
             }
-            if (auto ok = bind_item(conn_, *stmt, items[i], made); !ok) return ok;
+            if (auto ok = bind_item(conn_, *stmt, items[i], row); !ok) return ok;
             auto wrote = insert(conn_, *stmt);
             if (!wrote) return std::unexpected(std::move(wrote.error()));
             if (**wrote) {
@@ -184,9 +164,9 @@ public:
         constexpr const auto& table = kTableOf<Record>;
         auto stmt = Statement::prepare(conn_, kImportSql<table>.view());
         if (!stmt) return std::unexpected(std::move(stmt.error()));
-        std::array<std::string, table.columns.size()> made;
+        Record row;
         for (std::size_t i = 0; i < items.size(); ++i) {
-            if (auto ok = bind_item(conn_, *stmt, items[i], made); !ok) return ok;
+            if (auto ok = bind_item(conn_, *stmt, items[i], row); !ok) return ok;
             auto wrote = insert(conn_, *stmt);
             if (!wrote) return std::unexpected(std::move(wrote.error()));
             if (!*wrote) return unknown_contact(at(i, measure), named_contacts(items[i].record));
