@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "../edit_requests.hpp"
+#include "../records.hpp"
 #include "database.hpp"
 
 // Rewriting a relation or an interaction in place.
