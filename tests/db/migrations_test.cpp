@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 
 #include "db/database.hpp"
+#include "db/key_file.hpp"
 #include "db/search.hpp"
 #include "support/temp_store.hpp"
 
@@ -63,14 +65,15 @@ void make_store(const std::string& path, int version) {
     sqlite3_close(conn);
 }
 
-// The columns each of the first tables has, as a SELECT list: a store's rows
+// The columns each of the first tables has, as a SELECT list (the vault row
+// aside: it leaves the store for the key file when the store is encrypted): a store's rows
 // are compared after its migration by the columns it had before, so a step
 // that adds a column keeps every old value and breaks no case.
 using ColumnLists = std::map<std::string, std::string>;
 
 ColumnLists columns_of_first_tables(sqlite3* conn) {
     ColumnLists lists;
-    for (const char* table : {"master_key", "contacts", "relations", "interactions", "settings"}) {
+    for (const char* table : {"contacts", "relations", "interactions", "settings"}) {
         std::string& list = lists[table];
         sqlite3_stmt* stmt = nullptr;
         sqlite3_prepare_v2(conn, ("SELECT name FROM pragma_table_info('" + std::string(table) + "')").c_str(), -1,
@@ -88,8 +91,7 @@ std::string rows_of_first_tables(sqlite3* conn, const ColumnLists& columns) {
     const auto rows = [&](const char* table, const char* order) {
         return query(conn, "SELECT " + columns.at(table) + " FROM " + table + order);
     };
-    return rows("master_key", "") + rows("contacts", " ORDER BY id") + rows("relations", "") +
-           rows("interactions", "") + rows("settings", "");
+    return rows("contacts", " ORDER BY id") + rows("relations", "") + rows("interactions", "") + rows("settings", "");
 }
 
 std::string read_bytes(const std::string& path) {
@@ -120,14 +122,21 @@ TEST_P(EachStep, AStoreOfThePreviousVersionMigratesKeepingEveryRow) {
         before = rows_of_first_tables(conn, columns);
         sqlite3_close(conn);
     }
-    auto opened = Database::open(path);
+    auto opened = Database::open(path, testing::test_key());
     ASSERT_TRUE(opened) << opened.error().message();
     opened->with_connection([&](sqlite3* conn) {
         EXPECT_EQ(query(conn, "PRAGMA user_version"), std::to_string(db::current_schema_version()) + "|\n");
         EXPECT_EQ(rows_of_first_tables(conn, columns), before);
         EXPECT_EQ(query(conn, "PRAGMA foreign_key_check"), "");
         EXPECT_EQ(query(conn, "PRAGMA integrity_check"), "ok|\n");
+        EXPECT_EQ(query(conn, "SELECT COUNT(*) FROM master_key"), "0|\n");
     });
+    // Encrypted on the way, its vault row moved to the key file.
+    EXPECT_FALSE(read_bytes(path).starts_with("SQLite format 3"));
+    EXPECT_FALSE(std::filesystem::exists(path + ".encrypting"));
+    auto vault = db::read_key_file(path);
+    ASSERT_TRUE(vault && *vault);
+    EXPECT_EQ(**vault, (db::VaultRecord{"salt", "verifier", "wrapped"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Migrations, EachStep, ::testing::Range(1, db::current_schema_version() + 1));
@@ -136,7 +145,7 @@ TEST(MigrationsTest, GraphPositionsStepAddsATableThatRelationChangesEmpty) {
     TempDir dir;
     const std::string path = dir.file("kinloom.db");
     make_store(path, 5);
-    auto opened = Database::open(path);
+    auto opened = Database::open(path, testing::test_key());
     ASSERT_TRUE(opened) << opened.error().message();
     opened->with_connection([&](sqlite3* conn) {
         run_sql(conn, "INSERT INTO graph_positions VALUES ('c1', 1.5, -2), ('c2', 0, 0)");
@@ -155,14 +164,14 @@ TEST(MigrationsTest, ANewStoreStartsAtTheCurrentVersionAndReopeningChangesNothin
     const std::string path = dir.file("kinloom.db");
     std::string schema;
     {
-        auto opened = Database::open(path);
+        auto opened = Database::open(path, testing::test_key());
         ASSERT_TRUE(opened);
         opened->with_connection([&](sqlite3* conn) {
             EXPECT_EQ(query(conn, "PRAGMA user_version"), std::to_string(db::current_schema_version()) + "|\n");
             schema = query(conn, "SELECT type, name, sql FROM sqlite_master ORDER BY name");
         });
     }
-    auto again = Database::open(path);
+    auto again = Database::open(path, testing::test_key());
     ASSERT_TRUE(again);
     again->with_connection([&](sqlite3* conn) {
         EXPECT_EQ(query(conn, "SELECT type, name, sql FROM sqlite_master ORDER BY name"), schema);
@@ -183,7 +192,7 @@ TEST(MigrationsTest, AStoreFromANewerProgramIsRefusedAndLeftByteForByte) {
         sqlite3_close(conn);
     }
     const std::string before = read_bytes(path);
-    auto opened = Database::open(path);
+    auto opened = Database::open(path, testing::test_key());
     ASSERT_FALSE(opened);
     const std::string newer = std::to_string(db::current_schema_version() + 1);
     const std::string ours = std::to_string(db::current_schema_version());
@@ -209,7 +218,7 @@ TEST(MigrationsTest, TheSearchStepIndexesTheContentsAlreadyThere) {
         run_sql(conn, "INSERT INTO interactions VALUES ('i2','c2','见面','又聊了聊','昨天','2026-01-05T08:00:00Z')");
         sqlite3_close(conn);
     }
-    auto opened = Database::open(path);
+    auto opened = Database::open(path, testing::test_key());
     ASSERT_TRUE(opened) << opened.error().message();
     opened->with_connection([&](sqlite3* conn) {
         EXPECT_EQ(query(conn,
