@@ -63,6 +63,21 @@ export function tagsFrom(pieces: string[]): string {
   return tags.join(', ');
 }
 
+// The name a contact goes by when its file gives none: the local part of
+// its e-mail address, else its company (a courier's or a shop's card).
+export function nameOf(written: string, draft: Pick<ContactDraft, 'email' | 'company'>): string {
+  const name = written.trim();
+  if (name !== '') return name;
+  const at = draft.email.lastIndexOf('@');
+  const local = (at > 0 ? draft.email.slice(0, at) : '').trim();
+  return local || draft.company.trim();
+}
+
+// What names a draft in a problem when it has no name.
+export function draftLabel(draft: ContactDraft): string {
+  return [draft.name, draft.company, draft.email, draft.phone].map((s) => s.trim()).find((s) => s !== '') ?? '';
+}
+
 // A problem with a draft that keeps it out, or null.
 export function draftProblem(draft: ContactDraft): string | null {
   if (draft.name.trim() === '') return '缺少姓名';

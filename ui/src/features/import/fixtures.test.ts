@@ -23,7 +23,7 @@ describe('fixtures', () => {
         company: '腾讯',
         position: '产品经理',
         tags: '',
-        notes: '第一行\n第二行；含分号\n电话（住宅）: 010-6666 8888',
+        notes: '第一行\n第二行；含分号\n电话（住宅）: 010-6666 8888\n部门: 微信事业群',
       },
       {
         name: 'Grace Hopper',
@@ -35,7 +35,7 @@ describe('fixtures', () => {
         notes: '',
       },
     ]);
-    expect(rows.map((r) => r.line)).toEqual([1, 16]);
+    expect(rows.map((r) => r.card?.index)).toEqual([1, 2]);
   });
 
   it('an Apple 3.0 card: groups with labels, the preferred number, escapes, folding', async () => {
@@ -50,7 +50,7 @@ describe('fixtures', () => {
       tags: '同事, 大学同学',
       notes:
         '喜欢喝茶\n周末常去西湖, 也爱爬山；这一行很长很长很长很长很长很长很长很长很长很长很长很长很长很长\n' +
-        '电话（手机）: 139 0000 1111\n邮箱（公司邮箱）: wei.zhang@work.example',
+        '电话（手机）: 139 0000 1111\n邮箱（公司邮箱）: wei.zhang@work.example\n部门: 技术部',
     });
     expect(rows[1].draft.name).toBe('Ada Lovelace');
     expect(rows[1].draft.company).toBe('Analytical Engines');
@@ -78,6 +78,7 @@ describe('fixtures', () => {
         position: '老师',
         tags: '朋友, 同学',
         notes: '第一行\n第二行',
+        dates: [{ label: '生日', year: 1990, month: 1, day: 1, lunar: false, leap_month: false }],
       },
       {
         name: '韩梅梅',
@@ -101,7 +102,7 @@ describe('fixtures', () => {
       company: 'US Navy',
       position: 'Rear Admiral',
       tags: 'Pioneers, Navy',
-      notes: 'Wrote the first compiler\nBusiness Phone: +1 212 555 0199',
+      notes: 'Wrote the first compiler\n电话（工作）: +1 212 555 0199',
     });
   });
 

@@ -43,7 +43,7 @@ describe('header mapping', () => {
   it.each([
     [
       ['Name', 'Given Name', 'Family Name', 'Group Membership', 'E-mail 1 - Value', 'Phone 1 - Value', 'Birthday'],
-      ['name', 'given', 'family', 'tags', 'email', 'phone', 'skip'],
+      ['name', 'given', 'family', 'tags', 'email', 'phone', 'birthday'],
     ],
     [
       ['First Name', 'Last Name', 'Labels', 'Organization Name', 'Organization Title', 'Notes'],
@@ -65,7 +65,7 @@ describe('header mapping', () => {
   it('a column mapped by hand', () => {
     const table = readCsv('昵称,号码\n小明,138\n');
     if ('fatal' in table) throw new Error(table.fatal);
-    expect(mapHeaders(table.headers)).toEqual(['skip', 'skip']);
+    expect(mapHeaders(table.headers)).toEqual(['notes', 'skip']);
     expect(rowToDraft(table.headers, ['name', 'phone'], table.rows[0].cells)).toMatchObject({
       name: '小明',
       phone: '138',
@@ -102,7 +102,7 @@ describe('text decoding', () => {
     ['UTF-8', [0xe9, 0xbb, 0x84], '黄', 'utf-8'],
     ['GB18030', [0xbb, 0xc6], '黄', 'gb18030'],
   ])('%s', (_what, bytes, text, encoding) => {
-    expect(decodeText(Uint8Array.from(bytes))).toEqual({ ok: true, text, encoding });
+    expect(decodeText(Uint8Array.from(bytes))).toMatchObject({ ok: true, text, encoding });
   });
 });
 
@@ -113,7 +113,7 @@ describe('bad input: a clear message, nothing kept', () => {
     ['empty.vcf', new Uint8Array(0), ['文件是空的']],
     ['photo.vcf', binary, ['不是文本文件']],
     ['huge.csv', huge, ['文件太大（50 MB），最多 20 MB']],
-    ['noend.vcf', utf8('BEGIN:VCARD\nVERSION:3.0\nFN:甲\n'), ['第 1 行: 名片没有结束（缺少 END:VCARD）']],
+    ['noend.vcf', utf8('BEGIN:VCARD\nVERSION:3.0\nFN:甲\n'), ['第 1 张名片（甲）: 名片没有结束（缺少 END:VCARD）']],
     ['nothing.vcf', utf8('hello\n'), ['文件里没有名片（BEGIN:VCARD）']],
     ['long.csv', utf8(`姓名\n${'长'.repeat(10000)}\n`), ['第 2 行: 姓名太长（超过 200 个字）']],
     ['noname.csv', utf8('姓名,电话\n,138\n'), ['第 2 行: 缺少姓名']],
@@ -122,7 +122,7 @@ describe('bad input: a clear message, nothing kept', () => {
     [
       'bad.vcf',
       utf8('BEGIN:VCARD\nVERSION:3.0\nFN:甲\nEND:VCARD\nBEGIN:VCARD\nVERSION:3.0\nno colon here\nEND:VCARD\n'),
-      ['第 5 行: 无法读取这张名片（invalid line (no token ";" or ":") "no colon here"）'],
+      ['第 2 张名片: 缺少姓名'],
     ],
   ])('%s', async (name, bytes, problems) => {
     expect(await problemsOf(name, bytes)).toEqual(problems);
