@@ -145,7 +145,7 @@ describe('CSV exports as their programs write them', () => {
         ].join('\n'),
         dates: [day('生日', 1906, 12, 9)],
       },
-      { ...none, name: '张伟', phone: '+86 138 0013 8000', email: 'zhangwei@example.com', company: '腾讯', position: '产品经理' },
+      { ...none, name: '赵敏', phone: '+86 138 0013 8000', email: 'zhaomin@example.com', company: '腾讯', position: '产品经理' },
     ]);
   });
 
