@@ -112,7 +112,6 @@ const NOTE_LABELS: Record<string, string> = {
   'web page': NOTE_WHAT.url,
   'personal web page': NOTE_WHAT.url,
   'business web page': `${NOTE_WHAT.url}（工作）`,
-  网页: NOTE_WHAT.url,
   网址: NOTE_WHAT.url,
   department: NOTE_WHAT.department,
   'organization 1 - department': NOTE_WHAT.department,
@@ -121,6 +120,8 @@ const NOTE_LABELS: Record<string, string> = {
   title: NOTE_WHAT.title,
   suffix: NOTE_WHAT.title,
   称谓: NOTE_WHAT.title,
+  后缀: NOTE_WHAT.title,
+  网页: NOTE_WHAT.url,
   'organization 1 - job description': NOTE_WHAT.role,
   profession: '职业',
   'office location': '办公地点',
@@ -168,6 +169,10 @@ const PHONE_LABELS: Record<string, string> = {
   pager: '寻呼机',
 };
 
+// Chinese Outlook's address columns: "商务地址 街道", "住宅地址 邮政编码", ...
+const CHINESE_ADDRESS = /^(商务|住宅|其他)地址/;
+const CHINESE_PLACES: Record<string, string> = { 商务: '工作', 住宅: '家庭', 其他: '其他' };
+
 const BY_HEADER = new Map<string, ColumnTarget>(
   Object.entries(KNOWN).flatMap(([target, headers]) => headers.map((h) => [h, target as ColumnTarget])),
 );
@@ -179,7 +184,7 @@ export function targetOfHeader(header: string): ColumnTarget {
   const known = BY_HEADER.get(k);
   if (known) return known;
   for (const [pattern, target] of NUMBERED) if (pattern.test(k)) return target;
-  return k in NOTE_LABELS ? 'notes' : 'skip';
+  return k in NOTE_LABELS || CHINESE_ADDRESS.test(k) ? 'notes' : 'skip';
 }
 
 // Outlook's "Title" is the courtesy title (Mr., Dr.) beside its "Job Title";
@@ -203,6 +208,8 @@ export function noteLabelOf(header: string): string | null {
   if (KNOWN.notes.includes(k)) return null;
   const numbered = /^(address|website|im|relation) \d+ - (formatted|value)$/.exec(k);
   if (numbered) return NUMBERED_NOTES[numbered[1]];
+  const chinese = CHINESE_ADDRESS.exec(k);
+  if (chinese) return `${NOTE_WHAT.address}（${CHINESE_PLACES[chinese[1]]}）`;
   return NOTE_LABELS[k] ?? header.trim();
 }
 

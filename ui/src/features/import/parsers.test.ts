@@ -58,6 +58,19 @@ describe('header mapping', () => {
       ['name', 'phone', 'email', 'position', 'tags', 'phone', 'name'],
     ],
     [[' name ', 'PHONE', 'e-mail', 'Company', 'Title', 'notes'], ['name', 'phone', 'email', 'company', 'position', 'notes']],
+    // Outlook: "Title" is Mr. or Dr. beside the "Job Title"; every other column finds its place.
+    [
+      ['Title', 'First Name', 'Middle Name', 'Last Name', 'Job Title', 'E-mail 2 Address', 'Phone 2 - Value'],
+      ['notes', 'given', 'middle', 'family', 'position', 'email', 'phone'],
+    ],
+    [
+      ['Nickname', 'Web Page', 'Home Street', 'Business City', 'Department', 'Birthday', 'Anniversary', 'User 1'],
+      ['notes', 'notes', 'notes', 'notes', 'notes', 'birthday', 'anniversary', 'skip'],
+    ],
+    [
+      ['称谓', '名', '中间名', '姓', '职务', '商务地址 街道', '住宅电话', '网页', '生日', '纪念日'],
+      ['notes', 'given', 'middle', 'family', 'position', 'notes', 'phone', 'notes', 'birthday', 'anniversary'],
+    ],
   ])('%j', (headers, targets) => {
     expect(mapHeaders(headers)).toEqual(targets);
   });
@@ -70,6 +83,37 @@ describe('header mapping', () => {
       name: '小明',
       phone: '138',
     });
+  });
+});
+
+describe('a row as a contact', () => {
+  it('a column kept in the notes by hand is labelled by its header; the notes column is not', () => {
+    const headers = ['姓名', '微信', '备注'];
+    expect(rowToDraft(headers, ['name', 'notes', 'notes'], ['甲', 'wx123', '老同学']).notes).toBe('老同学\n微信: wx123');
+  });
+
+  it('with no name column, the e-mail or the company names it', () => {
+    expect(rowToDraft(['邮箱', '公司'], ['email', 'company'], ['kefu@example.com', '顺丰速运']).name).toBe('kefu');
+    expect(rowToDraft(['电话', '公司'], ['phone', 'company'], ['95338', '顺丰速运']).name).toBe('顺丰速运');
+  });
+
+  it.each([
+    ['1990-08-15', { year: 1990, month: 8, day: 15 }],
+    ['--08-15', { year: null, month: 8, day: 15 }],
+    ['8/15/1990', { year: 1990, month: 8, day: 15 }],
+    ['1990/8/15', { year: 1990, month: 8, day: 15 }],
+    ['1990年8月15日', { year: 1990, month: 8, day: 15 }],
+    ['15.8.1990', { year: 1990, month: 8, day: 15 }],
+  ])('the birthday %s', (cell, date) => {
+    expect(rowToDraft(['Name', 'Birthday'], ['name', 'birthday'], ['甲', cell]).dates).toEqual([
+      { label: '生日', ...date, lunar: false, leap_month: false },
+    ]);
+  });
+
+  it("Outlook's empty date is none; a date that is no date is kept in the notes", () => {
+    expect(rowToDraft(['Name', 'Birthday'], ['name', 'birthday'], ['甲', '0/0/00'])).toMatchObject({ notes: '' });
+    expect(rowToDraft(['Name', 'Birthday'], ['name', 'birthday'], ['甲', '0/0/00']).dates).toBeUndefined();
+    expect(rowToDraft(['Name', 'Birthday'], ['name', 'birthday'], ['甲', '夏天'])).toMatchObject({ notes: '生日: 夏天' });
   });
 });
 
