@@ -202,6 +202,26 @@ describe('import and export in the window', () => {
     assert.deepEqual([birthday.label, birthday.year, birthday.month, birthday.day], ['生日', 1906, 12, 9]);
   });
 
+  test('a file whose encoding is not sure offers the encodings, and reads again as chosen', async () => {
+    await openPage(driver, '联系人');
+    // One character, 黄 in GB18030 and 酴 in Big5: too little to tell.
+    const unsure = path.join(work, 'unsure.vcf');
+    writeFileSync(unsure, Buffer.concat([Buffer.from('BEGIN:VCARD\r\nVERSION:3.0\r\nFN:'), Buffer.from([0xbb, 0xc6]), Buffer.from('\r\nEND:VCARD\r\n')]));
+    await chooseFiles(driver, [unsure]);
+    await waitFor(async () => (await texts(driver, '.import-encoding')).length === 1, 'the encoding choice');
+    const options = await driver.findElements(css('.import-encoding option'));
+    assert.deepEqual(await Promise.all(options.map((o) => o.getText())), ['自动', 'GB18030', 'Big5', 'Shift_JIS', 'UTF-16', 'Windows-1252']);
+    assert.match((await texts(driver, '.import-encoding'))[0], /^文字编码：/);
+    const firstName = async () => (await texts(driver, '.import-preview tbody tr td:first-child'))[0];
+    assert.equal(await firstName(), '黄');
+    await driver.executeScript(
+      "arguments[0].value = 'big5'; arguments[0].dispatchEvent(new Event('change', { bubbles: true }))",
+      await driver.findElement(css('.import-encoding select')),
+    );
+    await waitFor(async () => (await firstName()) === '酴', 'the name read as Big5');
+    await driver.findElement(css('[role="dialog"] .button-cancel')).click();
+  });
+
   test('at the smallest window the preview stays in sight beside a column mapping, and Enter on a select imports nothing', async () => {
     await driver.manage().window().setRect({ width: 400, height: 300 });
     await waitFor(async () => (await driver.executeScript('return innerHeight')) === 560, 'the smallest window');
