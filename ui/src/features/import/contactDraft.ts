@@ -73,9 +73,12 @@ export function nameOf(written: string, draft: Pick<ContactDraft, 'email' | 'com
   return local || draft.company.trim();
 }
 
-// What names a draft in a problem when it has no name.
+// What names a draft in a problem: its name, else its company, e-mail or
+// number; a long one cut short.
 export function draftLabel(draft: ContactDraft): string {
-  return [draft.name, draft.company, draft.email, draft.phone].map((s) => s.trim()).find((s) => s !== '') ?? '';
+  const label = [draft.name, draft.company, draft.email, draft.phone].map((s) => s.trim()).find((s) => s !== '') ?? '';
+  const chars = [...label.replace(/\s+/g, ' ')];
+  return chars.length > 20 ? `${chars.slice(0, 20).join('')}…` : chars.join('');
 }
 
 // A problem with a draft that keeps it out, or null.

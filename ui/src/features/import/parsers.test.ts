@@ -160,6 +160,11 @@ describe('bad input: a clear message, nothing kept', () => {
     ['noend.vcf', utf8('BEGIN:VCARD\nVERSION:3.0\nFN:甲\n'), ['第 1 张名片（甲）: 名片没有结束（缺少 END:VCARD）']],
     ['nothing.vcf', utf8('hello\n'), ['文件里没有名片（BEGIN:VCARD）']],
     ['long.csv', utf8(`姓名\n${'长'.repeat(10000)}\n`), ['第 2 行: 姓名太长（超过 200 个字）']],
+    [
+      'long.vcf',
+      utf8(`BEGIN:VCARD\nVERSION:3.0\nFN:${'长'.repeat(300)}\nEND:VCARD\n`),
+      [`第 1 张名片（${'长'.repeat(20)}…）: 姓名太长（超过 200 个字）`],
+    ],
     ['noname.csv', utf8('姓名,电话\n,138\n'), ['第 2 行: 缺少姓名']],
     ['other.json', utf8('{"name":"x"}'), ['不是 Kinloom 导出的数据文件（应有 contacts、relations 和 interactions 三个列表）']],
     ['broken.json', utf8('{"contacts":['), ['不是有效的 JSON 文件']],

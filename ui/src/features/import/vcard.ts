@@ -1,4 +1,4 @@
-import { type ContactDraft, emptyDraft, joinName, nameOf, tagsFrom } from './contactDraft';
+import { type ContactDraft, draftLabel, emptyDraft, joinName, nameOf, tagsFrom } from './contactDraft';
 import { addressText, cleanLabel, NOTE_WHAT, noteLine, typeLabel } from './noteLabels';
 import { encodedValue, joinSoftBreaks } from './vcard21';
 import { type DraftDate, readDateProperty } from './vcardDates';
@@ -232,6 +232,6 @@ export function readCard(card: RawCard): CardResult {
     if (p) props.push(p);
   }
   const draft = cardToDraft(props);
-  if (!card.closed) return { problem: '名片没有结束（缺少 END:VCARD）', label: draft.name || draft.phone };
+  if (!card.closed) return { problem: '名片没有结束（缺少 END:VCARD）', label: draftLabel(draft) };
   return { draft };
 }
