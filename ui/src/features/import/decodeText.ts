@@ -109,11 +109,6 @@ export function decodeText(bytes: Uint8Array, choice: EncodingChoice = 'auto'): 
       // The file is not in the encoding it names: detect as for any other.
     }
   }
-  const detected = detectEncoding(bytes);
-  return {
-    ok: true,
-    text: decoder(detected.encoding, false).decode(bytes),
-    encoding: detected.encoding,
-    confident: detected.confident,
-  };
+  const { text, encoding, confident } = detectEncoding(bytes);
+  return { ok: true, text, encoding, confident };
 }

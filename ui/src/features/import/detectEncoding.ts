@@ -13,10 +13,13 @@ export type LegacyEncoding = 'gb18030' | 'big5' | 'shift_jis' | 'euc-kr' | 'wind
 export interface Detection {
   encoding: LegacyEncoding;
   confident: boolean;
+  // The file decoded in it.
+  text: string;
 }
 
 // Enough of a file to tell; the names repeat the same few blocks.
-const SAMPLE_UNITS = 20_000;
+const SAMPLE_UNITS = 5000;
+const SAMPLE_BYTES = 512 * 1024;
 
 interface Count {
   common: number;
@@ -36,7 +39,8 @@ function doubleByte(
 ): Walk {
   return (bytes) => {
     const count: Count = { common: 0, all: 0 };
-    for (let i = 0; i < bytes.length && count.all < SAMPLE_UNITS; i++) {
+    const end = Math.min(bytes.length, SAMPLE_BYTES);
+    for (let i = 0; i < end && count.all < SAMPLE_UNITS; i++) {
       const lead = bytes[i];
       if (lead < 0x80) continue;
       const trail = bytes[i + 1] ?? 0;
@@ -87,10 +91,11 @@ const WALKS: Record<LegacyEncoding, Walk> = {
   'windows-1252': (bytes) => {
     const count: Count = { common: 0, all: 0 };
     const isLetter = (b: number | undefined) => b !== undefined && ((b | 0x20) >= 0x61 && (b | 0x20) <= 0x7a);
-    for (let i = 0; i < bytes.length && count.all < SAMPLE_UNITS; i++) {
+    const last = Math.min(bytes.length, SAMPLE_BYTES);
+    for (let i = 0; i < last && count.all < SAMPLE_UNITS; i++) {
       if (bytes[i] < 0x80) continue;
       let end = i;
-      while (end < bytes.length && bytes[end] >= 0x80) end++;
+      while (end < last && bytes[end] >= 0x80) end++;
       const run = end - i;
       count.all += run;
       if (run <= 2 && (isLetter(bytes[i - 1]) || isLetter(bytes[end]))) count.common += run;
@@ -125,16 +130,16 @@ function koreanShare(bytes: Uint8Array): number {
   return all === 0 ? 0 : common / all;
 }
 
-const decodes = (encoding: string, bytes: Uint8Array) => {
+const strictly = (encoding: string, bytes: Uint8Array): string | null => {
   try {
-    new TextDecoder(encoding, { fatal: true }).decode(bytes);
-    return true;
+    return new TextDecoder(encoding, { fatal: true }).decode(bytes);
   } catch {
-    return false;
+    return null;
   }
 };
 
-// The best candidate, and whether it clearly beats the others.
+// The best candidate that decodes the whole file, and whether it clearly
+// beats the others.
 export function detectEncoding(bytes: Uint8Array): Detection {
   const scored: { encoding: LegacyEncoding; share: number; units: number }[] = [];
   for (const encoding of Object.keys(WALKS) as LegacyEncoding[]) {
@@ -153,10 +158,13 @@ export function detectEncoding(bytes: Uint8Array): Detection {
     scored.sort((a, b) => b.share - a.share);
   }
   // The sample may stop before a byte the encoding cannot have.
-  const usable = scored.filter((s) => decodes(s.encoding, bytes));
-  const best = usable[0];
-  if (!best) return { encoding: 'windows-1252', confident: false };
-  const second = usable[1]?.share ?? 0;
-  const confident = best.units >= 2 && best.share >= 0.75 && best.share - second >= 0.25;
-  return { encoding: best.encoding, confident };
+  for (let k = 0; k < scored.length; k++) {
+    const best = scored[k];
+    const text = strictly(best.encoding, bytes);
+    if (text === null) continue;
+    const second = scored.find((s, j) => j !== k && s.share > 0)?.share ?? 0;
+    const confident = best.units >= 2 && best.share >= 0.75 && best.share - second >= 0.25;
+    return { encoding: best.encoding, confident, text };
+  }
+  return { encoding: 'windows-1252', confident: false, text: new TextDecoder('windows-1252').decode(bytes) };
 }
