@@ -200,7 +200,7 @@ const NUMBERED_NOTES: Record<string, string> = {
   address: NOTE_WHAT.address,
   website: NOTE_WHAT.url,
   im: NOTE_WHAT.im,
-  relation: '关系',
+  relation: NOTE_WHAT.related,
 };
 
 export function noteLabelOf(header: string): string | null {

@@ -50,7 +50,7 @@ describe('fixtures', () => {
       tags: '同事, 大学同学',
       notes:
         '喜欢喝茶\n周末常去西湖, 也爱爬山；这一行很长很长很长很长很长很长很长很长很长很长很长很长很长很长\n' +
-        '电话（手机）: 139 0000 1111\n邮箱（公司邮箱）: wei.zhang@work.example\n部门: 技术部',
+        '电话（手机）: 139 0000 1111\n邮箱（公司邮箱）: wei.zhang@work.example\n部门: 技术部\n社交账号（weibo）: http://weibo.com/zhangwei',
     });
     expect(rows[1].draft.name).toBe('Ada Lovelace');
     expect(rows[1].draft.company).toBe('Analytical Engines');

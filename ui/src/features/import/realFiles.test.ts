@@ -102,7 +102,7 @@ describe('vCards as their writers write them', () => {
     expect((await read('vcard21-charset-big5.vcf')).drafts).toEqual([{ ...none, name: '陳大文', phone: '0912-345-678' }]);
   });
 
-  it('nested cards apart, cards named by e-mail or company, escapes, broken lines skipped; the card without a name is named in its problem', async () => {
+  it('nested cards apart, cards named by e-mail or company, escapes, a LABEL without ADR, a relation, broken lines skipped; the card without a name is named in its problem', async () => {
     const { drafts, problems } = await read('nested-and-nameless.vcf');
     expect(drafts).toEqual([
       { ...none, name: 'John Smith', phone: '+1 555 0100', email: 'john@example.com' },
@@ -111,7 +111,12 @@ describe('vCards as their writers write them', () => {
       { ...none, name: 'Assistant', phone: '+1 555 0102' },
       { ...none, name: 'service.desk', email: 'service.desk@example.com' },
       { ...none, name: '顺丰速运', phone: '95338', company: '顺丰速运' },
-      { ...none, name: 'Jane "JJ" Doe', phone: '+1 555 0103', notes: 'Line one\nsays "hi": ok' },
+      {
+        ...none,
+        name: 'Jane "JJ" Doe',
+        phone: '+1 555 0103',
+        notes: 'Line one\nsays "hi": ok\n地址（家庭）: 12 Elm St New York\n关系（配偶）: John Doe',
+      },
     ]);
     expect(problems).toEqual(['第 8 张名片（+86 138 0000 0000）: 缺少姓名']);
   });

@@ -120,13 +120,18 @@ export function cardToDraft(props: readonly VProperty[]): ContactDraft {
   const titles: string[] = [];
   const tags: string[] = [];
   const notes: string[] = [];
-  const extra: Record<'nickname' | 'department' | 'role' | 'address' | 'url' | 'im' | 'dates', string[]> = {
+  const extra: Record<
+    'nickname' | 'department' | 'role' | 'address' | 'label' | 'url' | 'im' | 'related' | 'dates',
+    string[]
+  > = {
     nickname: [],
     department: [],
     role: [],
     address: [],
+    label: [],
     url: [],
     im: [],
+    related: [],
     dates: [],
   };
   const dates: DraftDate[] = [];
@@ -186,8 +191,19 @@ export function cardToDraft(props: readonly VProperty[]): ContactDraft {
         if (address !== '') extra.address.push(noteLine(NOTE_WHAT.address, labelOf(p, NOTE_WHAT.address), address));
         break;
       }
+      // A formatted address: kept where the card has no ADR.
+      case 'LABEL':
+        if (text() !== '') extra.label.push(noteLine(NOTE_WHAT.address, labelOf(p, NOTE_WHAT.address), text()));
+        break;
       case 'URL':
         if (text() !== '') extra.url.push(noteLine(NOTE_WHAT.url, labelOf(p, NOTE_WHAT.url), text()));
+        break;
+      case 'X-SOCIALPROFILE':
+        if (text() !== '') extra.url.push(noteLine(NOTE_WHAT.social, typeLabel(p.types, NOTE_WHAT.social), text()));
+        break;
+      case 'RELATED':
+      case 'X-ABRELATEDNAMES':
+        if (text() !== '') extra.related.push(noteLine(NOTE_WHAT.related, labelOf(p, NOTE_WHAT.related), text()));
         break;
       default: {
         if (p.name === 'IMPP' || p.name in IM_PROPERTIES) {
@@ -215,9 +231,10 @@ export function cardToDraft(props: readonly VProperty[]): ContactDraft {
     ...extra.nickname,
     ...extra.department,
     ...extra.role,
-    ...extra.address,
+    ...(extra.address.length > 0 ? extra.address : extra.label),
     ...extra.url,
     ...extra.im,
+    ...extra.related,
     ...extra.dates,
   ].join('\n');
   return draft;

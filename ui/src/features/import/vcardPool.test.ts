@@ -73,6 +73,6 @@ describe('what the reader skips', () => {
       ].join('\r\n'),
     );
     const read = readCard(raw);
-    expect(read).toMatchObject({ draft: { name: '黄小明', phone: '138 0013 8000', notes: '地址（家庭）: 街道, 城市' } });
+    expect(read).toMatchObject({ draft: { name: '黄小明', phone: '138 0013 8000', notes: '地址（家庭）: 街道, 城市\n社交账号（weibo）: bad "value' } });
   });
 });
