@@ -1,19 +1,10 @@
 import type { Contact } from '../../api/types';
+import { guardFormula } from '../import/csvFormula';
 
 // Contacts as a CSV that Chinese Excel opens as UTF-8: a byte order mark,
 // then the header and one row per contact, CRLF line ends, cells quoted
 // where they hold a comma, a quote or a line break, formulas made harmless.
 export const CSV_HEADER = ['姓名', '电话', '邮箱', '公司', '职位', '标签', '备注'];
-
-// A spreadsheet runs a cell that starts with one of these as a formula
-// (=HYPERLINK(...)): such a cell goes out with a leading "'", as does one
-// that already starts with "'" before one of them, so the import, which takes
-// one "'" off, reads back the same text.
-const FORMULA_START = /^'*[=+\-@\t\r]/;
-
-export function guardFormula(text: string): string {
-  return FORMULA_START.test(text) ? `'${text}` : text;
-}
 
 function cell(value: string): string {
   const text = guardFormula(value);

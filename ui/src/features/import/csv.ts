@@ -1,6 +1,7 @@
 import Papa from 'papaparse';
 import { type ContactDraft, emptyDraft, joinName, nameOf, tagsFrom } from './contactDraft';
 import { parseCellDate } from './csvDates';
+import { unguardCell } from './csvFormula';
 import { type ColumnTarget, noteLabelOf, phoneLabelOf, TARGET_LABELS, typeColumnOf } from './csvHeaders';
 import { addressText, NOTE_WHAT, noteLine, typeLabel } from './noteLabels';
 import type { Problem } from './parsedFile';
@@ -70,12 +71,6 @@ function rowLines(text: string, count: number): number[] {
     }
   }
   return starts;
-}
-
-// A cell the CSV export guarded against spreadsheet formulas ("'=...")
-// reads back as it was written.
-export function unguardCell(cell: string): string {
-  return /^'+[=+\-@\t\r]/.test(cell) ? cell.slice(1) : cell;
 }
 
 // Google writes several values in one cell: "a ::: b".
