@@ -5,9 +5,9 @@ import { Dialog } from '../../components';
 import { DRAFT_FIELDS, FIELD_LABELS } from './contactDraft';
 import { type ColumnTarget, TARGET_LABELS, TARGET_ORDER } from './csvHeaders';
 import { countsText } from './countsText';
+import { ENCODING_CHOICES, type EncodingChoice } from './decodeText';
 import { countImport, errorOf, runImport } from './importActions';
 import { datedDraftsOf } from './importDates';
-import { ENCODING_CHOICES, type EncodingChoice } from './decodeText';
 import { batchOf, draftsOf, type ParsedFile, parseFile } from './importFile';
 import { problemText } from './parsedFile';
 import './import.css';
@@ -61,7 +61,15 @@ function ColumnMapping({ file, onChange }: { file: ParsedFile & { kind: 'csv' };
 
 // Shown when the detection was not sure of the file's encoding (and once a
 // person has chosen one): the names in the preview show whether it is right.
-function EncodingChoiceField({ value, onChange }: { value: EncodingChoice; onChange: (c: EncodingChoice) => void }) {
+function EncodingChoiceField({
+  value,
+  unsure,
+  onChange,
+}: {
+  value: EncodingChoice;
+  unsure: boolean;
+  onChange: (c: EncodingChoice) => void;
+}) {
   return (
     <label class="import-encoding">
       <span>文字编码：</span>
@@ -76,7 +84,7 @@ function EncodingChoiceField({ value, onChange }: { value: EncodingChoice; onCha
           </option>
         ))}
       </select>
-      <span class="import-encoding-hint">无法确定文件的编码，请看下面的姓名是否正确</span>
+      {unsure && <span class="import-encoding-hint">无法确定文件的编码，请看下面的姓名是否正确</span>}
     </label>
   );
 }
@@ -193,7 +201,11 @@ export function ImportDialog({ onClose, onDone }: { onClose: () => void; onDone:
           </div>
           {(file.kind === 'csv' || file.kind === 'vcard') &&
             (!file.decoding.confident || file.decoding.choice !== 'auto') && (
-              <EncodingChoiceField value={file.decoding.choice} onChange={(c) => void setEncoding(i, c)} />
+              <EncodingChoiceField
+                value={file.decoding.choice}
+                unsure={!file.decoding.confident}
+                onChange={(c) => void setEncoding(i, c)}
+              />
             )}
           {file.kind === 'csv' && <ColumnMapping file={file} onChange={(t) => setTargets(i, t)} />}
           {(perFile[i]?.problems.length ?? 0) > 0 && (
