@@ -12,7 +12,7 @@ async function drafts(name: string) {
 }
 
 describe('fixtures', () => {
-  it('an Android 2.1 card: quoted-printable UTF-8, bare types, N without FN', async () => {
+  it('Android 2.1 cards: quoted-printable UTF-8, bare types, N without FN, its own X-ANDROID-CUSTOM rows', async () => {
     const { rows, problems } = await drafts('android-2.1.vcf');
     expect(problems).toEqual([]);
     expect(rows.map((r) => r.draft)).toEqual([
@@ -32,7 +32,9 @@ describe('fixtures', () => {
         company: '',
         position: '',
         tags: '',
-        notes: '',
+        // Android's own rows for a nickname, a relation and an anniversary.
+        notes: '昵称: Amazing Grace\n关系（配偶）: Vincent Hopper',
+        dates: [{ label: '纪念日', year: 1930, month: 6, day: 15, lunar: false, leap_month: false }],
       },
     ]);
     expect(rows.map((r) => r.card?.index)).toEqual([1, 2]);

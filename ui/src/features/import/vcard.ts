@@ -82,6 +82,24 @@ const IM_PROPERTIES: Record<string, string> = {
   'X-GROUPWISE': 'GroupWise',
 };
 
+// Android's relation types by number (0 is a label of the person's own).
+const ANDROID_RELATIONS: Record<string, string> = {
+  '1': '助理',
+  '2': '兄弟',
+  '3': '子女',
+  '4': '伴侣',
+  '5': '父亲',
+  '6': '朋友',
+  '7': '上司',
+  '8': '母亲',
+  '9': '父母',
+  '10': '伴侣',
+  '11': '介绍人',
+  '12': '亲戚',
+  '13': '姐妹',
+  '14': '配偶',
+};
+
 // vCard 4.0 may write a number as a tel: address.
 const plainPhone = (value: string) => value.replace(/^tel:/i, '');
 
@@ -201,6 +219,21 @@ export function cardToDraft(props: readonly VProperty[]): ContactDraft {
       case 'X-SOCIALPROFILE':
         if (text() !== '') extra.url.push(noteLine(NOTE_WHAT.social, typeLabel(p.types, NOTE_WHAT.social), text()));
         break;
+      // Android's own rows: "vnd.android.cursor.item/<kind>;data1;data2;...".
+      case 'X-ANDROID-CUSTOM': {
+        const [kind = '', data1 = '', data2 = '', data3 = ''] = splitValue(value, ';').map((v) => v.trim());
+        if (data1 === '') break;
+        if (kind.endsWith('/nickname')) extra.nickname.push(noteLine(NOTE_WHAT.nickname, '', data1));
+        else if (kind.endsWith('/relation'))
+          extra.related.push(noteLine(NOTE_WHAT.related, data2 === '0' ? data3 : (ANDROID_RELATIONS[data2] ?? ''), data1));
+        else if (kind.endsWith('/contact_event')) {
+          const label = data2 === '1' ? 'anniversary' : data2 === '3' ? 'bday' : '';
+          const read = label ? readDateProperty(label, {}, data1) : readDateProperty('x-abdate', {}, data1, data3 || '其他');
+          if (read && 'unreadable' in read) extra.dates.push(noteLine(read.unreadable, '', data1));
+          else if (read) dates.push(read);
+        }
+        break;
+      }
       case 'RELATED':
       case 'X-ABRELATEDNAMES':
         if (text() !== '') extra.related.push(noteLine(NOTE_WHAT.related, labelOf(p, NOTE_WHAT.related), text()));
