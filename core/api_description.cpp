@@ -13,9 +13,9 @@ namespace {
 
 // Which of a table's columns a type holds, and how.
 enum class Form {
-    Record,   // every column; the times the core keeps are carried, never required
-    Create,   // the caller's columns, optional ones optional
-    Update,   // the key, then the caller's columns as for a create
+    Record,  // every column; the times the core keeps are carried, never required
+    Create,  // the caller's columns, optional ones optional
+    Update,  // the key, then the caller's columns as for a create
 };
 
 template <const auto& table>
@@ -44,8 +44,9 @@ void write_interface(std::string& out, std::string_view name, Form form) {
 
 // Every name a command's types use that the document declares by hand.
 constexpr std::string_view kDeclaredTypes[] = {
-    "AppSettings",       "DashboardStats", "SearchResults",     "PinyinEntry",  "GraphData",    "GraphPosition",
-    "StoredGraphLayout", "Activity",       "ImportRecordsData", "ImportCounts", "BackupCounts", "SavedBackup",
+    "AppSettings",   "DashboardStats",    "SearchResults", "PinyinEntry",       "GraphData",
+    "GraphPosition", "StoredGraphLayout", "Activity",      "ImportRecordsData", "ImportCounts",
+    "BackupCounts",  "SavedBackup",       "RelationPage",
 };
 constexpr std::string_view kDeclaredDateTypes[] = {
     "ContactDate", "SaveContactDateRequest", "TagCadence", "ContactCadence", "ContactTimeline", "Reminders",
