@@ -3,7 +3,7 @@ import { AUTO_LOCKED_NOTICE, RESTORED_NOTICE, appStore, resetAppStore } from '..
 import { deferred, fail, installFakeCore, type FakeCore } from '../../test/fakeInvoke';
 import { click, mountWith, pressEnter, settle, type, unmount } from '../../test/render';
 import { type AuthMode, mountAuthScreen } from './authScreen';
-import { canSetupPassword } from './authRules';
+import { canSetupPassword } from '../../store/vaultRules';
 
 let core: FakeCore;
 beforeEach(() => {

@@ -1,6 +1,6 @@
 import { glyphMarkup } from '../../components/glyphMarkup';
 import { appStore } from '../../store/appStore';
-import { canSetupPassword } from './authRules';
+import { canSetupPassword } from '../../store/vaultRules';
 import { mountForgotPassword } from './forgotPassword';
 import './auth.css';
 

@@ -1,7 +1,7 @@
 import { useState } from 'preact/hooks';
 import { errorText } from '../../store/appStore';
 import { useAppStore } from '../../store/useAppStore';
-import { canSetupPassword } from '../auth/authRules';
+import { canSetupPassword } from '../../store/vaultRules';
 import { useOnce } from '../../components';
 
 export const PASSWORD_CHANGED = '主密码已修改';
