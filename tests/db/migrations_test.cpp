@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "db/database.hpp"
 #include "db/search.hpp"
@@ -47,22 +48,48 @@ void make_store(const std::string& path, int version) {
         run_sql(conn, step.sql);
     }
     run_sql(conn,
-            "INSERT INTO master_key VALUES (1,'salt','verifier','wrapped');"
-            "INSERT INTO contacts VALUES ('c1','张三','138','z@x.cn','公司','职位','朋友,同事','备注\n两行','#34c759',"
-            "'2026-01-01T00:00:00Z','2026-01-02T00:00:00Z');"
-            "INSERT INTO contacts VALUES ('c2','李四','','','','','','','#007aff','2026-01-01T00:00:01Z',"
-            "'2026-01-01T00:00:01Z');"
-            "INSERT INTO relations VALUES ('r1','c1','c2','同事','组长','','2026-01-03T00:00:00Z');"
-            "INSERT INTO interactions VALUES ('i1','c1','电话','聊了聊','2026-01-04','2026-01-04T08:00:00Z');"
-            "INSERT INTO settings VALUES (1, 9, '家人');");
+            // The first version's columns, named: later steps may add more.
+            "INSERT INTO master_key (id, salt, verifier, encrypted_data_key) VALUES (1,'salt','verifier','wrapped');"
+            "INSERT INTO contacts (id, name, phone, email, company, position, tags, notes, avatar_color, created_at,"
+            " updated_at) VALUES ('c1','张三','138','z@x.cn','公司','职位','朋友,同事','备注\n两行','#34c759',"
+            "'2026-01-01T00:00:00Z','2026-01-02T00:00:00Z'), ('c2','李四','','','','','','','#007aff',"
+            "'2026-01-01T00:00:01Z','2026-01-01T00:00:01Z');"
+            "INSERT INTO relations (id, from_contact_id, to_contact_id, relation_type, label, notes, created_at)"
+            " VALUES ('r1','c1','c2','同事','组长','','2026-01-03T00:00:00Z');"
+            "INSERT INTO interactions (id, contact_id, interaction_type, content, date, created_at)"
+            " VALUES ('i1','c1','电话','聊了聊','2026-01-04','2026-01-04T08:00:00Z');"
+            "INSERT INTO settings (id, auto_lock_minutes, default_relation_type) VALUES (1, 9, '家人');");
     run_sql(conn, "PRAGMA user_version = " + std::to_string(version));
     sqlite3_close(conn);
 }
 
-std::string rows_of_first_tables(sqlite3* conn) {
-    return query(conn, "SELECT * FROM master_key") + query(conn, "SELECT * FROM contacts ORDER BY id") +
-           query(conn, "SELECT * FROM relations") + query(conn, "SELECT * FROM interactions") +
-           query(conn, "SELECT * FROM settings");
+// The columns each of the first tables has, as a SELECT list: a store's rows
+// are compared after its migration by the columns it had before, so a step
+// that adds a column keeps every old value and breaks no case.
+using ColumnLists = std::map<std::string, std::string>;
+
+ColumnLists columns_of_first_tables(sqlite3* conn) {
+    ColumnLists lists;
+    for (const char* table : {"master_key", "contacts", "relations", "interactions", "settings"}) {
+        std::string& list = lists[table];
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(conn, ("SELECT name FROM pragma_table_info('" + std::string(table) + "')").c_str(), -1,
+                           &stmt, nullptr);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            if (!list.empty()) list += ", ";
+            list += reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        }
+        sqlite3_finalize(stmt);
+    }
+    return lists;
+}
+
+std::string rows_of_first_tables(sqlite3* conn, const ColumnLists& columns) {
+    const auto rows = [&](const char* table, const char* order) {
+        return query(conn, "SELECT " + columns.at(table) + " FROM " + table + order);
+    };
+    return rows("master_key", "") + rows("contacts", " ORDER BY id") + rows("relations", "") +
+           rows("interactions", "") + rows("settings", "");
 }
 
 std::string read_bytes(const std::string& path) {
@@ -85,17 +112,19 @@ TEST_P(EachStep, AStoreOfThePreviousVersionMigratesKeepingEveryRow) {
     const std::string path = dir.file("kinloom.db");
     make_store(path, GetParam() - 1);
     std::string before;
+    ColumnLists columns;
     {
         sqlite3* conn = nullptr;
         sqlite3_open(path.c_str(), &conn);
-        before = rows_of_first_tables(conn);
+        columns = columns_of_first_tables(conn);
+        before = rows_of_first_tables(conn, columns);
         sqlite3_close(conn);
     }
     auto opened = Database::open(path);
     ASSERT_TRUE(opened) << opened.error().message();
     opened->with_connection([&](sqlite3* conn) {
         EXPECT_EQ(query(conn, "PRAGMA user_version"), std::to_string(db::current_schema_version()) + "|\n");
-        EXPECT_EQ(rows_of_first_tables(conn), before);
+        EXPECT_EQ(rows_of_first_tables(conn, columns), before);
         EXPECT_EQ(query(conn, "PRAGMA foreign_key_check"), "");
         EXPECT_EQ(query(conn, "PRAGMA integrity_check"), "ok|\n");
     });
