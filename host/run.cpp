@@ -215,6 +215,9 @@ void run() {
     // instead of the signal ending the program without a word.
     std::signal(SIGXFSZ, SIG_IGN);
     g_set_prgname(kAppId.data());
+    // Both halves of WM_CLASS the application id (GDK would capitalise the
+    // class), so the desktop entry's StartupWMClass groups the window.
+    gdk_set_program_class(kAppId.data());
     g_set_application_name(kProductName.data());
     install_font_aliases();
     if (!gtk_init_check(nullptr, nullptr)) {
