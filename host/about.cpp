@@ -22,7 +22,6 @@ constexpr BundledLibrary kBundledLibraries[] = {
 GtkWidget* build_dialog(GtkWindow* parent) {
     GtkWidget* dialog = gtk_about_dialog_new();
     GtkAboutDialog* about = GTK_ABOUT_DIALOG(dialog);
-    gtk_window_set_title(GTK_WINDOW(dialog), "关于 Kinloom");
     gtk_window_set_transient_for(GTK_WINDOW(dialog), parent);
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
     gtk_about_dialog_set_program_name(about, kProductName.data());
@@ -34,6 +33,8 @@ GtkWidget* build_dialog(GtkWindow* parent) {
     gtk_about_dialog_set_license_type(about, GTK_LICENSE_MIT_X11);
     gtk_about_dialog_set_website(about, kWebsite.data());
     gtk_about_dialog_set_website_label(about, "kinloom.org");
+    // After the program name, which sets an English title of its own.
+    gtk_window_set_title(GTK_WINDOW(dialog), "关于 Kinloom");
 
     // GTK copies the texts; the rows need only outlive the call.
     std::vector<std::string> rows;

@@ -215,15 +215,16 @@ void run() {
     // instead of the signal ending the program without a word.
     std::signal(SIGXFSZ, SIG_IGN);
     g_set_prgname(kAppId.data());
-    // Both halves of WM_CLASS the application id (GDK would capitalise the
-    // class), so the desktop entry's StartupWMClass groups the window.
-    gdk_set_program_class(kAppId.data());
     g_set_application_name(kProductName.data());
     install_font_aliases();
     if (!gtk_init_check(nullptr, nullptr)) {
         const char* display = g_getenv("DISPLAY");
         fail_to_build((std::string("cannot open the display (DISPLAY=\"") + (display ? display : "") + "\")").c_str());
     }
+    // Both halves of the windows' WM_CLASS are the application id, so the
+    // desktop entry's StartupWMClass groups them; GDK's start-up would have
+    // capitalised the class, so this comes after it.
+    gdk_set_program_class(kAppId.data());
     kinloom_packed_register_resource();
     gtk_window_set_default_icon_name(kAppId.data());
 
