@@ -37,10 +37,13 @@ lintian_out=$(lintian --pedantic "$deb" 2>&1 | grep -v '^running with root privi
 
 work=$(mktemp -d "$build_dir/package-check.XXXXXX")
 root=""
+on_machine=""
 cleanup() {
-    if [ -n "$root" ]; then
-        [ -f "$work/xvfb.pid" ] && kill "$(cat "$work/xvfb.pid")" 2>/dev/null || true
-        umount "$root/proc" 2>/dev/null || true
+    [ -f "$work/xvfb.pid" ] && kill "$(cat "$work/xvfb.pid")" 2>/dev/null || true
+    [ -n "$root" ] && umount "$root/proc" 2>/dev/null || true
+    # A check that stopped half-way on this machine still takes the package away.
+    if [ -n "$on_machine" ] && dpkg-query -W -f='${Status}' kinloom 2>/dev/null | grep -q 'ok installed'; then
+        apt-get -q -y -o DPkg::Lock::Timeout=300 remove kinloom >/dev/null 2>&1 || true
     fi
     rm -rf "$work"
 }
@@ -83,6 +86,8 @@ mirror=$(cat $(debian_sources) 2>/dev/null |
 
 # Makes the root, or leaves $root empty where debootstrap, chroot or /proc cannot be had.
 make_root() {
+    # KINLOOM_PACKAGE_CHECK=machine checks on this machine even where a root could be made.
+    [ "${KINLOOM_PACKAGE_CHECK:-}" != machine ] || return 1
     command -v debootstrap >/dev/null || return 1
     [ -n "$mirror" ] || return 1
     local cache="$build_dir/package-check-$codename-minbase.tar"
@@ -123,9 +128,10 @@ else
     if dpkg-query -W -f='${Status}' kinloom 2>/dev/null | grep -q 'ok installed'; then
         fail "kinloom is installed on this machine already; remove it before this check"
     fi
-    inside=$work
+    on_machine=1
+    inside=$work/inside
     home_in_root=$work/home
-    mkdir -p "$work/home"
+    mkdir -p "$inside" "$work/home"
 fi
 host_path() { echo "$root$1"; }
 
@@ -148,7 +154,7 @@ sed -n 2p <<<"$replies" | grep -q '^{"ok":{"contact_count":0,' || fail "get_dash
 
 # What the window needs from the test, not from the package.
 if [ -n "$root" ]; then
-    apt_in_root install --no-install-recommends xvfb xauth dbus x11-utils appstream >"$work/tools.log" 2>&1 ||
+    apt_in_root install --no-install-recommends xvfb xauth dbus x11-utils xdotool appstream >"$work/tools.log" 2>&1 ||
         { tail -20 "$work/tools.log"; fail "installing the test's tools"; }
 fi
 cp "$build_dir/bench/paint_probe" "$(host_path "$inside")/paint_probe"
@@ -171,17 +177,14 @@ python3 "$here/setup_screen.py" "$(host_path "$inside")/frames" || { tail -20 "$
 store="$(host_path "$home_in_root")/.local/share/$app_id/kinloom.db"
 [ -f "$store" ] || fail "the window made no store at $store"
 
-step "the window's WM_CLASS is the desktop entry's StartupWMClass"
+step "the window's WM_CLASS is the desktop entry's StartupWMClass; Help opens 关于 Kinloom"
 wm_class=$(sed -n 's/^StartupWMClass=//p' "$work/contents/usr/share/applications/$app_id.desktop")
-run_window sh -c '/usr/bin/kinloom & app=$!
-    for _ in $(seq 150); do
-        xwininfo -root -tree | grep -F "\"Kinloom\": (" | grep -vF "10x10+" >"$2" && break
-        sleep 0.2
-    done
-    kill $app; wait $app' sh "$wm_class" "$inside/wm_class.txt" >/dev/null 2>&1 || true
-cat "$(host_path "$inside")/wm_class.txt" 2>/dev/null || true
-grep -qF "(\"$wm_class\" \"$wm_class\")" "$(host_path "$inside")/wm_class.txt" 2>/dev/null ||
+cp "$here/window_probe.sh" "$(host_path "$inside")/window_probe.sh"
+run_window "$inside/window_probe.sh" >"$work/windows.txt" 2>/dev/null
+cat "$work/windows.txt"
+grep -F '"Kinloom": (' "$work/windows.txt" | grep -qF "(\"$wm_class\" \"$wm_class\")" ||
     fail "the window's WM_CLASS is not (\"$wm_class\" \"$wm_class\")"
+grep -qF '"关于 Kinloom": (' "$work/windows.txt" || fail "Help > 关于 Kinloom opened no dialog"
 
 step "appstreamcli get $app_id after a cache refresh"
 in_root appstreamcli refresh-cache --force >/dev/null
