@@ -60,6 +60,13 @@ appstream_out=$(appstreamcli validate --no-net "$work/contents/usr/share/metainf
     fail "appstreamcli validate: $appstream_out"
 if grep -qE '^[EW]:' <<<"$appstream_out"; then fail "appstreamcli validate: $appstream_out"; fi
 
+step "the launcher and the software centre give the same Chinese name"
+desktop_name=$(sed -n 's/^Name\[zh_CN\]=//p' "$work/contents/usr/share/applications/$app_id.desktop")
+metainfo_name=$(sed -n 's|.*<name xml:lang="zh-CN">\(.*\)</name>.*|\1|p' "$work/contents/usr/share/metainfo/$app_id.metainfo.xml")
+echo "$desktop_name"
+[ -n "$desktop_name" ] && [ "$desktop_name" = "$metainfo_name" ] ||
+    fail "Name[zh_CN]=$desktop_name in the desktop entry, <name xml:lang=\"zh-CN\">$metainfo_name in the metainfo"
+
 step "dpkg-deb -c lists exactly the expected files"
 listing=$(dpkg-deb -c "$deb" | awk '{ print substr($1, 1, 1) " " substr($6, 2) }')
 files=$(awk '$1 != "d" { print $2 }' <<<"$listing" | sort)
