@@ -21,6 +21,12 @@ step() { printf '== %s\n' "$*"; }
 trap 'printf "FAIL: line %s: %s\n" "$LINENO" "$BASH_COMMAND" >&2' ERR
 fail() { printf 'FAIL: %s\n' "$*" >&2; exit 1; }
 
+# Installing a package and making a root both need root.
+if [ "$(id -u)" != 0 ]; then
+    echo "skipped: the package check installs packages, and needs root"
+    exit 77
+fi
+
 # One check at a time per build folder: cpack and the root are shared.
 exec 9>"$build_dir/package-check.lock"
 flock 9
