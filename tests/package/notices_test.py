@@ -46,9 +46,10 @@ class Tree:
         for file, text in (vendored or {}).items():
             write(os.path.join(root, "packaging", "notices", file), text)
 
-    def run(self, mode):
+    def run(self, mode, *options):
         out = os.path.join(self.root, "out", mode)
-        done = subprocess.run([sys.executable, NOTICES, mode, self.root, out], capture_output=True, text=True)
+        done = subprocess.run([sys.executable, NOTICES, mode, self.root, out, *options],
+                              capture_output=True, text=True)
         text = open(out, encoding="utf-8").read() if done.returncode == 0 else None
         return done, text
 
@@ -102,6 +103,17 @@ class NoticesTest(unittest.TestCase):
         ical = by_files["ui/node_modules/ical.js/*"]
         self.assertIn("Copyright: Philipp Kewisch and contributors\nLicense: MPL-2.0\n", ical)
         self.assertIn("/usr/share/common-licenses/MPL-2.0", ical)
+
+    def test_a_build_without_the_document_lists_only_compiled_in_libraries(self):
+        # No node_modules at all: nothing of them is read.
+        tree = self.tree([("preact", {"version": "10.29.8", "license": "MIT"}, {})], {"sqlcipher.dep5": SQLCIPHER})
+        done, about = tree.run("about", "--without-document")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(about.splitlines()[1:], ['{"SQLCipher", "4.6.1", "BSD-3-clause"},'])
+        done, copyright_file = tree.run("copyright", "--without-document")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertIn("Files: core/third_party/sqlcipher/*", copyright_file)
+        self.assertNotIn("preact", copyright_file)
 
     def test_refuses_a_library_whose_notice_is_missing(self):
         cases = [
