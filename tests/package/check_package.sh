@@ -46,7 +46,22 @@ root=""
 on_machine=""
 cleanup() {
     [ -f "$work/xvfb.pid" ] && kill "$(cat "$work/xvfb.pid")" 2>/dev/null || true
-    [ -n "$root" ] && umount "$root/proc" 2>/dev/null || true
+    if [ -n "$root" ]; then
+        # Whatever still runs inside the root (a bus the window started) is this check's.
+        local proc
+        for proc in /proc/[0-9]*; do
+            [ "$(readlink "$proc/root" 2>/dev/null)" = "$root" ] && kill "${proc#/proc/}" 2>/dev/null || true
+        done
+        sleep 0.5
+    fi
+    if [ -n "$root" ] && mountpoint -q "$root/proc"; then
+        umount "$root/proc" 2>/dev/null || umount -l "$root/proc" 2>/dev/null || true
+        # Never delete through a mounted /proc.
+        if mountpoint -q "$root/proc"; then
+            echo "left $work: $root/proc is still mounted" >&2
+            return
+        fi
+    fi
     # A check that stopped half-way on this machine still takes the package away.
     if [ -n "$on_machine" ] && dpkg-query -W -f='${Status}' kinloom 2>/dev/null | grep -q 'ok installed'; then
         apt-get -q -y -o DPkg::Lock::Timeout=300 remove kinloom >/dev/null 2>&1 || true
