@@ -5,10 +5,10 @@ cd "$(dirname "$0")/.."
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  libsqlite3-dev libargon2-dev libssl-dev nlohmann-json3-dev uuid-dev
+  libargon2-dev libssl-dev nlohmann-json3-dev uuid-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libfontconfig-dev
-  webkit2gtk-driver xvfb xauth dbus-x11 fonts-noto-cjk
+  webkit2gtk-driver xvfb xauth dbus-x11 fonts-noto-cjk locales libx11-dev
   argon2 sqlite3 age python3 clang-16 libclang-rt-16-dev clang-format clang-tidy-16
   lintian appstream desktop-file-utils debootstrap x11-utils xdotool
 )
@@ -25,6 +25,15 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
+# The first screen is tested under a Simplified Chinese locale, as users run it.
+if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
+  sed -i 's/^# *zh_CN.UTF-8 UTF-8/zh_CN.UTF-8 UTF-8/' /etc/locale.gen
+  grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen || echo 'zh_CN.UTF-8 UTF-8' >> /etc/locale.gen
+  locale-gen >/dev/null
+fi
+
+# SQLCipher's amalgamation, compiled into the core; its package's build scripts never run.
+(cd third_party/sqlcipher && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
 if [ -f ui/package-lock.json ]; then
   (cd ui && npm ci --no-audit --no-fund --loglevel=error)
 fi

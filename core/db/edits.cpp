@@ -1,14 +1,12 @@
 #include "edits.hpp"
 
-#include "../ids.hpp"
+#include "record_write.hpp"
 #include "rows.hpp"
 #include "statement.hpp"
 
 namespace kinloom::db {
 
 namespace {
-
-const std::string kEmpty;
 
 // Rewrites the row with `record`'s id, every column written always; no row
 // changed means the id is unknown.
@@ -27,43 +25,8 @@ Status update_one(Database& db, const Record& record) {
 
 }  // namespace
 
-Status update_relation(Database& db, const UpdateRelationRequest& req) {
-    static const std::string kDefaultType{kDefaultRelationType};
-    return update_one(db, Relation{
-                              .id = req.id,
-                              .from_contact_id = req.from_contact_id,
-                              .to_contact_id = req.to_contact_id,
-                              .relation_type = or_default(req.relation_type, kDefaultType),
-                              .label = or_default(req.label, kEmpty),
-                              .notes = or_default(req.notes, kEmpty),
-                              .created_at = {},
-                          });
-}
+Status update_relation(Database& db, const UpdateRelationRequest& req) { return update_one(db, completed(req)); }
 
-Status update_interaction(Database& db, const UpdateInteractionRequest& req) {
-    static const std::string kDefaultType{kDefaultInteractionType};
-    const std::string now = now_timestamp();
-    return update_one(db, Interaction{
-                              .id = req.id,
-                              .contact_id = req.contact_id,
-                              .interaction_type = or_default(req.interaction_type, kDefaultType),
-                              .content = or_default(req.content, kEmpty),
-                              .date = or_default(req.date, now),
-                              .created_at = {},
-                          });
-}
-
-Status rewrap_master_key(Database& db, std::string_view salt, std::string_view verifier,
-                         std::string_view encrypted_data_key) {
-    return db.with_connection([&](sqlite3* conn) -> Status {
-        auto stmt =
-            Statement::prepare(conn, "UPDATE master_key SET salt=?1, verifier=?2, encrypted_data_key=?3 WHERE id = 1");
-        if (!stmt) return std::unexpected(std::move(stmt.error()));
-        if (auto ok = bind_texts(*stmt, {salt, verifier, encrypted_data_key}); !ok) return ok;
-        if (auto ok = stmt->run(); !ok) return ok;
-        if (sqlite3_changes(conn) == 0) return std::unexpected(AppError::master_password_not_set());
-        return {};
-    });
-}
+Status update_interaction(Database& db, const UpdateInteractionRequest& req) { return update_one(db, completed(req)); }
 
 }  // namespace kinloom::db

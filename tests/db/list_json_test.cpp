@@ -5,6 +5,7 @@
 
 #include "db/rows.hpp"
 #include "json_writer.hpp"
+#include "support/rows.hpp"
 #include "support/temp_store.hpp"
 
 namespace kinloom::testing {
@@ -19,18 +20,7 @@ protected:
 
     // Rows written by other means, with every character the encoder must treat.
     void fill() {
-        exec(
-            "INSERT INTO contacts VALUES ('c1', '张三 \"引号\" \\ 反斜杠', '', 'a/b@example.com', char(1,9,10,13,31), "
-            "'', '朋友,　同事', '第一行' || char(10) || '第二行 😀', '#007aff', '2024-01-01T00:00:00+00:00', "
-            "'2024-01-02T00:00:00.5+00:00')");
-        exec("INSERT INTO contacts VALUES ('c2', 'Bob', '1', '2', '3', '4', '5', '6', '7', '8', '9')");
-        exec("INSERT INTO relations VALUES ('r1', 'c1', 'c2', '同事', '\"', char(8,12), '2024-03-01')");
-        exec("INSERT INTO relations VALUES ('r2', 'c2', 'c1', '', '', '', '2024-03-02')");
-        exec(
-            "INSERT INTO interactions VALUES ('i1', 'c1', '见面', '聊了' || char(10) || '\"项目\"', '2024-05-06', "
-            "'x')");
-        exec("INSERT INTO interactions VALUES ('i2', 'c2', '', '', '', '')");
-        exec("INSERT INTO interactions VALUES ('i3', 'c1', '电话', '\\', '2024-05-07T08:00:00+00:00', 'y')");
+        for (const auto& row : tricky_rows()) exec(row);
     }
 
     // The reply the records would give: the command's statement mapped by
@@ -83,7 +73,7 @@ TEST_F(ListJsonTest, StreamedRepliesEqualTheRecordsEncodedByteForByte) {
     EXPECT_EQ(expect_same_replies(), 0);  // empty lists
     fill();
     EXPECT_EQ(expect_same_replies(), 0);
-    EXPECT_EQ(ok("get_contacts").size(), 2u);
+    EXPECT_EQ(ok("get_contacts").size(), 3u);
     EXPECT_EQ(ok("get_interactions", R"({"contactId":"c1"})").size(), 2u);
 }
 

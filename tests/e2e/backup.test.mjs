@@ -1,6 +1,7 @@
 // Backup and restore as a user meets them in the real window: a backup into
 // Downloads, a wipe, a new notebook, then the restore from the backup file
-// and the unlock with the old master password.
+// and the unlock with the master password in use (the restored rows are
+// encrypted with this notebook's own key).
 import assert from 'node:assert/strict';
 import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
@@ -90,10 +91,12 @@ describe('backup and restore', () => {
     assert.ok(readFileSync(backupFile).subarray(0, 22).toString() === 'age-encryption.org/v1\n');
   });
 
-  test('wipe, set up anew, restore the backup and unlock with the old password', async () => {
+  test('wipe, set up anew, restore the backup and unlock with the password in use', async () => {
     await clickButton(driver, '清除所有数据');
     await answer(driver, () => {});
     await answer(driver, () => {});
+    await driver.wait(until.elementLocated(css('input[placeholder="确认密码"]')), 10_000);
+    assert.deepEqual(await texts(driver, '.auth-notice'), ['所有数据已清除，请设置新的主密码']);
     await setUp(driver, NEW_PASSWORD);
     assert.equal((await app.invoke('create_contact', { req: { name: '新人' } })).ok, true);
 
@@ -120,20 +123,26 @@ describe('backup and restore', () => {
 
     await clickButton(driver, '恢复此备份');
     await answer(driver, (text) => assert.equal(text, '恢复将替换当前所有数据，确定继续？'));
+    // The second question says where the automatic backup goes, the real data folder.
+    const today = new Date();
+    const day = `${today.getFullYear()}${String(today.getMonth() + 1).padStart(2, '0')}${String(today.getDate()).padStart(2, '0')}`;
     await answer(driver, (text) =>
       assert.equal(
         text,
-        '再次确认：当前数据将被备份中的数据替换（替换前自动备份到数据目录的 backups/before-restore-YYYYMMDD-HHMMSS.age）',
+        `再次确认：当前数据将被备份中的数据替换（替换前自动备份到数据目录 ${app.dirs.appData} 下的 backups 文件夹，文件名为 before-restore-${day}-恢复时的时分秒.age）`,
       ),
     );
     await driver.wait(until.elementLocated(css('.auth-submit')), 20_000);
     assert.deepEqual(await texts(driver, '.auth-subtitle'), ['输入主密码解锁']);
+    // The lock screen says why it came up, and whose password it wants.
+    assert.deepEqual(await texts(driver, '.auth-notice'), ['已从备份恢复，请输入这份备份的主密码']);
 
     const automatic = readdirSync(path.join(app.dirs.appData, 'backups'));
     assert.equal(automatic.length, 1);
     assert.match(automatic[0], /^before-restore-\d{8}-\d{6}\.age$/);
 
-    await driver.findElement(css('input[type="password"]')).sendKeys(OLD_PASSWORD);
+    assert.equal((await app.invoke('unlock', { password: OLD_PASSWORD })).error, '主密码错误');
+    await driver.findElement(css('input[type="password"]')).sendKeys(NEW_PASSWORD);
     await driver.findElement(css('.auth-submit')).click();
     await driver.wait(until.elementLocated(css('.sidebar')), 10_000);
     for (const row of await driver.findElements(css('.nav-row'))) {

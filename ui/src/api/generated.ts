@@ -22,6 +22,7 @@ import type {
   ImportCounts,
   BackupCounts,
   SavedBackup,
+  RelationPage,
 } from './types';
 
 export interface Contact {
@@ -67,6 +68,8 @@ export interface CreateContactRequest {
   notes?: string;
   avatar_color?: string;
 }
+
+export const CONTACT_REQUEST_KEYS = ['name', 'phone', 'email', 'company', 'position', 'tags', 'notes', 'avatar_color'] as const;
 
 export interface UpdateContactRequest {
   id: string;
@@ -171,6 +174,8 @@ export interface Commands {
   upload_backup_discard: { args: NoArgs; reply: null };
   inspect_uploaded_backup: { args: { passphrase: string }; reply: BackupCounts };
   restore_uploaded_backup: { args: { passphrase: string }; reply: BackupCounts };
+  get_data_folder: { args: NoArgs; reply: string };
+  get_relation_page: { args: { page?: number | null }; reply: RelationPage };
 }
 
 // Commands that change no record; any other counts as a change.
@@ -204,4 +209,6 @@ export const READ_COMMANDS: readonly (keyof Commands)[] = [
   'upload_backup_chunk',
   'upload_backup_discard',
   'inspect_uploaded_backup',
+  'get_data_folder',
+  'get_relation_page',
 ];

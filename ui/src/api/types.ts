@@ -102,13 +102,16 @@ export interface Activity {
   top_tags: TagStat[];
 }
 
-// import_records: what goes in and what was (or would be) written.
-type Optional<T, K extends keyof T> = Omit<T, K> & Partial<Pick<T, K>>;
+// import_records: what goes in and what was (or would be) written. An item
+// takes the list commands' record form; as the core reads it, only the
+// columns a create requires must be there, and any other left out is made
+// as a create makes it.
+type ImportItem<T, Required extends keyof T> = Pick<T, Required> & Partial<T>;
 
 export interface ImportRecordsData {
-  contacts?: Optional<Contact, 'id' | 'avatar_color'>[];
-  relations?: Optional<Relation, 'id'>[];
-  interactions?: Optional<Interaction, 'id'>[];
+  contacts?: ImportItem<Contact, 'name'>[];
+  relations?: ImportItem<Relation, 'from_contact_id' | 'to_contact_id'>[];
+  interactions?: ImportItem<Interaction, 'contact_id'>[];
 }
 
 export interface ImportCounts {
@@ -119,6 +122,14 @@ export interface ImportCounts {
 }
 
 // What a backup holds (inspect_backup, restore_store).
+// get_relation_page: one page of the relations list and the count of all.
+export interface RelationPage {
+  total: number;
+  page: number;
+  page_size: number;
+  relations: Relation[];
+}
+
 export interface BackupCounts {
   contacts: number;
   relations: number;
