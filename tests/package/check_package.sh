@@ -202,8 +202,6 @@ mkdir -p -m 0700 "$(host_path "$inside")/runtime"
 run_window "$inside/paint_probe" --timeout 60000 --dump "$inside/frames" -- /usr/bin/kinloom 2>"$work/window.log" ||
     { tail -20 "$work/window.log"; fail "the window did not settle"; }
 python3 "$here/setup_screen.py" "$(host_path "$inside")/frames" || { tail -20 "$work/window.log"; exit 1; }
-store="$(host_path "$home_in_root")/.local/share/$app_id/kinloom.db"
-[ -f "$store" ] || fail "the window made no store at $store"
 
 step "the window's WM_CLASS is the desktop entry's StartupWMClass; Help opens 关于 Kinloom"
 wm_class=$(sed -n 's/^StartupWMClass=//p' "$work/contents/usr/share/applications/$app_id.desktop")
@@ -213,6 +211,14 @@ cat "$work/windows.txt"
 grep -F '"Kinloom": (' "$work/windows.txt" | grep -qF "(\"$wm_class\" \"$wm_class\")" ||
     fail "the window's WM_CLASS is not (\"$wm_class\" \"$wm_class\")"
 grep -qF '"关于 Kinloom": (' "$work/windows.txt" || fail "Help > 关于 Kinloom opened no dialog"
+
+step "a notebook in the user's data folder, for the removal to leave alone"
+in_root mkdir -p -m 0700 "$home_in_root/.local/share/$app_id"
+printf '%s\n' '{"cmd": "setup_master_password", "args": {"password": "secret"}}' |
+    in_root kinloom-cmd "$home_in_root/.local/share/$app_id/kinloom.db" | grep -qx '{"ok":null}' ||
+    fail "no notebook could be made in the data folder"
+store="$(host_path "$home_in_root")/.local/share/$app_id/kinloom.db"
+[ -f "$store" ] || fail "no store at $store"
 
 step "appstreamcli get $app_id after a cache refresh"
 in_root appstreamcli refresh-cache --force >/dev/null
