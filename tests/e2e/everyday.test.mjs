@@ -97,9 +97,13 @@ describe('the first hour', () => {
   before(async () => {
     app = await startSession();
     driver = app.driver;
-    // The setup screen starts with the keyboard in the password field.
+    // The setup screen starts with the keyboard in the password field (given
+    // it a frame or two after the first paint).
     await driver.wait(until.elementLocated(css('input[placeholder="主密码"]')), 10_000);
-    assert.equal(await driver.executeScript('return document.activeElement?.placeholder'), '主密码');
+    await waitFor(
+      async () => (await driver.executeScript('return document.activeElement?.placeholder')) === '主密码',
+      'the focus in the password field',
+    );
     await setUp(driver);
   });
   after(async () => app?.close());
