@@ -32,6 +32,15 @@ void on_download_failed(WebKitDownload* download, GError* error, gpointer data) 
     report_save_failure(host->view, where.empty() ? reason : where + ": " + reason);
 }
 
+// WebKit may write the download into a new file of its own under our name:
+// the saved file gets the reserved file's owner-only mode again.
+void on_download_finished(WebKitDownload* download, gpointer) {
+    const char* uri = webkit_download_get_destination(download);
+    gchar* path = uri ? g_filename_from_uri(uri, nullptr, nullptr) : nullptr;
+    if (path) g_chmod(path, 0600);
+    g_free(path);
+}
+
 gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested, gpointer data) {
     auto* host = static_cast<Host*>(data);
     std::string dir = download_directory();
@@ -53,6 +62,7 @@ gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested,
     webkit_download_set_destination(download, uri);
     g_free(uri);
     g_signal_connect(download, "failed", G_CALLBACK(on_download_failed), host);
+    g_signal_connect(download, "finished", G_CALLBACK(on_download_finished), nullptr);
     return TRUE;
 }
 
