@@ -1,7 +1,6 @@
 #include "backup.hpp"
 
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <set>
 
@@ -9,6 +8,7 @@
 #include "migrations.hpp"
 #include "statement.hpp"
 #include "store_check.hpp"
+#include "store_owner.hpp"
 
 namespace kinloom {
 
@@ -65,35 +65,40 @@ Result<std::int64_t> count_of(sqlite3* conn, std::string_view sql) {
     return stmt->int64(0);
 }
 
-// Every table of `conn` with its columns.
-Result<std::map<std::string, std::set<std::string>>> layout_of(sqlite3* conn) {
-    std::map<std::string, std::set<std::string>> layout;
-    auto stmt = Statement::prepare(conn,
-                                   "SELECT m.name, p.name FROM sqlite_schema AS m, pragma_table_info(m.name) AS p "
-                                   "WHERE m.type = 'table'");
+// Every table of `conn`.
+Result<std::set<std::string>> tables_of(sqlite3* conn) {
+    std::set<std::string> tables;
+    auto stmt = Statement::prepare(conn, "SELECT name FROM sqlite_schema WHERE type = 'table'");
     if (!stmt) return std::unexpected(std::move(stmt.error()));
     while (true) {
         auto row = stmt->step();
         if (!row) return std::unexpected(std::move(row.error()));
-        if (!*row) return layout;
+        if (!*row) return tables;
         auto table = stmt->text(0);
-        auto column = stmt->text(1);
-        if (!table || !column) return std::unexpected(AppError::invalid(kBackupDamaged));
-        layout[std::string(*table)].insert(std::string(*column));
+        if (!table) return std::unexpected(AppError::invalid(kBackupDamaged));
+        tables.insert(std::string(*table));
     }
 }
 
-// The tables and columns a new store has: a copy must have at least these.
-Result<std::map<std::string, std::set<std::string>>> expected_layout() {
+// The copy replaces the live store page for page, which a store in WAL mode
+// allows only with the same page size and no bytes reserved per page: a
+// preview that passes must not lead to a restore that fails.
+Result<bool> pages_fit(sqlite3* conn) {
     auto fresh = open_file(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     if (!fresh) return std::unexpected(std::move(fresh.error()));
-    if (auto ok = migrate(fresh->get()); !ok) return std::unexpected(std::move(ok.error()));
-    return layout_of(fresh->get());
+    auto ours = count_of(fresh->get(), "PRAGMA page_size");
+    auto theirs = count_of(conn, "PRAGMA page_size");
+    if (!ours || !theirs) return false;
+    int reserved = -1;
+    if (sqlite3_file_control(conn, "main", SQLITE_FCNTL_RESERVE_BYTES, &reserved) != SQLITE_OK) return false;
+    return *ours == *theirs && reserved == 0;
 }
 
 Status check_and_migrate(sqlite3* conn) {
     auto sound = is_sound(conn);
     if (!sound || !*sound) return std::unexpected(AppError::invalid(kBackupDamaged));
+    auto fits = pages_fit(conn);
+    if (!fits || !*fits) return std::unexpected(AppError::invalid(kBackupDamaged));
 
     auto version = count_of(conn, "PRAGMA user_version");
     if (!version) return std::unexpected(AppError::invalid(kBackupDamaged));
@@ -101,10 +106,13 @@ Status check_and_migrate(sqlite3* conn) {
         return std::unexpected(AppError::invalid("这份备份来自更新版本的 Kinloom（数据版本 " +
                                                  std::to_string(*version) + "），本程序只支持到版本 " +
                                                  std::to_string(current_schema_version()) + "，请使用更新的 Kinloom"));
+    if (*version < 0) return std::unexpected(AppError::invalid(kBackupDamaged));
 
+    // The rule the start applies: what a restore accepts, the next start opens.
+    if (!check_owner(conn, static_cast<int>(*version))) return std::unexpected(AppError::invalid(kBackupDamaged));
     // Even the oldest stores hold the first version's tables; a file without
     // them is no store, and migrating would only make it an empty one.
-    auto before = layout_of(conn);
+    auto before = tables_of(conn);
     if (!before) return std::unexpected(AppError::invalid(kBackupDamaged));
     for (const char* table : {"master_key", "contacts", "relations", "interactions", "settings"}) {
         if (!before->contains(table)) return std::unexpected(AppError::invalid(kBackupDamaged));
@@ -112,18 +120,8 @@ Status check_and_migrate(sqlite3* conn) {
     if (*version < current_schema_version()) {
         if (auto ok = migrate(conn); !ok) return std::unexpected(AppError::invalid(kBackupDamaged));
     }
+    if (!check_owner(conn, current_schema_version())) return std::unexpected(AppError::invalid(kBackupDamaged));
 
-    auto expected = expected_layout();
-    if (!expected) return std::unexpected(std::move(expected.error()));
-    auto after = layout_of(conn);
-    if (!after) return std::unexpected(AppError::invalid(kBackupDamaged));
-    for (const auto& [table, columns] : *expected) {
-        auto found = after->find(table);
-        if (found == after->end()) return std::unexpected(AppError::invalid(kBackupDamaged));
-        for (const auto& column : columns) {
-            if (!found->second.contains(column)) return std::unexpected(AppError::invalid(kBackupDamaged));
-        }
-    }
     // Without its vault row the restored store could never be unlocked.
     auto keys = count_of(conn, "SELECT COUNT(*) FROM master_key");
     if (!keys || *keys != 1) return std::unexpected(AppError::invalid(kBackupDamaged));

@@ -254,6 +254,14 @@ TEST_F(BackupTest, SnapshotsAreCheckedForTablesVersionAndVaultRow) {
          "DROP TABLE contacts; DROP TABLE relations; DROP TABLE interactions;"
          "DROP TABLE settings; DROP TABLE master_key; CREATE TABLE other(x)",
          "备份文件已损坏或格式不对"},
+        // Each of these would restore and then stop the next start.
+        {"another program's id", "PRAGMA application_id = 42", "备份文件已损坏或格式不对"},
+        {"no id and a column of its own", "PRAGMA application_id = 0; ALTER TABLE contacts ADD COLUMN extra TEXT",
+         "备份文件已损坏或格式不对"},
+        {"a table of its own", "CREATE TABLE extra (x)", "备份文件已损坏或格式不对"},
+        // The live store could not take its pages.
+        {"another page size", "PRAGMA journal_mode = DELETE; PRAGMA page_size = 8192; VACUUM",
+         "备份文件已损坏或格式不对"},
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.name);
@@ -261,6 +269,8 @@ TEST_F(BackupTest, SnapshotsAreCheckedForTablesVersionAndVaultRow) {
         run_sql(dir.file("case.db"), c.sql);
         seal(dir.file("case.db"), dir.file("case.age"));
         std::string text = err("restore_store", args(dir.file("case.age"), kPassphrase));
+        // The preview applies the restore's checks: it never calls fine what the restore refuses.
+        EXPECT_EQ(err("inspect_backup", args(dir.file("case.age"), kPassphrase)), text);
         if (c.error) {
             EXPECT_EQ(text, c.error);
         } else {
@@ -281,6 +291,8 @@ TEST_F(BackupTest, SnapshotsAreCheckedForTablesVersionAndVaultRow) {
     const std::string restored = live();
     EXPECT_NE(restored.find("老朋友"), std::string::npos);
     EXPECT_NE(restored.find("version " + std::to_string(db::current_schema_version())), std::string::npos);
+    // And what was restored opens at the next start.
+    EXPECT_TRUE(Database::open(dir.file("kinloom.db")));
 }
 
 TEST_F(BackupTest, AMissingBackupFileIsAPlainError) {
