@@ -60,6 +60,7 @@ AppError age_error(const age::Failure& failure) {
     switch (failure.fault) {
         case age::Fault::Passphrase: return AppError::invalid(kBackupPasswordWrong);
         case age::Fault::Format: return AppError::invalid(kBackupDamaged);
+        case age::Fault::TooCostly: return AppError::invalid(kBackupTooCostly);
         case age::Fault::Io: return AppError::invalid("读写备份文件失败: " + failure.description);
         case age::Fault::Crypto: break;
     }

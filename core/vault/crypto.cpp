@@ -38,6 +38,11 @@ std::expected<std::uint32_t, std::string> decimal(std::string_view text) {
 constexpr std::uint32_t kMaxMemoryKiB = 1024 * 1024;
 constexpr std::uint32_t kMaxPasses = 64;
 constexpr std::uint32_t kMaxLanes = 16;
+// The work of an evaluation grows with memory times passes: up to ten times
+// the vault's own, so a verifier from elsewhere (a restored backup) can slow
+// an unlock to a few seconds at most, never to a minute.
+constexpr std::uint64_t kMaxWork =
+    10 * std::uint64_t{vault::argon2::kVaultParams.m_cost} * vault::argon2::kVaultParams.t_cost;
 // Argon2's own lower limits.
 constexpr std::size_t kMinSaltSize = 8;
 constexpr std::size_t kMinHashSize = 4;
@@ -76,6 +81,7 @@ std::optional<vault::argon2::Params> argon2_params(const vault::phc::PhcString& 
     if (params.t_cost < 1 || params.t_cost > kMaxPasses) return std::nullopt;
     if (params.lanes < 1 || params.lanes > kMaxLanes) return std::nullopt;
     if (params.m_cost < 8 * params.lanes || params.m_cost > kMaxMemoryKiB) return std::nullopt;
+    if (std::uint64_t{params.m_cost} * params.t_cost > kMaxWork) return std::nullopt;
     return params;
 }
 

@@ -216,6 +216,26 @@ TEST_F(BackupTest, DamagedFilesChangeNothing) {
     EXPECT_TRUE(strays().empty());
 }
 
+// A work factor above the limit costs seconds and gigabytes before the
+// passphrase is even checked: refused at once, preview and restore alike.
+TEST_F(BackupTest, AWorkFactorAboveTheLimitIsRefusedByItsOwnMessage) {
+    const std::string backup = dir.file("b.age");
+    ok("backup_store", args(backup, kPassphrase));
+    const std::string sealed = read_bytes(backup);
+    const std::string ours = " " + std::to_string(vault::age::kWorkFactor) + "\n";
+    const std::size_t at = sealed.find(ours);
+    ASSERT_NE(at, std::string::npos);
+    const std::string before = live();
+    for (const char* factor : {" 21\n", " 22\n", " 64\n"}) {
+        SCOPED_TRACE(factor);
+        write_bytes(dir.file("costly.age"), std::string(sealed).replace(at, ours.size(), factor));
+        for (const char* command : {"inspect_backup", "restore_store"})
+            EXPECT_EQ(err(command, args(dir.file("costly.age"), kPassphrase)), "备份的加密强度超出范围") << command;
+        EXPECT_EQ(live(), before);
+    }
+    EXPECT_TRUE(strays().empty());
+}
+
 // An age file around an arbitrary SQLite file.
 void seal(const std::string& plain, const std::string& target) {
     int in = ::open(plain.c_str(), O_RDONLY);
