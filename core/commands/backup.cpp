@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "../vault/age.hpp"
+#include "backup_target.hpp"
 
 namespace kinloom::commands {
 
@@ -138,6 +139,7 @@ Result<std::string> reserve_automatic_backup(const std::string& data_dir) {
 }  // namespace
 
 Status backup_store(AppState& state, const std::string& path, const std::string& passphrase) {
+    if (auto ok = check_backup_target(state.db, path); !ok) return ok;
     auto data_dir = db::store_directory(state.db);
     if (!data_dir) return std::unexpected(std::move(data_dir.error()));
     return write_backup(state.db, *data_dir, path, passphrase);

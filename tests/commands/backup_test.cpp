@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -313,6 +314,45 @@ TEST_F(BackupTest, SnapshotsAreCheckedForTablesVersionAndVaultRow) {
     EXPECT_NE(restored.find("version " + std::to_string(db::current_schema_version())), std::string::npos);
     // And what was restored opens at the next start.
     EXPECT_TRUE(Database::open(dir.file("kinloom.db")));
+}
+
+// The sealed file is renamed over its target: only a new name or a plain
+// file of the user's may be one.
+TEST_F(BackupTest, ABackupNeverReplacesTheStoreOrAnythingButAPlainFile) {
+    const std::string store = dir.file("kinloom.db");
+    fs::create_directory(dir.path() / "sub");
+    fs::create_directory(dir.path() / "folder");
+    write_bytes(dir.file("plain.txt"), "mine");
+    fs::create_hard_link(store, dir.file("linked.db"));
+    fs::create_symlink(dir.file("plain.txt"), dir.file("link.txt"));
+    ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    const std::string refused[] = {
+        store,
+        store + "-wal",
+        store + "-shm",
+        store + "-journal",
+        dir.file("sub/../kinloom.db"),
+        dir.file("linked.db"),
+        dir.file("link.txt"),
+        dir.file("folder"),
+        dir.file("pipe"),
+        "/dev/null",
+    };
+    const std::string before = live();
+    for (const std::string& target : refused) {
+        EXPECT_EQ(err("backup_store", args(target, kPassphrase)), "不能覆盖这个文件") << target;
+        EXPECT_EQ(live(), before);
+    }
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_TRUE(fs::is_symlink(dir.file("link.txt")));
+    EXPECT_EQ(read_bytes(dir.file("plain.txt")), "mine");
+    EXPECT_FALSE(fs::exists(store + "-journal"));
+    ASSERT_TRUE(Database::open(store));
+
+    ok("backup_store", args(dir.file("plain.txt"), kPassphrase));
+    ok("backup_store", args(dir.file("sub/new.age"), kPassphrase));
+    EXPECT_TRUE(read_bytes(dir.file("plain.txt")).starts_with("age-encryption.org/v1\n"));
+    EXPECT_TRUE(read_bytes(dir.file("sub/new.age")).starts_with("age-encryption.org/v1\n"));
 }
 
 TEST_F(BackupTest, AMissingBackupFileIsAPlainError) {

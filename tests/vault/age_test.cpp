@@ -159,8 +159,8 @@ TEST(Age, AnUnreasonableWorkFactorIsRefusedBeforeAnyWork) {
     const std::size_t at = sealed.find(" 10\n");
     ASSERT_NE(at, std::string::npos);
     const std::pair<const char*, Fault> cases[] = {
-        {" 21\n", Fault::TooCostly}, {" 22\n", Fault::TooCostly}, {" 40\n", Fault::TooCostly},
-        {" 100\n", Fault::TooCostly}, {" 010\n", Fault::Format},  {" 0\n", Fault::Format},
+        {" 21\n", Fault::TooCostly},  {" 22\n", Fault::TooCostly}, {" 40\n", Fault::TooCostly},
+        {" 100\n", Fault::TooCostly}, {" 010\n", Fault::Format},   {" 0\n", Fault::Format},
         {" x\n", Fault::Format},
     };
     for (const auto& [factor, fault] : cases) {
