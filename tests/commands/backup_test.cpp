@@ -343,7 +343,7 @@ TEST_F(BackupTest, ABackupNeverReplacesTheStoreOrAnythingButAPlainFile) {
         EXPECT_EQ(err("backup_store", args(target, kPassphrase)), "不能覆盖这个文件") << target;
         EXPECT_EQ(live(), before);
     }
-    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_TRUE(fs::is_fifo(dir.file("pipe")));
     EXPECT_TRUE(fs::is_symlink(dir.file("link.txt")));
     EXPECT_EQ(read_bytes(dir.file("plain.txt")), "mine");
     EXPECT_FALSE(fs::exists(store + "-journal"));
