@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "commands/backup.hpp"
 #include "download_names.hpp"
 #include "host.hpp"
 #include "json_writer.hpp"
@@ -154,20 +155,45 @@ Reply on_upload(AppState& state, const char* command, const nlohmann::json& args
 
 }  // namespace
 
+std::optional<Reply> answer_upload(std::string_view name, std::string_view args_json) {
+    if (name != "upload_backup_begin" && name != "upload_backup_chunk" && name != "upload_backup_discard")
+        return std::nullopt;
+    auto args = parse_args(args_json);
+    if (!args) return refuse("invalid args: " + std::string(name) + " takes an object");
+    if (name == "upload_backup_begin") return begin_upload();
+    if (name == "upload_backup_chunk") return append_upload(*args);
+    return discard_upload();
+}
+
+Reply restore_upload_into_new_store(AppState& state, std::string_view args_json) {
+    auto args = parse_args(args_json);
+    auto passphrase = args ? text_arg(*args, "passphrase") : std::nullopt;
+    std::lock_guard guard(upload_mutex);
+    if (upload.fd < 0) return refuse("请先选择备份文件");
+    if (!passphrase) {
+        upload.discard();
+        return refuse("invalid args: restore_uploaded_backup needs a passphrase");
+    }
+    // The store was made a moment ago for this restore: no vault to pass.
+    auto counts = commands::restore_store(state, upload.path(), *passphrase);
+    OPENSSL_cleanse(passphrase->data(), passphrase->size());
+    upload.discard();
+    if (!counts) return refuse(counts.error().message());
+    std::string out;
+    append_json(out, *counts);
+    return {true, std::move(out)};
+}
+
 Reply invoke_from_document(AppState& state, std::string_view name, std::string_view args_json) {
     if (name == "backup_store" || name == "restore_store" || name == "inspect_backup")
         return refuse("invoke refused: " + std::string(name) + " names a file, so only the headless runner may use it");
-    const bool ours = name == "save_backup" || name == "upload_backup_begin" || name == "upload_backup_chunk" ||
-                      name == "upload_backup_discard" || name == "inspect_uploaded_backup" ||
-                      name == "restore_uploaded_backup";
+    if (auto reply = answer_upload(name, args_json)) return std::move(*reply);
+    const bool ours = name == "save_backup" || name == "inspect_uploaded_backup" || name == "restore_uploaded_backup";
     if (!ours) return kinloom::invoke(state, name, args_json);
 
     auto args = parse_args(args_json);
     if (!args) return refuse("invalid args: " + std::string(name) + " takes an object");
     if (name == "save_backup") return save_backup(state, *args);
-    if (name == "upload_backup_begin") return begin_upload();
-    if (name == "upload_backup_chunk") return append_upload(*args);
-    if (name == "upload_backup_discard") return discard_upload();
     if (name == "inspect_uploaded_backup") return on_upload(state, "inspect_backup", *args);
     return on_upload(state, "restore_store", *args);
 }

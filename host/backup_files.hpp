@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "app_state.hpp"
@@ -24,5 +25,13 @@ namespace kinloom::host {
 //     {passphrase}: inspect_backup and restore_store on the upload; the
 //     upload is dropped after a restore and after any failure.
 Reply invoke_from_document(AppState& state, std::string_view name, std::string_view args_json);
+
+// The upload requests, which need no store: nothing for any other name.
+std::optional<Reply> answer_upload(std::string_view name, std::string_view args_json);
+
+// restore_uploaded_backup {passphrase} into a store made for it just now
+// (after a refused start): restore_store on the upload without the vault's
+// gate, for there is no vault yet.
+Reply restore_upload_into_new_store(AppState& state, std::string_view args_json);
 
 }  // namespace kinloom::host

@@ -14,8 +14,9 @@ const PASSWORD = 'correct-horse-battery-1';
 const cmdBinary = path.join(path.dirname(e2eBinary), 'kinloom-cmd');
 const css = (selector) => By.css(selector);
 
-// A store with a password whose verifier asks Argon2 for 64 MiB and ten
-// passes: well within the bounds, and seconds of work for every unlock.
+// A store with a password whose verifier asks Argon2 for 190 MiB and two
+// passes: ten times the vault's own work, the most a verifier may ask, and
+// about a second of work for every unlock.
 function costlyStore(dirs) {
   mkdirSync(dirs.appData, { recursive: true });
   execFileSync(cmdBinary, [dirs.store], {
@@ -25,7 +26,7 @@ function costlyStore(dirs) {
     '-c',
     `import sqlite3, sys
 c = sqlite3.connect(sys.argv[1])
-c.execute("UPDATE master_key SET verifier = '$argon2id$v=19$m=65536,t=10,p=1$c2FsdHNhbHQ$4Igx6LLIsWxnWS43sPCiHnJLN3TGP4VPBAVZhffsAqs'")
+c.execute("UPDATE master_key SET verifier = '$argon2id$v=19$m=194560,t=2,p=1$c2FsdHNhbHQ$4Igx6LLIsWxnWS43sPCiHnJLN3TGP4VPBAVZhffsAqs'")
 c.commit()
 c.execute("PRAGMA wal_checkpoint(TRUNCATE)")
 c.close()`,

@@ -114,6 +114,16 @@ export interface Commands {
   upload_backup_discard: { args: NoArgs; reply: null };
   inspect_uploaded_backup: { args: { passphrase: string }; reply: BackupCounts };
   restore_uploaded_backup: { args: { passphrase: string }; reply: BackupCounts };
+
+  // Host, after a start that could not open the store file: why, and the
+  // way out besides a restore (the file renamed, a new notebook begun).
+  get_store_refusal: { args: NoArgs; reply: StoreRefusal | null };
+  set_store_aside: { args: NoArgs; reply: { setAside: string } };
+}
+
+export interface StoreRefusal {
+  reason: string;
+  file: string;
 }
 
 export interface BackupCounts {

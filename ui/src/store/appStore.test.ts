@@ -34,6 +34,7 @@ describe('initial state', () => {
       settings: { auto_lock_minutes: 5, default_relation_type: '朋友' },
       vaultDamaged: false,
       pending: 0,
+      refusal: null,
     });
   });
 });

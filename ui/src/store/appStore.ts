@@ -14,6 +14,7 @@
 import { createStore } from 'zustand/vanilla';
 import { onHostFailure, onInFlightChange } from '../api/bridge';
 import { commandClient } from '../api/commandClient';
+import type { StoreRefusal } from '../api/commands';
 import { MASTER_KEY_DAMAGED, userErrorText } from '../api/errorText';
 import type {
   AppSettings,
@@ -31,7 +32,7 @@ import type {
 import { RELATION_TYPES } from '../api/types';
 import { askOnce, newShowing } from './askOnce';
 
-export type View = 'setup' | 'unlock' | 'main';
+export type View = 'setup' | 'unlock' | 'main' | 'refused';
 export type PageKey = 'dashboard' | 'contacts' | 'relations' | 'interactions' | 'settings';
 
 export interface AppData {
@@ -51,6 +52,8 @@ export interface AppData {
   vaultDamaged: boolean;
   // Commands sent and not yet answered; the core runs them one at a time.
   pending: number;
+  // The start could not open the store file (view 'refused'): why.
+  refusal: StoreRefusal | null;
 }
 
 // `asShown`: the page's own loads as it appears. What was already asked for
@@ -113,6 +116,7 @@ export function initialAppData(): AppData {
     settings: { ...DEFAULT_SETTINGS },
     vaultDamaged: false,
     pending: 0,
+    refusal: null,
   };
 }
 
@@ -152,7 +156,10 @@ export const appStore = createStore<AppState>()((set, get) => {
           loading: false,
         });
       } catch (e) {
-        set({ error: errorText(e), loading: false });
+        // Asked only now: a start that opened its store pays nothing for it.
+        const refusal = await commandClient.call('get_store_refusal').catch(() => null);
+        if (refusal) set({ view: 'refused', refusal, loading: false });
+        else set({ error: errorText(e), loading: false });
       }
     },
 
