@@ -1,5 +1,7 @@
 #include "json_keys.hpp"
 
+#include <cstring>
+#include <deque>
 #include <nlohmann/json.hpp>
 #include <unordered_set>
 #include <vector>
@@ -8,21 +10,29 @@ namespace kinloom {
 
 namespace {
 
-// One open object or array.
+// One open object or array. Kept from one object to the next at its depth,
+// so a long list of records costs no allocation per record.
 struct Level {
     bool object = false;
     bool expect_key = false;
     // Small objects are compared by hand; past this many keys, by hash.
-    std::vector<std::string> few;
-    std::unordered_set<std::string> many;
+    std::vector<std::string_view> few;
+    std::unordered_set<std::string_view> many;
 
-    bool insert(std::string key) {
+    void open(bool is_object) {
+        object = is_object;
+        expect_key = is_object;
+        few.clear();
+        many.clear();
+    }
+
+    bool insert(std::string_view key) {
         constexpr std::size_t kFew = 16;
-        if (!many.empty()) return many.insert(std::move(key)).second;
-        for (const auto& seen : few) {
+        if (!many.empty()) return many.insert(key).second;
+        for (std::string_view seen : few) {
             if (seen == key) return false;
         }
-        few.push_back(std::move(key));
+        few.push_back(key);
         if (few.size() > kFew) {
             many.insert(few.begin(), few.end());
             few.clear();
@@ -31,9 +41,8 @@ struct Level {
     }
 };
 
-// A key as written, escapes and all, to the text it names.
+// A key written with escapes, as the text it names.
 std::string decoded(std::string_view raw) {
-    if (raw.find('\\') == std::string_view::npos) return std::string(raw);
     std::string quoted = "\"";
     quoted.append(raw).push_back('"');
     auto value = nlohmann::json::parse(quoted, nullptr, false);
@@ -46,27 +55,42 @@ std::string duplicate_key_message(std::string_view key) { return "参数中有�
 
 std::optional<std::string> duplicate_key(std::string_view json) {
     std::vector<Level> levels;
-    const std::size_t n = json.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const char c = json[i];
+    std::size_t depth = 0;
+    // Decoded keys, where the views of the levels can point.
+    std::deque<std::string> spelled;
+    const char* p = json.data();
+    const char* const end = p + json.size();
+    while (p < end) {
+        const char c = *p++;
         if (c == '"') {
-            const std::size_t start = ++i;
-            while (i < n && json[i] != '"') i += json[i] == '\\' ? 2 : 1;
-            if (i >= n) return std::nullopt;
-            if (!levels.empty() && levels.back().object && levels.back().expect_key) {
-                levels.back().expect_key = false;
-                std::string key = decoded(json.substr(start, i - start));
-                if (!levels.back().insert(key)) return key;
+            const char* start = p;
+            bool escaped = false;
+            for (;;) {
+                p = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
+                if (p == nullptr) return std::nullopt;
+                // A quote after an odd run of backslashes is part of the string.
+                const char* back = p;
+                while (back > start && back[-1] == '\\') --back;
+                escaped = escaped || back != p || std::memchr(start, '\\', static_cast<std::size_t>(p - start));
+                if ((p - back) % 2 == 0) break;
+                ++p;
             }
-        } else if (c == '{') {
-            levels.push_back({true, true, {}, {}});
-        } else if (c == '[') {
-            levels.push_back({});
+            std::string_view key(start, static_cast<std::size_t>(p - start));
+            ++p;
+            if (depth == 0) continue;
+            Level& level = levels[depth - 1];
+            if (!level.object || !level.expect_key) continue;
+            level.expect_key = false;
+            if (escaped) key = spelled.emplace_back(decoded(key));
+            if (!level.insert(key)) return std::string(key);
+        } else if (c == '{' || c == '[') {
+            if (depth == levels.size()) levels.emplace_back();
+            levels[depth++].open(c == '{');
         } else if (c == '}' || c == ']') {
-            if (levels.empty()) return std::nullopt;
-            levels.pop_back();
+            if (depth == 0) return std::nullopt;
+            --depth;
         } else if (c == ',') {
-            if (!levels.empty() && levels.back().object) levels.back().expect_key = true;
+            if (depth > 0 && levels[depth - 1].object) levels[depth - 1].expect_key = true;
         }
     }
     return std::nullopt;

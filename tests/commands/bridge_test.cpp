@@ -174,6 +174,10 @@ TEST_F(BridgeTest, ARepeatedKeyRefusesTheRequest) {
     // The same key in two objects, or as a value, is no repetition.
     EXPECT_TRUE(call("import_records", R"({"data":{"contacts":[{"name":"甲"},{"name":"乙","notes":"name"}]}})").ok);
     EXPECT_EQ(count("contacts"), 2);
+    // Nor is a key's text inside a string, braces, quotes and all.
+    EXPECT_TRUE(
+        call("import_records", R"({"data":{"contacts":[{"notes":"a\\\",{\"name\":1},\"name\":","name":"丙"}]}})").ok);
+    EXPECT_EQ(count("contacts"), 3);
 }
 
 }  // namespace
