@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "../vault/age.hpp"
+#include "../vault/crypto.hpp"
 #include "backup_target.hpp"
 
 namespace kinloom::commands {
@@ -105,7 +106,13 @@ Result<StoreCounts> open_backup(const std::string& path, const std::string& pass
     auto decrypted = age::decrypt(in, plain.fd(), passphrase);
     ::close(in);
     if (!decrypted) return std::unexpected(age_error(decrypted.error()));
-    return db::prepare_snapshot(plain.path());
+    auto counts = db::prepare_snapshot(plain.path());
+    if (!counts) return counts;
+    // A vault row no password could open, or one that would make every unlock
+    // take minutes: refused now, not found out at the unlock after the restore.
+    auto verifier = db::snapshot_verifier(plain.path());
+    if (!verifier || !crypto::verifier_is_usable(*verifier)) return std::unexpected(AppError::invalid(kBackupDamaged));
+    return counts;
 }
 
 std::string local_timestamp() {

@@ -180,6 +180,18 @@ Result<StoreCounts> prepare_snapshot(const std::string& path) {
     return counts;
 }
 
+Result<std::string> snapshot_verifier(const std::string& path) {
+    auto copy = open_file(path, SQLITE_OPEN_READONLY);
+    if (!copy) return std::unexpected(AppError::invalid(kBackupDamaged));
+    auto stmt = Statement::prepare(copy->get(), "SELECT verifier FROM master_key WHERE id = 1");
+    if (!stmt) return std::unexpected(AppError::invalid(kBackupDamaged));
+    auto row = stmt->step();
+    if (!row || !*row) return std::unexpected(AppError::invalid(kBackupDamaged));
+    auto text = stmt->text(0);
+    if (!text) return std::unexpected(AppError::invalid(kBackupDamaged));
+    return std::string(*text);
+}
+
 Status replace_with_snapshot(Database& db, const std::string& path) {
     auto copy = open_file(path, SQLITE_OPEN_READONLY);
     if (!copy) return std::unexpected(std::move(copy.error()));

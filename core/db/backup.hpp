@@ -46,6 +46,9 @@ Status check_snapshot(const std::string& path);
 // copy itself is kBackupDamaged.
 Result<StoreCounts> prepare_snapshot(const std::string& path);
 
+// The vault row's verifier in the prepared copy at `path`.
+Result<std::string> snapshot_verifier(const std::string& path);
+
 // Replaces the whole store by the prepared copy at `path`, in one write
 // transaction on the live connection under the store's lock: on any failure
 // the store stays as it was.

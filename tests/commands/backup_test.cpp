@@ -280,6 +280,11 @@ TEST_F(BackupTest, SnapshotsAreCheckedForTablesVersionAndVaultRow) {
         {"no id and a column of its own", "PRAGMA application_id = 0; ALTER TABLE contacts ADD COLUMN extra TEXT",
          "备份文件已损坏或格式不对"},
         {"a table of its own", "CREATE TABLE extra (x)", "备份文件已损坏或格式不对"},
+        // A vault row that could never be unlocked, or only at minutes of work per unlock.
+        {"a verifier no password matches", "UPDATE master_key SET verifier = 'verifier'", "备份文件已损坏或格式不对"},
+        {"a verifier asking too much work",
+         "UPDATE master_key SET verifier = '$argon2id$v=19$m=1048576,t=64,p=1$c2FsdHNhbHQ$aGFzaGhhc2g'",
+         "备份文件已损坏或格式不对"},
         // The live store could not take its pages.
         {"another page size", "PRAGMA journal_mode = DELETE; PRAGMA page_size = 8192; VACUUM",
          "备份文件已损坏或格式不对"},
@@ -302,7 +307,8 @@ TEST_F(BackupTest, SnapshotsAreCheckedForTablesVersionAndVaultRow) {
 
     // A store from before versions existed is migrated on the way in.
     run_sql(dir.file("old.db"), std::string(db::migrations()[0].sql) +
-                                    "INSERT INTO master_key VALUES (1, 'salt', 'verifier', 'wrapped');"
+                                    "INSERT INTO master_key VALUES (1, 'salt', "
+                                    "'$argon2id$v=19$m=19456,t=2,p=1$c2FsdHNhbHQ$aGFzaGhhc2g', 'wrapped');"
                                     "INSERT INTO contacts (id, name, created_at, updated_at) "
                                     "VALUES ('c1', '老朋友', '2020-01-01T00:00:00Z', '2020-01-01T00:00:00Z');"
                                     "PRAGMA user_version = 0;");
