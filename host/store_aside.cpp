@@ -67,6 +67,12 @@ std::expected<std::string, std::string> set_store_aside(const std::string& store
         put_store_back(store, aside);
         return std::unexpected(reason);
     }
+    // Whatever an older program left them at, the user's data stays theirs alone.
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        struct stat st {};
+        const std::string name = aside + suffix;
+        if (::lstat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::chmod(name.c_str(), st.st_mode & 0700);
+    }
     return aside;
 }
 

@@ -38,6 +38,7 @@ protected:
 TEST_F(StoreAside, RenamesTheStoreWithItsCompanionsAndNeverOverAnotherFile) {
     write(store_, "old store");
     write(store_ + "-wal", "old log");
+    fs::permissions(store_, fs::perms(0644));
     auto first = set_store_aside(store_);
     ASSERT_TRUE(first.has_value()) << first.error();
     EXPECT_TRUE(first->starts_with(store_ + ".set-aside-")) << *first;
@@ -45,6 +46,7 @@ TEST_F(StoreAside, RenamesTheStoreWithItsCompanionsAndNeverOverAnotherFile) {
     EXPECT_FALSE(fs::exists(store_ + "-wal"));
     EXPECT_EQ(read(*first), "old store");
     EXPECT_EQ(read(*first + "-wal"), "old log");
+    EXPECT_EQ(fs::status(*first).permissions(), fs::perms(0600));
 
     // A second refusal in the same second takes another name.
     write(store_, "second store");
