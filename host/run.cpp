@@ -38,8 +38,8 @@ void setup(Host& host) {
         host.state = std::make_unique<AppState>(std::move(*db));
         return;
     }
-    // No store file, or no file at all where it should be: nothing to set
-    // aside or restore over, so nothing the window could offer.
+    // No plain store file (nothing at all, a folder or a link in its place):
+    // nothing to set aside or restore over, so nothing the window could offer.
     if (!g_file_test(store.c_str(), G_FILE_TEST_IS_REGULAR) || g_file_test(store.c_str(), G_FILE_TEST_IS_SYMLINK))
         fail_startup("数据库初始化失败", db.error().diagnostic());
     // A store file there that cannot be used: the window shows why and the
