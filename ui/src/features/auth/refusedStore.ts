@@ -1,6 +1,6 @@
-import { call } from '../../api/commandClient';
 import type { StoreRefusal } from '../../api/commands';
 import { errorText } from '../../store/appStore';
+import { restoreInstead, setStoreAside } from './refusedStoreActions';
 import './auth.css';
 
 export interface RefusedStoreActions {
@@ -64,10 +64,10 @@ export function mountRefusedStore(container: HTMLElement, refusal: StoreRefusal,
     if (!chosen) return showError('请先选择备份文件');
     void attempt(async () => {
       await actions.upload(chosen);
-      await call('restore_uploaded_backup', { passphrase: passphrase.value });
+      await restoreInstead(passphrase.value);
     });
   });
-  backdrop.querySelector('.refused-aside')!.addEventListener('click', () => void attempt(() => call('set_store_aside')));
+  backdrop.querySelector('.refused-aside')!.addEventListener('click', () => void attempt(setStoreAside));
 
   container.append(backdrop);
   return () => backdrop.remove();
