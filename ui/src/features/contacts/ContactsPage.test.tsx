@@ -3,6 +3,7 @@ import type { Contact } from '../../api/types';
 import { appStore, resetAppStore } from '../../store/appStore';
 import { deferred, fail, installFakeCore, type FakeCore } from '../../test/fakeInvoke';
 import { click, mount, settle, type, unmount } from '../../test/render';
+import { PersonPage } from '../person/PersonPage';
 import { ContactsPage } from './ContactsPage';
 import { contact } from '../../test/records';
 
@@ -26,7 +27,7 @@ const PEOPLE = [
 
 async function show(contacts: Contact[] = PEOPLE) {
   core.handlers.get_contacts = () => contacts;
-  return mount(<ContactsPage />);
+  return mount(<ContactsPage Person={PersonPage} />);
 }
 
 const search = (root: HTMLElement) => root.querySelector<HTMLInputElement>('input[placeholder="搜索姓名、公司、标签..."]');
