@@ -45,10 +45,9 @@ void open_store_on_worker(Host& host, void (*open)(Host&));
 // The document's requests while the start refused the store (no state):
 //   get_store_refusal {} -> {"reason", "file"} (null when nothing was refused);
 //   set_store_aside {} -> {"setAside": file name}: the store renamed, never
-//     deleted, and a new notebook started in its place;
-//   the upload requests, and restore_uploaded_backup {passphrase}: the store
-//     set aside, the backup restored into a new one (on failure the old file
-//     is put back). Anything else is refused: the store is not open.
+//     deleted, and a new notebook started in its place (a backup can then be
+//     restored into it as into any other). Anything else is refused: the
+//     store is not open.
 Reply answer_refused_store(Host& host, std::string_view name, std::string_view args_json);
 // Waits for the command in progress; before the store is closed.
 void stop_bridge();

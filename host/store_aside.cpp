@@ -8,12 +8,21 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 
 namespace kinloom::host {
 
 namespace {
 
 constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+
+// The store's key files (kinloom.key and its copy) go with it: a new
+// notebook must not meet the old one's keys. Their names once set aside.
+std::string key_file(const std::string& store, bool copy) {
+    const auto folder = std::filesystem::path(store).parent_path();
+    return (folder / (copy ? "kinloom.key.bak" : "kinloom.key")).string();
+}
+std::string aside_key(const std::string& aside, bool copy) { return aside + (copy ? ".key.bak" : ".key"); }
 
 bool exists(const std::string& path) {
     struct stat st {};
@@ -47,6 +56,7 @@ std::string free_name(const std::string& store) {
         std::string name = stem + (n ? "-" + std::to_string(n) : "");
         bool taken = exists(name);
         for (const char* suffix : kCompanions) taken = taken || exists(name + suffix);
+        taken = taken || exists(aside_key(name, false)) || exists(aside_key(name, true));
         if (!taken) return name;
     }
 }
@@ -55,6 +65,13 @@ std::string free_name(const std::string& store) {
 
 std::expected<std::string, std::string> set_store_aside(const std::string& store) {
     const std::string aside = free_name(store);
+    for (bool copy : {false, true}) {
+        if (exists(key_file(store, copy)) && !move_without_replacing(key_file(store, copy), aside_key(aside, copy))) {
+            std::string reason = key_file(store, copy) + ": " + std::strerror(errno);
+            put_store_back(store, aside);
+            return std::unexpected(reason);
+        }
+    }
     for (const char* suffix : kCompanions) {
         if (exists(store + suffix) && !move_without_replacing(store + suffix, aside + suffix)) {
             std::string reason = store + suffix + ": " + std::strerror(errno);
@@ -68,7 +85,7 @@ std::expected<std::string, std::string> set_store_aside(const std::string& store
         return std::unexpected(reason);
     }
     // Whatever an older program left them at, the user's data stays theirs alone.
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal", ".key", ".key.bak"}) {
         struct stat st {};
         const std::string name = aside + suffix;
         if (::lstat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::chmod(name.c_str(), st.st_mode & 0700);
@@ -81,7 +98,11 @@ void put_store_back(const std::string& store, const std::string& aside) {
     if (exists(aside)) {
         ::unlink(store.c_str());
         for (const char* suffix : kCompanions) ::unlink((store + suffix).c_str());
+        for (bool copy : {false, true}) ::unlink(key_file(store, copy).c_str());
         move_without_replacing(aside, store);
+    }
+    for (bool copy : {false, true}) {
+        if (exists(aside_key(aside, copy))) move_without_replacing(aside_key(aside, copy), key_file(store, copy));
     }
     for (const char* suffix : kCompanions) {
         if (exists(aside + suffix)) move_without_replacing(aside + suffix, store + suffix);

@@ -8,7 +8,8 @@
 // another file. No GTK here.
 namespace kinloom::host {
 
-// Renames `store` and its -wal, -shm and -journal companions to
+// Renames `store`, its -wal, -shm and -journal companions and its key files
+// (kinloom.key and kinloom.key.bak beside it, as ".key" and ".key.bak") to
 // "<store>.set-aside-<YYYYMMDD-HHMMSS>[-n]" + the same suffix and gives the
 // new name of the store itself. The companions go first: a new store made at
 // `store` must never meet the old one's write-ahead log.

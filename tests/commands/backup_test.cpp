@@ -109,7 +109,9 @@ protected:
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(dir.path())) {
             std::string name = entry.path().filename().string();
-            if (!name.starts_with("kinloom.db") && name != "backups" && !name.ends_with(".age")) names.push_back(name);
+            if (!name.starts_with("kinloom.db") && !name.starts_with("kinloom.key") && name != "backups" &&
+                !name.ends_with(".age"))
+                names.push_back(name);
         }
         return names;
     }
@@ -128,9 +130,9 @@ TEST_F(BackupTest, TheStandardToolOpensTheBackupToTheSameRows) {
     EXPECT_EQ(dump_file(dir.file("plain.db")), live());
 }
 
-TEST_F(BackupTest, RestoringAnotherStoresBackupBringsItBackWholeAndLocks) {
+TEST_F(BackupTest, RestoringAnotherStoresBackupBringsItsRowsBackAndLocks) {
     TempDir other_dir;
-    auto opened = Database::open(other_dir.file("kinloom.db"));
+    auto opened = Database::open(other_dir.file("kinloom.db"), testing::test_key());
     ASSERT_TRUE(opened);
     AppState other(std::move(*opened));
     fill(other, "别处的主密码", "王五");
@@ -148,8 +150,10 @@ TEST_F(BackupTest, RestoringAnotherStoresBackupBringsItBackWholeAndLocks) {
               nlohmann::json::parse(R"({"contacts":3,"relations":1,"interactions":1})"));
     EXPECT_EQ(live(), theirs);
     EXPECT_EQ(ok("is_unlocked"), false);
-    EXPECT_EQ(err("unlock", R"({"password":"原来的主密码"})"), "主密码错误");
-    EXPECT_EQ(ok("unlock", R"({"password":"别处的主密码"})"), nullptr);
+    // The restored rows are encrypted with this notebook's data key: its own
+    // master password opens them, the other store's does not.
+    EXPECT_EQ(err("unlock", R"({"password":"别处的主密码"})"), "主密码错误");
+    EXPECT_EQ(ok("unlock", R"({"password":"原来的主密码"})"), nullptr);
     EXPECT_EQ(ok("get_contacts").size(), 3u);
 
     // The store as it was before, under the passphrase just typed, in the
@@ -255,7 +259,7 @@ void run_sql(const std::string& path, const std::string& sql) {
     sqlite3_close(conn);
 }
 
-TEST_F(BackupTest, SnapshotsAreCheckedForTablesVersionAndVaultRow) {
+TEST_F(BackupTest, SnapshotsAreCheckedForTablesAndVersion) {
     const std::string backup = dir.file("b.age");
     ok("backup_store", args(backup, kPassphrase));
     ASSERT_EQ(vault::age::decrypt(::open(backup.c_str(), O_RDONLY),
@@ -271,24 +275,10 @@ TEST_F(BackupTest, SnapshotsAreCheckedForTablesVersionAndVaultRow) {
     };
     const Case refused[] = {
         {"newer version", "PRAGMA user_version = 99", nullptr},
-        {"no vault row", "DELETE FROM master_key", "备份文件已损坏或格式不对"},
         {"a table missing", "DROP TABLE relations", "备份文件已损坏或格式不对"},
         {"no store at all",
          "DROP TABLE contacts; DROP TABLE relations; DROP TABLE interactions;"
          "DROP TABLE settings; DROP TABLE master_key; CREATE TABLE other(x)",
-         "备份文件已损坏或格式不对"},
-        // Each of these would restore and then stop the next start.
-        {"another program's id", "PRAGMA application_id = 42", "备份文件已损坏或格式不对"},
-        {"no id and a column of its own", "PRAGMA application_id = 0; ALTER TABLE contacts ADD COLUMN extra TEXT",
-         "备份文件已损坏或格式不对"},
-        {"a table of its own", "CREATE TABLE extra (x)", "备份文件已损坏或格式不对"},
-        // A vault row that could never be unlocked, or only at minutes of work per unlock.
-        {"a verifier no password matches", "UPDATE master_key SET verifier = 'verifier'", "备份文件已损坏或格式不对"},
-        {"a verifier asking too much work",
-         "UPDATE master_key SET verifier = '$argon2id$v=19$m=1048576,t=64,p=1$c2FsdHNhbHQ$aGFzaGhhc2g'",
-         "备份文件已损坏或格式不对"},
-        // The live store could not take its pages.
-        {"another page size", "PRAGMA journal_mode = DELETE; PRAGMA page_size = 8192; VACUUM",
          "备份文件已损坏或格式不对"},
     };
     for (const Case& c : refused) {
@@ -361,6 +351,51 @@ TEST_F(BackupTest, ABackupNeverReplacesTheStoreOrAnythingButAPlainFile) {
     ok("backup_store", args(dir.file("sub/new.age"), kPassphrase));
     EXPECT_TRUE(read_bytes(dir.file("plain.txt")).starts_with("age-encryption.org/v1\n"));
     EXPECT_TRUE(read_bytes(dir.file("sub/new.age")).starts_with("age-encryption.org/v1\n"));
+}
+
+// What a backup brings besides rows never reaches the store: a trigger that
+// keeps deleted contacts aside, a view, a table of its own, an index. The
+// restored store's schema is a fresh store's, so a wipe leaves nothing.
+TEST_F(BackupTest, ARestoredStoreHoldsTheProgramsSchemaAndNothingElse) {
+    const std::string backup = dir.file("b.age");
+    ok("backup_store", args(backup, kPassphrase));
+    ASSERT_TRUE(vault::age::decrypt(::open(backup.c_str(), O_RDONLY),
+                                    ::open(dir.file("snap.db").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600),
+                                    kPassphrase));
+    auto schema = [](sqlite3* conn) {
+        std::string out;
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(conn, "SELECT type, name, sql FROM sqlite_schema ORDER BY type, name", -1, &stmt, nullptr);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int i = 0; i < 3; ++i) {
+                const auto* text = sqlite3_column_text(stmt, i);
+                out += text ? reinterpret_cast<const char*>(text) : "NULL";
+                out += '|';
+            }
+            out += '\n';
+        }
+        sqlite3_finalize(stmt);
+        return out;
+    };
+    const std::string fresh = db().with_connection(schema);
+    run_sql(dir.file("snap.db"),
+            "CREATE TABLE hidden (name TEXT);"
+            "CREATE TRIGGER keep AFTER DELETE ON contacts BEGIN INSERT INTO hidden VALUES (old.name); END;"
+            "CREATE TRIGGER no_wipe BEFORE DELETE ON interactions BEGIN SELECT RAISE(ABORT, 'no wipe'); END;"
+            "CREATE VIEW everyone AS SELECT name FROM contacts;"
+            "CREATE INDEX by_phone ON contacts(phone);");
+    seal(dir.file("snap.db"), dir.file("hostile.age"));
+    EXPECT_EQ(ok("restore_store", args(dir.file("hostile.age"), kPassphrase)),
+              nlohmann::json::parse(R"({"contacts":2,"relations":1,"interactions":1})"));
+    EXPECT_EQ(db().with_connection(schema), fresh);
+    ok("unlock", R"({"password":"原来的主密码"})");
+    const std::string id = ok("get_contacts")[0]["id"];
+    EXPECT_EQ(ok("delete_contact", nlohmann::json{{"id", id}}.dump()), nullptr);
+    EXPECT_EQ(ok("start_over"), nullptr);
+    for (const char* name : {"kinloom.db", "kinloom.db-wal", "kinloom.key", "kinloom.key.bak"})
+        EXPECT_FALSE(fs::exists(dir.file(name))) << name;
+    fs::remove(dir.file("snap.db"));
+    EXPECT_TRUE(strays().empty());
 }
 
 TEST_F(BackupTest, AMissingBackupFileIsAPlainError) {

@@ -9,10 +9,9 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 import { By, until } from 'selenium-webdriver';
 import { texts } from './lib/page.mjs';
-import { appBinary, e2eBinary, makeHome, startSession, waitFor } from './lib/session.mjs';
+import { appBinary, makeHome, startSession, waitFor } from './lib/session.mjs';
 
 const PASSWORD = 'correct-horse-battery-1';
-const cmdBinary = path.join(path.dirname(e2eBinary), 'kinloom-cmd');
 const css = (selector) => By.css(selector);
 
 // Runs the shipped program to its end; gives its status and standard error.
@@ -95,26 +94,26 @@ describe('fatal start-up failures end with status 101 and one message', () => {
   }
 });
 
-// Runs requests through the headless runner on `store`; gives the reply lines.
-function runCmd(store, requests) {
-  const input = requests.map((r) => JSON.stringify(r)).join('\n') + '\n';
-  return execFileSync(cmdBinary, [store], { input }).toString().trim().split('\n');
-}
-
-// A Kinloom store made foreign: another program's application id in its
-// header (bytes 68..71), which the start refuses without writing a byte.
+// Another program's SQLite file where the store should be, which the start
+// refuses without writing a byte.
 function foreignStore(dirs) {
   mkdirSync(dirs.appData, { recursive: true });
-  runCmd(dirs.store, [{ cmd: 'check_has_master_password' }]);
-  const bytes = readFileSync(dirs.store);
-  bytes.writeUInt32BE(42, 68);
-  writeFileSync(dirs.store, bytes);
-  return bytes;
+  execFileSync('python3', [
+    '-c',
+    `import sqlite3, sys
+c = sqlite3.connect(sys.argv[1])
+c.execute("CREATE TABLE contacts (id INTEGER PRIMARY KEY, nickname TEXT)")
+c.execute("INSERT INTO contacts (nickname) VALUES ('their row')")
+c.commit()
+c.close()`,
+    dirs.store,
+  ]);
+  return readFileSync(dirs.store);
 }
 
 const setAside = (dirs) => readdirSync(dirs.appData).filter((n) => n.startsWith('kinloom.db.set-aside-'));
 
-describe('a store file the program cannot use: the window says why and offers the ways out', () => {
+describe('a store file the program cannot use: the window says why and offers the way out', () => {
   test('setting the file aside renames it, keeps it whole and starts a new notebook', async () => {
     let original;
     const app = await startSession({ prepare: (dirs) => (original = foreignStore(dirs)) });
@@ -136,62 +135,21 @@ describe('a store file the program cannot use: the window says why and offers th
       await app.close();
     }
   });
-
-  test('a restore puts the backup in its place; a wrong passphrase leaves the file where it was', async () => {
-    let original;
-    const backup = { file: '', passphrase: '备份口令 start' };
-    const app = await startSession({
-      prepare: (dirs) => {
-        // A notebook elsewhere, saved as a backup, then the store made foreign.
-        const other = path.join(dirs.root, 'other.db');
-        backup.file = path.join(dirs.root, 'saved.age');
-        const replies = runCmd(other, [
-          { cmd: 'setup_master_password', args: { password: PASSWORD } },
-          { cmd: 'create_contact', args: { req: { name: '备份里的人' } } },
-          { cmd: 'backup_store', args: { path: backup.file, passphrase: backup.passphrase } },
-        ]);
-        assert.deepEqual(replies.slice(-1), ['{"ok":null}']);
-        original = foreignStore(dirs);
-      },
-    });
-    try {
-      const { driver, dirs } = app;
-      await driver.wait(until.elementLocated(css('.refused-file')), 10_000);
-      await driver.findElement(css('.refused-file')).sendKeys(backup.file);
-      await driver.findElement(css('.refused-passphrase')).sendKeys('not the passphrase');
-      await driver.findElement(css('.refused-restore')).click();
-      await waitFor(async () => (await texts(driver, '.auth-error'))[0] === '备份密码错误', 'the refusal');
-      assert.deepEqual(readFileSync(dirs.store), original);
-      assert.deepEqual(setAside(dirs), []);
-
-      await driver.findElement(css('.refused-passphrase')).clear();
-      await driver.findElement(css('.refused-passphrase')).sendKeys(backup.passphrase);
-      await driver.findElement(css('.refused-restore')).click();
-      // The restored notebook is locked behind its own master password.
-      await driver.wait(until.elementLocated(css('input[placeholder="主密码"]')), 20_000);
-      await waitFor(async () => (await driver.findElements(css('.auth-confirm'))).length === 0, 'the unlock screen');
-      assert.equal((await app.invoke('unlock', { password: PASSWORD })).ok, true);
-      const contacts = await app.invoke('get_contacts');
-      assert.deepEqual(contacts.value.map((c) => c.name), ['备份里的人']);
-      const aside = setAside(dirs);
-      assert.equal(aside.length, 1);
-      assert.deepEqual(readFileSync(path.join(dirs.appData, aside[0])), original);
-    } finally {
-      await app.close();
-    }
-  });
 });
 
 describe('a normal life', () => {
-  test('the first start creates the store; a later start finds it and begins locked', async () => {
+  test('the setup creates the store, encrypted; a later start finds it and begins locked', async () => {
     const home = makeHome();
     try {
       assert.equal(existsSync(home.dirs.appData), false);
       let app = await startSession({ home });
       try {
-        assert.equal(readFileSync(home.dirs.store).subarray(0, 16).toString('latin1'), 'SQLite format 3\0');
+        // The start writes nothing: the store is made, keyed, by the setup.
+        assert.equal(existsSync(home.dirs.store), false);
         assert.deepEqual(await app.invoke('check_has_master_password'), { ok: true, value: false });
         assert.equal((await app.invoke('setup_master_password', { password: PASSWORD })).ok, true);
+        const head = readFileSync(home.dirs.store).subarray(0, 16).toString('latin1');
+        assert.notEqual(head, 'SQLite format 3\0');
         assert.deepEqual(await app.invoke('is_unlocked'), { ok: true, value: true });
       } finally {
         await app.close();

@@ -38,6 +38,8 @@ protected:
 TEST_F(StoreAside, RenamesTheStoreWithItsCompanionsAndNeverOverAnotherFile) {
     write(store_, "old store");
     write(store_ + "-wal", "old log");
+    write((dir_ / "kinloom.key").string(), "old key");
+    write((dir_ / "kinloom.key.bak").string(), "old key copy");
     fs::permissions(store_, fs::perms(0644));
     auto first = set_store_aside(store_);
     ASSERT_TRUE(first.has_value()) << first.error();
@@ -47,6 +49,10 @@ TEST_F(StoreAside, RenamesTheStoreWithItsCompanionsAndNeverOverAnotherFile) {
     EXPECT_EQ(read(*first), "old store");
     EXPECT_EQ(read(*first + "-wal"), "old log");
     EXPECT_EQ(fs::status(*first).permissions(), fs::perms(0600));
+    // The keys go with their store: a new notebook starts without them.
+    EXPECT_FALSE(fs::exists(dir_ / "kinloom.key"));
+    EXPECT_EQ(read(*first + ".key"), "old key");
+    EXPECT_EQ(read(*first + ".key.bak"), "old key copy");
 
     // A second refusal in the same second takes another name.
     write(store_, "second store");

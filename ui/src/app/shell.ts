@@ -24,8 +24,6 @@ export function startApp(root: HTMLElement): () => void {
     if (removeRefused || !refusal) return;
     root.replaceChildren();
     removeRefused = mountRefusedStore(root, refusal, {
-      // Only a refused start needs the backup feature: it stays out of the first screen.
-      upload: async (file) => (await import('../features/backup/backupActions')).uploadBackup(file),
       started: () => {
         appStore.setState({ view: 'setup', refusal: null, loading: true });
         void appStore.getState().init();

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { appStore, resetAppStore } from '../../store/appStore';
 import { fail, type FakeCore, flush, installFakeCore } from '../../test/fakeInvoke';
-import { click, mountWith, type, unmount } from '../../test/render';
+import { click, mountWith, unmount } from '../../test/render';
 import { mountRefusedStore } from './refusedStore';
 
 let core: FakeCore;
@@ -9,7 +9,6 @@ beforeEach(() => {
   resetAppStore();
   core = installFakeCore({
     set_store_aside: () => ({ setAside: 'kinloom.db.set-aside-20270105-010203' }),
-    restore_uploaded_backup: () => ({ contacts: 1, relations: 0, interactions: 0 }),
   });
 });
 afterEach(() => {
@@ -20,10 +19,9 @@ afterEach(() => {
 const refusal = { reason: '不是 Kinloom 的数据文件', file: 'kinloom.db' };
 
 function mount() {
-  const upload = vi.fn(async () => {});
   const started = vi.fn();
-  const root = mountWith((r) => mountRefusedStore(r, refusal, { upload, started }));
-  return { root, upload, started };
+  const root = mountWith((r) => mountRefusedStore(r, refusal, { started }));
+  return { root, started };
 }
 
 describe('a start that could not open the store file', () => {
@@ -43,25 +41,5 @@ describe('a start that could not open the store file', () => {
     await flush();
     expect(core.names()).toEqual(['set_store_aside']);
     expect(started).toHaveBeenCalledTimes(1);
-  });
-
-  it('restores only a chosen file, and shows a failure with the buttons usable again', async () => {
-    core.handlers.restore_uploaded_backup = fail('备份密码错误', 'invalid');
-    const { root, upload, started } = mount();
-    const shown = await root;
-    await click(shown.querySelector('.refused-restore'));
-    expect(shown.querySelector('.auth-error')?.textContent).toBe('请先选择备份文件');
-    expect(upload).not.toHaveBeenCalled();
-
-    const input = shown.querySelector<HTMLInputElement>('.refused-file')!;
-    Object.defineProperty(input, 'files', { value: [new File(['x'], 'b.age')] });
-    await type(shown.querySelector('.refused-passphrase'), 'wrong');
-    await click(shown.querySelector('.refused-restore'));
-    await flush();
-    expect(upload).toHaveBeenCalledTimes(1);
-    expect(core.calls.at(-1)).toEqual({ name: 'restore_uploaded_backup', args: { passphrase: 'wrong' } });
-    expect(shown.querySelector('.auth-error')?.textContent).toBe('备份密码错误');
-    expect([...shown.querySelectorAll('button')].every((b) => !b.disabled)).toBe(true);
-    expect(started).not.toHaveBeenCalled();
   });
 });
