@@ -590,25 +590,41 @@ if (parts.has('import')) {
       for (const b of await driver.findElements(css('button'))) if ((await b.getText()).trim() === label) return b.click();
       throw new Error('no button ' + label);
     };
-    const choose = async () => {
+    const choose = async (chosen = file) => {
       await reset();
       await clickLabel('导入');
       const input = await driver.wait(until.elementLocated(css('[role="dialog"] .import-file')), 10_000);
-      await input.sendKeys(file);
+      await input.sendKeys(chosen);
       const t = await waitFor(async () => ((await times()).previewed ? times() : null), 'the preview', 60_000);
       const counts = await driver.findElement(css('.import-counts')).getText();
       if (counts !== `将导入 ${cards} 个联系人，跳过 0 个重复`) throw new Error('unexpected counts: ' + counts);
       return t.previewed - t.chosen;
     };
+    const closeDialog = async () => {
+      await driver.findElement(css('[role="dialog"] .button-cancel')).click();
+      await waitFor(async () => (await driver.findElements(css('[role="dialog"]'))).length === 0, 'the dialog to close');
+    };
+    const runs = Number(opts['import-previews']);
+    // What detecting the encoding adds: the same cards, every Chinese
+    // character an "é", as UTF-8 (read at once) and as Windows-1252 (not
+    // UTF-8, so detected), alternating.
+    const latin = vcardFile(cards).replace(/[^\x00-\xff]/g, 'é');
+    const latinUtf8 = path.join(scratch, `latin-utf8-${cards}.vcf`);
+    const latin1252 = path.join(scratch, `latin-1252-${cards}.vcf`);
+    writeFileSync(latinUtf8, latin);
+    writeFileSync(latin1252, Buffer.from(latin, 'latin1'));
+    const detected = { utf8: [], legacy: [] };
+    for (let r = 0; r < runs; r++) {
+      detected.utf8.push(await choose(latinUtf8));
+      await closeDialog();
+      detected.legacy.push(await choose(latin1252));
+      await closeDialog();
+    }
     // Each preview in a newly opened dialog; the last one is then imported.
     const previews = [];
-    const runs = Number(opts['import-previews']);
     for (let r = 0; r < runs; r++) {
       previews.push(await choose());
-      if (r < runs - 1) {
-        await driver.findElement(css('[role="dialog"] .button-cancel')).click();
-        await waitFor(async () => (await driver.findElements(css('[role="dialog"]'))).length === 0, 'the dialog to close');
-      }
+      if (r < runs - 1) await closeDialog();
     }
     await driver.findElement(css('[role="dialog"] .button-save')).click();
     const t = await waitFor(async () => ((await times()).imported ? times() : null), 'the import', 120_000);
@@ -616,7 +632,7 @@ if (parts.has('import')) {
     if (notice !== `已导入 ${cards} 个联系人`) throw new Error('unexpected notice: ' + notice);
     const stored = await importApp.invoke('get_contacts', {});
     if (stored.value.length !== cards) throw new Error(`${stored.value.length} contacts stored, not ${cards}`);
-    result.import = { cards, previews, importMs: t.imported - t.pressed };
+    result.import = { cards, previews, importMs: t.imported - t.pressed, detected };
   } finally {
     await importApp.close();
     rmSync(scratch, { recursive: true, force: true });

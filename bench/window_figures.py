@@ -27,7 +27,9 @@ WebKitWebDriver on a copy of the 10,000-contact notebook and reads the page's
 own measures. These have no floor program: the floor column holds the budget
 (50 ms per render, 16 ms per keystroke, 100 ms to open a person's page with
 10,000 interactions; 2 s to preview and 3 s to import a
-10,000-card vCard file) and the target ratio is 1.00."""
+10,000-card vCard file) and the target ratio is 1.00, except for the preview
+of the same cards in Windows-1252, whose floor is their preview in UTF-8 in
+the same run and whose target is 1.10 (what detecting the encoding adds)."""
 
 import contextlib
 import json
@@ -272,6 +274,8 @@ def pinyin_figures(result):
 # shown) and the import (notice shown) against their budgets.
 IMPORT_PREVIEW_BUDGET_MS = 2000
 IMPORT_RUN_BUDGET_MS = 3000
+# Detecting a legacy encoding may add a tenth to the preview.
+IMPORT_DETECTION_RATIO = 1.10
 
 
 def import_figures(result):
@@ -280,6 +284,10 @@ def import_figures(result):
         ("vCard import preview, %s cards (median of %d)" % (cards, len(result["previews"])),
          statistics.median(result["previews"]), "ms", IMPORT_PREVIEW_BUDGET_MS, 1.0),
         ("vCard import, %s cards" % cards, result["importMs"], "ms", IMPORT_RUN_BUDGET_MS, 1.0),
+        # Its floor: the same cards in UTF-8, previewed alternately in the same run.
+        ("vCard import preview, %s cards in Windows-1252, detected (median of %d)" %
+         (cards, len(result["detected"]["legacy"])), statistics.median(result["detected"]["legacy"]), "ms",
+         statistics.median(result["detected"]["utf8"]), IMPORT_DETECTION_RATIO),
     ]
 
 

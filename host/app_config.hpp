@@ -7,7 +7,9 @@
 namespace kinloom::host {
 
 inline constexpr std::string_view kProductName = "Kinloom";
-inline constexpr std::string_view kProductVersion = "1.0.0";
+// From the version set in CMake, which the package carries too.
+inline constexpr std::string_view kProductVersion = KINLOOM_VERSION;
+inline constexpr std::string_view kWebsite = "https://kinloom.org/";
 // Names the data directory: it must never change, or an existing store is lost.
 inline constexpr std::string_view kAppId = "org.kinloom.Kinloom";
 inline constexpr std::string_view kStoreFileName = "kinloom.db";

@@ -58,6 +58,8 @@ void install_downloads(WebKitWebContext* context, Host& host);
 std::string download_directory();
 void install_automation(WebKitWebContext* context, Host& host);
 GtkWidget* build_menu_bar(Host& host, GtkAccelGroup* accelerators);
+// "关于 Kinloom": the version, the licence and every bundled library with its own.
+void show_about_dialog(Host& host);
 void follow_desktop_color_scheme();
 // Before GTK starts (no other thread yet): points the web process's fontconfig
 // at the document's font names mapped to this desktop's faces.

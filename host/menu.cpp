@@ -20,10 +20,7 @@ void quit(GtkMenuItem*, gpointer data) {
     if (GtkWindow* window = host_of(data)->window) gtk_widget_destroy(GTK_WIDGET(window));
 }
 
-void about(GtkMenuItem*, gpointer data) {
-    gtk_show_about_dialog(host_of(data)->window, "program-name", kProductName.data(), "version", kProductVersion.data(),
-                          "logo-icon-name", kAppId.data(), "title", "关于 Kinloom", nullptr);
-}
+void about(GtkMenuItem*, gpointer data) { show_about_dialog(*host_of(data)); }
 
 void edit(gpointer data, const char* command) {
     if (WebKitWebView* view = host_of(data)->view) webkit_web_view_execute_editing_command(view, command);

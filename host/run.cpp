@@ -236,6 +236,10 @@ void run() {
         const char* display = g_getenv("DISPLAY");
         fail_to_build((std::string("cannot open the display (DISPLAY=\"") + (display ? display : "") + "\")").c_str());
     }
+    // Both halves of the windows' WM_CLASS are the application id, so the
+    // desktop entry's StartupWMClass groups them; GDK's start-up would have
+    // capitalised the class, so this comes after it.
+    gdk_set_program_class(kAppId.data());
     kinloom_packed_register_resource();
     gtk_window_set_default_icon_name(kAppId.data());
 

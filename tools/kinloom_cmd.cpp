@@ -1,5 +1,5 @@
 // Headless runner: drives the real core over standard input, one JSON
-// request per line, one reply line each. Not shipped to users.
+// request per line, one reply line each. Installed beside the window for scripts.
 #include <csignal>
 #include <cstdio>
 #include <iostream>

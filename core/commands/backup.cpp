@@ -126,6 +126,7 @@ AppError age_error(const age::Failure& failure) {
         case age::Fault::Passphrase: return AppError::invalid(kBackupPasswordWrong);
         case age::Fault::Format: return AppError::invalid(kBackupDamaged);
         case age::Fault::TooCostly: return AppError::invalid(kBackupTooCostly);
+        case age::Fault::Recipient: return AppError::invalid(kBackupNotPassphrase);
         case age::Fault::Io: return AppError::invalid("读写备份文件失败: " + failure.description);
         case age::Fault::Crypto: break;
     }

@@ -9,10 +9,12 @@
 #include <openssl/params.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "base64.hpp"
@@ -34,6 +36,9 @@ constexpr std::size_t kMacSize = 32;
 constexpr std::size_t kColumns = 64;
 // A header line longer than this is not ours to read.
 constexpr std::size_t kMaxLine = 1024;
+// `age -a` wraps the whole file in these, Base64 (padded) in 64 columns.
+constexpr std::string_view kArmorBegin = "-----BEGIN AGE ENCRYPTED FILE-----";
+constexpr std::string_view kArmorEnd = "-----END AGE ENCRYPTED FILE-----";
 
 using Key = SecretBytes<32>;
 using FileKey = SecretBytes<kFileKeySize>;
@@ -61,7 +66,9 @@ Outcome write_all(int fd, const void* data, std::size_t size) {
 }
 
 // Reads from a descriptor through a buffer, so the header can be taken line
-// by line and the payload chunk by chunk with one byte of look-ahead.
+// by line and the payload chunk by chunk with one byte of look-ahead. Once
+// told the file is armored, it reads the armor's lines and hands on the
+// bytes they decode to, a line at a time.
 class Reader {
 public:
     explicit Reader(int fd) : fd_(fd), buffer_(kChunkSize + kTagSize) {}
@@ -104,22 +111,102 @@ public:
         return !*more;
     }
 
+    // From here on the bytes read are the armor's text: what is left in the
+    // buffer is its start.
+    void start_armor() {
+        armor_.assign(buffer_.begin() + static_cast<std::ptrdiff_t>(begin_),
+                      buffer_.begin() + static_cast<std::ptrdiff_t>(end_));
+        begin_ = end_ = 0;
+        armored_ = true;
+    }
+
 private:
     std::expected<bool, Failure> fill() {
+        if (armored_) return fill_from_armor();
+        auto n = raw_read(buffer_.data(), buffer_.size());
+        if (!n) return std::unexpected(std::move(n.error()));
+        begin_ = 0;
+        end_ = *n;
+        return *n > 0;
+    }
+
+    std::expected<std::size_t, Failure> raw_read(std::uint8_t* out, std::size_t size) {
         while (true) {
-            ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
+            ssize_t n = ::read(fd_, out, size);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) return fail(Fault::Io, std::strerror(errno));
-            begin_ = 0;
-            end_ = static_cast<std::size_t>(n);
-            return n > 0;
+            return static_cast<std::size_t>(n);
         }
+    }
+
+    // One line of the armor's text, without its line end ("\n" or "\r\n");
+    // nullopt at the end of the file.
+    std::expected<std::optional<std::string>, Failure> armor_line() {
+        std::string text;
+        while (true) {
+            if (armor_at_ == armor_.size()) {
+                armor_.resize(4096);
+                auto n = raw_read(armor_.data(), armor_.size());
+                if (!n) return std::unexpected(std::move(n.error()));
+                armor_.resize(*n);
+                armor_at_ = 0;
+                if (*n == 0) {
+                    if (text.empty()) return std::optional<std::string>();
+                    return std::optional<std::string>(std::move(text));
+                }
+            }
+            const char c = static_cast<char>(armor_[armor_at_++]);
+            if (c == '\n') {
+                if (text.ends_with('\r')) text.pop_back();
+                return std::optional<std::string>(std::move(text));
+            }
+            if (text.size() > kColumns + 1) return format_fault("an armor line is too long");
+            text.push_back(c);
+        }
+    }
+
+    // Decodes armor lines into the buffer: full 64-column lines, one shorter
+    // last line, then the end marker and nothing but white space.
+    std::expected<bool, Failure> fill_from_armor() {
+        begin_ = end_ = 0;
+        while (!armor_ended_ && end_ + kColumns < buffer_.size()) {
+            auto line = armor_line();
+            if (!line) return std::unexpected(std::move(line.error()));
+            if (!*line) return format_fault("the armor has no end line");
+            if (**line == kArmorEnd) {
+                armor_ended_ = true;
+                break;
+            }
+            if (short_line_seen_ || (*line)->empty() || (*line)->size() > kColumns)
+                return format_fault("a bad armor line");
+            short_line_seen_ = (*line)->size() < kColumns;
+            auto bytes = base64::decode_padded(**line);
+            if (!bytes) return format_fault("an armor line is not valid Base64");
+            std::memcpy(buffer_.data() + end_, bytes->data(), bytes->size());
+            end_ += bytes->size();
+        }
+        if (armor_ended_ && end_ == 0) {
+            while (true) {
+                auto rest = armor_line();
+                if (!rest) return std::unexpected(std::move(rest.error()));
+                if (!*rest) return false;
+                for (char c : **rest) {
+                    if (c != ' ' && c != '\t' && c != '\r') return format_fault("text after the armor");
+                }
+            }
+        }
+        return end_ > 0;
     }
 
     int fd_;
     std::vector<std::uint8_t> buffer_;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
+    bool armored_ = false;
+    bool armor_ended_ = false;
+    bool short_line_seen_ = false;
+    std::vector<std::uint8_t> armor_;
+    std::size_t armor_at_ = 0;
 };
 
 // Reads up to `size` bytes from a plain descriptor; fewer only at its end.
@@ -315,6 +402,11 @@ std::expected<Header, Failure> read_header(Reader& reader) {
     Header header;
     auto first = reader.line();
     if (!first) return std::unexpected(std::move(first.error()));
+    if (*first == kArmorBegin || *first == std::string(kArmorBegin) + "\r") {
+        reader.start_armor();
+        first = reader.line();
+        if (!first) return std::unexpected(std::move(first.error()));
+    }
     if (*first != kVersionLine) return format_fault("not an age v1 file");
     header.mac_input = std::string(kVersionLine) + "\n";
 
@@ -342,9 +434,11 @@ std::expected<Header, Failure> read_header(Reader& reader) {
         stanzas.push_back(std::move(stanza));
     }
 
-    // A passphrase file holds one scrypt stanza and nothing else.
-    if (stanzas.size() != 1 || stanzas[0].args[0] != "scrypt")
-        return format_fault("not a passphrase-encrypted age file");
+    // A passphrase file holds one scrypt stanza and nothing else; a file
+    // without one is for other recipients (X25519, SSH keys, plugins).
+    const bool any_scrypt = std::ranges::any_of(stanzas, [](const Stanza& st) { return st.args[0] == "scrypt"; });
+    if (!stanzas.empty() && !any_scrypt) return fail(Fault::Recipient, "not a passphrase-encrypted age file");
+    if (stanzas.size() != 1 || !any_scrypt) return format_fault("a scrypt stanza must be alone");
     const Stanza& scrypt = stanzas[0];
     if (scrypt.args.size() != 3) return format_fault("bad scrypt stanza");
     auto salt = base64::decode_unpadded(scrypt.args[1]);

@@ -7,7 +7,8 @@
 #include <string_view>
 
 // The age v1 file format with one passphrase (scrypt) recipient, so that the
-// standard `age -d` opens what we write and we open what `age -p` writes.
+// standard `age -d` opens what we write and we open what `age -p` writes,
+// ASCII-armored (`age -a`) or not.
 // Streams between file descriptors in 64 KiB chunks: memory stays flat
 // whatever the size of the file.
 namespace kinloom::vault::age {
@@ -33,6 +34,7 @@ enum class Fault {
     Passphrase,  // the passphrase does not open the file key
     Format,      // not an age file, or damaged
     TooCostly,   // a work factor above kMaxWorkFactor
+    Recipient,   // a sound age file, for recipients other than a passphrase (X25519, SSH keys)
     Io,          // reading or writing failed
     Crypto,      // the library failed
 };

@@ -14,6 +14,7 @@
 #include "support/age_tool.hpp"
 #include "support/temp_store.hpp"
 #include "vault/age.hpp"
+#include "vault/base64.hpp"
 
 namespace kinloom::testing {
 namespace {
@@ -183,6 +184,31 @@ TEST_F(BackupTest, AWrongPassphraseChangesNothing) {
     EXPECT_EQ(live(), before);
     EXPECT_EQ(ok("is_unlocked"), true);
     EXPECT_FALSE(fs::exists(dir.path() / "backups") && !fs::is_empty(dir.path() / "backups"));
+    EXPECT_TRUE(strays().empty());
+}
+
+// `age -a` output of the same backup, and a sound file for an X25519 key.
+TEST_F(BackupTest, AnArmoredBackupOpensAndAKeyFileSaysWhatItIs) {
+    const std::string backup = dir.file("b.age");
+    ok("backup_store", args(backup, kPassphrase));
+    const std::string sealed = read_bytes(backup);
+    const std::string text =
+        vault::base64::encode_padded({reinterpret_cast<const std::uint8_t*>(sealed.data()), sealed.size()});
+    std::string armored = "-----BEGIN AGE ENCRYPTED FILE-----\n";
+    for (std::size_t at = 0; at < text.size(); at += 64) armored += text.substr(at, 64) + "\n";
+    armored += "-----END AGE ENCRYPTED FILE-----\n";
+    write_bytes(dir.file("armored.age"), armored);
+    write_bytes(dir.file("x25519.age"),
+                "age-encryption.org/v1\n"
+                "-> X25519 TEiF0ypqr+bpvcqXNyCVJpL7OuwPdVwPL7KQEbFDOCc\n"
+                "EmECAEcKN+n/Vs9SbWiV+Hu0r+E8R77DdWYyd83nw7U\n"
+                "--- Vn+54jqiiUCE+WZcEVY3f1sqHjlu/z1LCQ/T7Xm7qI0\n" +
+                    std::string(60, 'x'));
+    EXPECT_EQ(err("inspect_backup", args(dir.file("x25519.age"), kPassphrase)), "这个备份不是用密码加密的");
+    EXPECT_EQ(err("restore_store", args(dir.file("x25519.age"), kPassphrase)), "这个备份不是用密码加密的");
+    // Restoring locks the notebook: last.
+    const auto counts = ok("inspect_backup", args(dir.file("armored.age"), kPassphrase));
+    EXPECT_EQ(ok("restore_store", args(dir.file("armored.age"), kPassphrase)), counts);
     EXPECT_TRUE(strays().empty());
 }
 

@@ -3,7 +3,7 @@
 // and the unlock with the master password in use (the restored rows are
 // encrypted with this notebook's own key).
 import assert from 'node:assert/strict';
-import { existsSync, readdirSync, readFileSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { By, until } from 'selenium-webdriver';
@@ -102,8 +102,35 @@ describe('backup and restore', () => {
 
     await openSettings(driver);
     await clickButton(driver, '从备份恢复');
-    await driver.findElement(css('input[name="backup_file"]')).sendKeys(backupFile);
     const password = await driver.findElement(css('input[name="restore_password"]'));
+    // A sound age file for a key, not a password, says so; the same backup
+    // as `age -a` writes it opens.
+    const forAKey = path.join(app.dirs.root, 'for-a-key.age');
+    writeFileSync(
+      forAKey,
+      'age-encryption.org/v1\n-> X25519 TEiF0ypqr+bpvcqXNyCVJpL7OuwPdVwPL7KQEbFDOCc\n' +
+        'EmECAEcKN+n/Vs9SbWiV+Hu0r+E8R77DdWYyd83nw7U\n--- Vn+54jqiiUCE+WZcEVY3f1sqHjlu/z1LCQ/T7Xm7qI0\n' +
+        'x'.repeat(60),
+    );
+    await driver.findElement(css('input[name="backup_file"]')).sendKeys(forAKey);
+    await password.sendKeys(BACKUP_PASSWORD);
+    await clickButton(driver, '查看备份内容');
+    await waitFor(async () => (await texts(driver, '.backup-error'))[0] === '这个备份不是用密码加密的', 'the key file');
+    const base64 = readFileSync(backupFile).toString('base64');
+    const armored = path.join(app.dirs.root, 'armored.age');
+    writeFileSync(
+      armored,
+      `-----BEGIN AGE ENCRYPTED FILE-----\n${base64.match(/.{1,64}/g).join('\n')}\n-----END AGE ENCRYPTED FILE-----\n`,
+    );
+    await driver.findElement(css('input[name="backup_file"]')).sendKeys(armored);
+    await clickButton(driver, '查看备份内容');
+    await waitFor(
+      async () => (await texts(driver, '.backup-preview-counts'))[0] === '联系人 2 位 · 关系 0 条 · 互动 0 条',
+      'the armored preview',
+    );
+
+    await driver.findElement(css('input[name="backup_file"]')).sendKeys(backupFile);
+    await password.clear();
     await password.sendKeys('wrong password');
     await clickButton(driver, '查看备份内容');
     await waitFor(async () => (await texts(driver, '.backup-error'))[0] === '备份密码错误', 'the wrong password');

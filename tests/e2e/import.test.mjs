@@ -113,7 +113,7 @@ describe('import and export in the window', () => {
       'not-an-export.json 不是 Kinloom 导出的数据文件（应有 contacts、relations 和 interactions 三个列表）',
       'the JSON message',
     );
-    await waitForText(driver, '.import-problems li', 'cut.vcf 第 1 行: 名片没有结束（缺少 END:VCARD）', 'the card message');
+    await waitForText(driver, '.import-problems li', 'cut.vcf 第 1 张名片（半张名片）: 名片没有结束（缺少 END:VCARD）', 'the card message');
     assert.equal(await driver.findElement(css('[role="dialog"] .button-save')).isEnabled(), false);
     await driver.findElement(css('[role="dialog"] .button-cancel')).click();
     assert.equal((await storeContacts(app)).length, 7);
@@ -178,5 +178,77 @@ describe('import and export in the window', () => {
       kept.map(({ label, month, day, year, lunar, leap_month }) => ({ label, month, day, year, lunar, leap_month })).sort(byLabel),
       [...dates].sort(byLabel),
     );
+  });
+  test('a Shift_JIS vCard and a UTF-16 Outlook CSV: the preview names right, imported', async () => {
+    await openPage(driver, '联系人');
+    await chooseFiles(driver, ['shift_jis.vcf', 'outlook-utf16.csv'].map((f) => path.join(FIXTURES, f)));
+    await waitForText(driver, '.import-counts', '将导入 5 个联系人，跳过 0 个重复', 'the dry run counts');
+    const names = await texts(driver, '.import-preview tbody tr td:first-child');
+    assert.deepEqual(names, ['伊能 圭一', '山田 花子', '佐藤 健太', 'Grace Brewster Hopper', '赵敏']);
+    // Both read with certainty: no encoding to choose.
+    assert.deepEqual(await texts(driver, '.import-encoding'), []);
+    await confirmImport(driver);
+    await waitForText(driver, '.import-notice', '已导入 5 个联系人', 'the notice');
+    const stored = await storeContacts(app);
+    assert.equal(stored.find((c) => c.name === '伊能 圭一')?.company, '株式会社さくら');
+    const grace = stored.find((c) => c.name === 'Grace Brewster Hopper');
+    assert.equal(grace.position, 'Rear Admiral');
+    assert.match(grace.notes, /^称谓: Dr\.$/m);
+    assert.match(grace.notes, /^地址（家庭）: 12 Elm St, New York, 10001, United States$/m);
+    const birthday = await waitFor(async () => {
+      const reply = await app.invoke('get_contact_dates', { contactId: grace.id });
+      return reply.ok && reply.value.length === 1 ? reply.value[0] : null;
+    }, 'the birthday saved');
+    assert.deepEqual([birthday.label, birthday.year, birthday.month, birthday.day], ['生日', 1906, 12, 9]);
+  });
+
+  test('a file whose encoding is not sure offers the encodings, and reads again as chosen', async () => {
+    await openPage(driver, '联系人');
+    // One character, 黄 in GB18030 and 酴 in Big5: too little to tell.
+    const unsure = path.join(work, 'unsure.vcf');
+    writeFileSync(unsure, Buffer.concat([Buffer.from('BEGIN:VCARD\r\nVERSION:3.0\r\nFN:'), Buffer.from([0xbb, 0xc6]), Buffer.from('\r\nEND:VCARD\r\n')]));
+    await chooseFiles(driver, [unsure]);
+    await waitFor(async () => (await texts(driver, '.import-encoding')).length === 1, 'the encoding choice');
+    const options = await driver.findElements(css('.import-encoding option'));
+    assert.deepEqual(await Promise.all(options.map((o) => o.getText())), ['自动', 'GB18030', 'Big5', 'Shift_JIS', 'UTF-16', 'Windows-1252']);
+    assert.match((await texts(driver, '.import-encoding'))[0], /^文字编码：/);
+    const firstName = async () => (await texts(driver, '.import-preview tbody tr td:first-child'))[0];
+    assert.equal(await firstName(), '黄');
+    await driver.executeScript(
+      "arguments[0].value = 'big5'; arguments[0].dispatchEvent(new Event('change', { bubbles: true }))",
+      await driver.findElement(css('.import-encoding select')),
+    );
+    await waitFor(async () => (await firstName()) === '酴', 'the name read as Big5');
+    await driver.findElement(css('[role="dialog"] .button-cancel')).click();
+  });
+
+  test('at the smallest window the preview stays in sight beside a column mapping, and Enter on a select imports nothing', async () => {
+    await driver.manage().window().setRect({ width: 400, height: 300 });
+    await waitFor(async () => (await driver.executeScript('return innerHeight')) === 560, 'the smallest window');
+    try {
+      const before = (await storeContacts(app)).length;
+      await openPage(driver, '联系人');
+      await chooseFiles(driver, [path.join(FIXTURES, 'google-multi.csv'), path.join(FIXTURES, 'outlook-utf16.csv')]);
+      await waitFor(async () => (await texts(driver, '.import-counts'))[0]?.startsWith('将导入'), 'the dry run counts');
+      // Scrolled to the bottom of the dialog's body, the table still has its rows' height.
+      await driver.executeScript("document.querySelector('.dialog-body').scrollTop = 1e6");
+      const height = await driver.executeScript("return document.querySelector('.import-preview-wrap').getBoundingClientRect().height");
+      const rows = await driver.executeScript("return document.querySelector('.import-preview').getBoundingClientRect().height");
+      assert.ok(height >= rows && rows > 60, `the preview is ${height} px high, its table ${rows} px`);
+      // Google's "a ::: b" cell: the first number in the field, the second in the notes.
+      const row = await texts(driver, '.import-preview tbody tr:first-child td');
+      assert.deepEqual(row.slice(0, 2), ['刘洋', '+86 137 0000 2222']);
+      assert.match(row[6], /电话（手机）: \+86 137 0000 3333/);
+
+      const select = await driver.findElement(css('.import-mapping select'));
+      await driver.executeScript('arguments[0].focus()', select);
+      await select.sendKeys('\uE007');
+      await new Promise((r) => setTimeout(r, 500));
+      assert.equal((await driver.findElements(css('[role="dialog"]'))).length, 1);
+      assert.equal((await storeContacts(app)).length, before);
+      await driver.findElement(css('[role="dialog"] .button-cancel')).click();
+    } finally {
+      await driver.manage().window().setRect({ width: 1100, height: 800 });
+    }
   });
 });

@@ -11,6 +11,7 @@
 
 #include "support/age_tool.hpp"
 #include "support/temp_store.hpp"
+#include "vault/base64.hpp"
 
 namespace kinloom::vault::age {
 namespace {
@@ -148,6 +149,82 @@ TEST(Age, DamageAnywhereIsAFormatFault) {
         auto outcome = decrypt_file(dir.file("damaged.age"), dir.file("out"), kPassphrase);
         ASSERT_FALSE(outcome);
         EXPECT_EQ(outcome.error().fault, Fault::Format) << outcome.error().description;
+    }
+}
+
+// What `age -a` writes: the file in padded Base64, 64 columns, between markers.
+std::string armored(const std::string& bytes, const std::string& line_end = "\n") {
+    const std::string text = base64::encode_padded({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    std::string out = "-----BEGIN AGE ENCRYPTED FILE-----" + line_end;
+    for (std::size_t at = 0; at < text.size(); at += 64) out += text.substr(at, 64) + line_end;
+    return out + "-----END AGE ENCRYPTED FILE-----" + line_end;
+}
+
+TEST(Age, ArmoredFilesOpenAtSizesAroundAChunk) {
+    TempDir dir;
+    for (std::size_t size : {std::size_t{0}, kChunkSize - 1, 2 * kChunkSize + 5}) {
+        SCOPED_TRACE(size);
+        const std::string plain = random_bytes(size, 11);
+        write_file(dir.file("plain"), plain);
+        ASSERT_TRUE(encrypt_file(dir.file("plain"), dir.file("sealed.age"), kPassphrase, 10));
+        for (const char* end : {"\n", "\r\n"}) {
+            write_file(dir.file("armored.age"), armored(read_file(dir.file("sealed.age")), end) + "\n  \n");
+            auto outcome = decrypt_file(dir.file("armored.age"), dir.file("back"), kPassphrase);
+            ASSERT_TRUE(outcome) << outcome.error().description;
+            EXPECT_EQ(read_file(dir.file("back")), plain);
+        }
+    }
+}
+
+TEST(Age, ADamagedArmorIsAFormatFault) {
+    TempDir dir;
+    write_file(dir.file("plain"), random_bytes(1000, 12));
+    ASSERT_TRUE(encrypt_file(dir.file("plain"), dir.file("sealed.age"), kPassphrase, 10));
+    const std::string good = armored(read_file(dir.file("sealed.age")));
+    const std::size_t second_line = good.find('\n') + 1;
+    const std::string cases[] = {
+        good.substr(0, good.size() - 10),                    // no end line
+        std::string(good).insert(second_line + 64, "AAAA"),  // a line too long
+        std::string(good).replace(second_line + 3, 1, "*"),  // not Base64
+        std::string(good).insert(second_line, "QUJD\n"),     // a short line before the last
+        good + "more text\n",                                // text after the armor
+    };
+    for (const std::string& bytes : cases) {
+        write_file(dir.file("bad.age"), bytes);
+        auto outcome = decrypt_file(dir.file("bad.age"), dir.file("out"), kPassphrase);
+        ASSERT_FALSE(outcome);
+        EXPECT_EQ(outcome.error().fault, Fault::Format) << outcome.error().description;
+    }
+}
+
+TEST(Age, ArmorWrittenByAgeOpens) {
+    if (!kinloom::testing::have_age()) GTEST_SKIP() << "age is not installed";
+    TempDir dir;
+    const std::string plain = random_bytes(kChunkSize + 3, 13);
+    write_file(dir.file("plain"), plain);
+    auto made = kinloom::testing::run_age({"-a", "-p", "-o", dir.file("theirs.age"), dir.file("plain")}, kPassphrase);
+    ASSERT_EQ(made.status, 0) << made.transcript;
+    EXPECT_TRUE(read_file(dir.file("theirs.age")).starts_with("-----BEGIN AGE ENCRYPTED FILE-----\n"));
+    auto outcome = decrypt_file(dir.file("theirs.age"), dir.file("by-us"), kPassphrase);
+    ASSERT_TRUE(outcome) << outcome.error().description;
+    EXPECT_EQ(read_file(dir.file("by-us")), plain);
+}
+
+// A sound header for an X25519 recipient (as `age -r age1...` writes), plain
+// and armored: a recipient fault, not damage and not a wrong passphrase.
+TEST(Age, AFileForAnotherKindOfRecipientSaysSo) {
+    TempDir dir;
+    const std::string x25519 =
+        "age-encryption.org/v1\n"
+        "-> X25519 TEiF0ypqr+bpvcqXNyCVJpL7OuwPdVwPL7KQEbFDOCc\n"
+        "EmECAEcKN+n/Vs9SbWiV+Hu0r+E8R77DdWYyd83nw7U\n"
+        "--- Vn+54jqiiUCE+WZcEVY3f1sqHjlu/z1LCQ/T7Xm7qI0\n" +
+        random_bytes(16 + 40, 14);
+    for (const std::string& bytes : {x25519, armored(x25519)}) {
+        write_file(dir.file("other.age"), bytes);
+        auto outcome = decrypt_file(dir.file("other.age"), dir.file("out"), kPassphrase);
+        ASSERT_FALSE(outcome);
+        EXPECT_EQ(outcome.error().fault, Fault::Recipient) << outcome.error().description;
     }
 }
 

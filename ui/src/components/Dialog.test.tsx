@@ -50,6 +50,7 @@ describe('Dialog', () => {
     ['Enter while a save is not allowed does nothing', 'input', 'Enter', false, [0, 0]],
     ['Enter in a text area is a new line', 'textarea', 'Enter', true, [0, 0]],
     ['Enter on a button is left to the button', '.button-cancel', 'Enter', true, [0, 0]],
+    ['Enter on a select is left to the select', 'select', 'Enter', true, [0, 0]],
   ] as const)('%s', async (_name, selector, k, canSave, calls) => {
     const onClose = vi.fn();
     const onSave = vi.fn();
@@ -57,6 +58,9 @@ describe('Dialog', () => {
       <Dialog title="t" width={400} onClose={onClose} onSave={onSave} canSave={canSave}>
         <input class="field" name="notes" />
         <textarea class="field" name="content" />
+        <select class="field" name="kind">
+          <option value="a">a</option>
+        </select>
       </Dialog>,
     );
     key(root.querySelector(selector)!, k);

@@ -35,7 +35,8 @@ export function focusableIn(root: HTMLElement): HTMLElement[] {
 }
 
 // The dialog owns the keyboard while open: Escape closes, Enter saves (not in
-// a text area, nor mid-composition), Tab cycles inside. A click on the
+// a text area, not on a button or a select, where Enter means the control
+// itself, nor mid-composition), Tab cycles inside. A click on the
 // backdrop does nothing, so a stray click never loses what was typed.
 export function Dialog({
   title,
@@ -74,7 +75,7 @@ export function Dialog({
       keys.current.onClose();
     } else if (e.key === 'Enter') {
       const target = e.target as HTMLElement;
-      if (target.tagName === 'TEXTAREA' || target.tagName === 'BUTTON') return;
+      if (target.tagName === 'TEXTAREA' || target.tagName === 'BUTTON' || target.tagName === 'SELECT') return;
       e.preventDefault();
       e.stopPropagation();
       if (keys.current.canSave) keys.current.onSave();

@@ -8,7 +8,7 @@ import './import.css';
 
 const NOTICE_MS = 6000;
 
-// The dialog and its parsers (papaparse, ical.js) come in a chunk of their
+// The dialog and its parsers (papaparse and the vCard reader) come in a chunk of their
 // own: asked for as the pointer or the keyboard reaches the button, so it is
 // usually here by the press, and not at every unlock.
 const IMPORT_DIALOG = chunk(() => import('./ImportDialog').then((module) => module.ImportDialog));

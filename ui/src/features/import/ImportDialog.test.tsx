@@ -116,6 +116,46 @@ describe('import dialog', () => {
     expect(dialog()!.querySelector<HTMLButtonElement>('.button-save')!.disabled).toBe(true);
   });
 
+  it('asks for the encoding when the detection is not sure, reads again as chosen, keeps the columns mapped by hand', async () => {
+    core.handlers.import_records = () => ({ contacts: 1, relations: 0, interactions: 0, skipped: 0 });
+    const root = await mount(<ImportButton />);
+    await openDialog(root);
+    // "名,号码" then one GB18030 name of one character: too little to be sure.
+    const bytes = Uint8Array.from([0x6e, 0x2c, 0x74, 0x0d, 0x0a, 0xbb, 0xc6, 0x2c, 0x31, 0x0d, 0x0a]);
+    await choose([new File([bytes], 'one.csv')]);
+    const select = () => dialog()!.querySelector<HTMLSelectElement>('.import-encoding select')!;
+    expect(dialog()!.querySelector('.import-encoding')!.textContent).toContain('文字编码：');
+    expect(Array.from(select().options, (o) => o.textContent)).toEqual(['自动', 'GB18030', 'Big5', 'Shift_JIS', 'UTF-16', 'Windows-1252']);
+    const mapping = dialog()!.querySelectorAll<HTMLSelectElement>('.import-mapping select');
+    await act(async () => {
+      mapping[0].value = 'name';
+      mapping[0].dispatchEvent(new Event('change', { bubbles: true }));
+    });
+    await settle();
+    const firstName = () => dialog()!.querySelector('.import-preview tbody td')!.textContent;
+    await act(async () => {
+      select().value = 'gb18030';
+      select().dispatchEvent(new Event('change', { bubbles: true }));
+    });
+    for (let i = 0; i < 5; i++) await settle();
+    expect(firstName()).toBe('黄');
+    expect(select().value).toBe('gb18030');
+    expect(dialog()!.querySelectorAll<HTMLSelectElement>('.import-mapping select')[0].value).toBe('name');
+  });
+
+  it('Enter on a column select never imports', async () => {
+    const root = await mount(<ImportButton />);
+    await openDialog(root);
+    await choose([new File(['姓名,电话\n王五,1\n'], 'sheet.csv')]);
+    const select = dialog()!.querySelector<HTMLSelectElement>('.import-mapping select')!;
+    await act(async () => {
+      select.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
+    });
+    await settle();
+    expect(sent('import_records').map((a) => a.dry_run)).toEqual([true]);
+    expect(dialog()).not.toBeNull();
+  });
+
   it('the notice leaves out the skips when there were none', async () => {
     core.handlers.import_records = () => ({ contacts: 2, relations: 0, interactions: 0, skipped: 0 });
     const root = await mount(<ImportButton />);

@@ -5,6 +5,7 @@ import { Dialog } from '../../components';
 import { DRAFT_FIELDS, FIELD_LABELS } from './contactDraft';
 import { type ColumnTarget, TARGET_LABELS, TARGET_ORDER } from './csvHeaders';
 import { countsText } from './countsText';
+import { ENCODING_CHOICES, type EncodingChoice } from './decodeText';
 import { countImport, errorOf, runImport } from './importActions';
 import { datedDraftsOf } from './importDates';
 import { batchOf, draftsOf, type ParsedFile, parseFile } from './importFile';
@@ -59,6 +60,36 @@ function ColumnMapping({ file, onChange }: { file: ParsedFile & { kind: 'csv' };
   );
 }
 
+// Shown when the detection was not sure of the file's encoding (and once a
+// person has chosen one): the names in the preview show whether it is right.
+function EncodingChoiceField({
+  value,
+  unsure,
+  onChange,
+}: {
+  value: EncodingChoice;
+  unsure: boolean;
+  onChange: (c: EncodingChoice) => void;
+}) {
+  return (
+    <label class="import-encoding">
+      <span>文字编码：</span>
+      <select
+        class="field"
+        value={value}
+        onChange={(e: JSX.TargetedEvent<HTMLSelectElement>) => onChange(e.currentTarget.value as EncodingChoice)}
+      >
+        {ENCODING_CHOICES.map((c) => (
+          <option value={c.value} key={c.value}>
+            {c.label}
+          </option>
+        ))}
+      </select>
+      {unsure && <span class="import-encoding-hint">无法确定文件的编码，请看下面的姓名是否正确</span>}
+    </label>
+  );
+}
+
 export function ImportDialog({ onClose, onDone }: { onClose: () => void; onDone: (counts: ImportCounts) => void }) {
   const [files, setFiles] = useState<ParsedFile[]>([]);
   const [reading, setReading] = useState<Reading | null>(null);
@@ -102,6 +133,22 @@ export function ImportDialog({ onClose, onDone }: { onClose: () => void; onDone:
     }
     setReading(null);
     setFiles(parsed);
+  };
+
+  // The same bytes read again in the chosen encoding; a CSV keeps the columns chosen by hand.
+  const setEncoding = async (index: number, choice: EncodingChoice) => {
+    const file = files[index];
+    if (file.kind !== 'vcard' && file.kind !== 'csv') return;
+    let next: ParsedFile;
+    try {
+      next = await parseFile(file.name, file.decoding.bytes, undefined, choice);
+    } catch (err) {
+      next = { name: file.name, kind: 'fatal', fatal: `无法读取: ${errorOf(err)}` };
+    }
+    if (next.kind === 'csv' && file.kind === 'csv' && next.table.headers.length === file.table.headers.length) {
+      next = { ...next, targets: next.targets.map((t, c) => (t === 'skip' ? file.targets[c] : t)) };
+    }
+    setFiles((fs) => fs.map((f, i) => (i === index && f === file ? next : f)));
   };
 
   const setTargets = (index: number, targets: ColumnTarget[]) =>
@@ -154,6 +201,14 @@ export function ImportDialog({ onClose, onDone }: { onClose: () => void; onDone:
           <div class="import-file-name">
             {file.name}：{summaryOf(file, perFile[i]?.rows.length ?? 0)}
           </div>
+          {(file.kind === 'csv' || file.kind === 'vcard') &&
+            (!file.decoding.confident || file.decoding.choice !== 'auto') && (
+              <EncodingChoiceField
+                value={file.decoding.choice}
+                unsure={!file.decoding.confident}
+                onChange={(c) => void setEncoding(i, c)}
+              />
+            )}
           {file.kind === 'csv' && <ColumnMapping file={file} onChange={(t) => setTargets(i, t)} />}
           {(perFile[i]?.problems.length ?? 0) > 0 && (
             <ul class="import-problems">

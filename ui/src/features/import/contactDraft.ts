@@ -63,6 +63,24 @@ export function tagsFrom(pieces: string[]): string {
   return tags.join(', ');
 }
 
+// The name a contact goes by when its file gives none: the local part of
+// its e-mail address, else its company (a courier's or a shop's card).
+export function nameOf(written: string, draft: Pick<ContactDraft, 'email' | 'company'>): string {
+  const name = written.trim();
+  if (name !== '') return name;
+  const at = draft.email.lastIndexOf('@');
+  const local = (at > 0 ? draft.email.slice(0, at) : '').trim();
+  return local || draft.company.trim();
+}
+
+// What names a draft in a problem: its name, else its company, e-mail or
+// number; a long one cut short.
+export function draftLabel(draft: ContactDraft): string {
+  const label = [draft.name, draft.company, draft.email, draft.phone].map((s) => s.trim()).find((s) => s !== '') ?? '';
+  const chars = [...label.replace(/\s+/g, ' ')];
+  return chars.length > 20 ? `${chars.slice(0, 20).join('')}…` : chars.join('');
+}
+
 // A problem with a draft that keeps it out, or null.
 export function draftProblem(draft: ContactDraft): string | null {
   if (draft.name.trim() === '') return '缺少姓名';

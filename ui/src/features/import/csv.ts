@@ -1,7 +1,11 @@
 import Papa from 'papaparse';
-import { type ContactDraft, emptyDraft, joinName, tagsFrom } from './contactDraft';
-import type { ColumnTarget } from './csvHeaders';
+import { type ContactDraft, emptyDraft, joinName, nameOf, tagsFrom } from './contactDraft';
+import { parseCellDate } from './csvDates';
+import { unguardCell } from './csvFormula';
+import { type ColumnTarget, noteLabelOf, phoneLabelOf, TARGET_LABELS, typeColumnOf } from './csvHeaders';
+import { addressText, NOTE_WHAT, noteLine, typeLabel } from './noteLabels';
 import type { Problem } from './parsedFile';
+import { ANNIVERSARY_LABEL, BIRTHDAY_LABEL, type DraftDate } from './vcardDates';
 
 export interface CsvTable {
   headers: string[];
@@ -69,46 +73,93 @@ function rowLines(text: string, count: number): number[] {
   return starts;
 }
 
+// Google writes several values in one cell: "a ::: b".
+const valuesOf = (cell: string) => cell.split(/\s*:::\s*/).filter((v) => v !== '');
+
 // One row as a contact, the columns taken as `targets` says. A name in
-// parts is joined; extra phone and e-mail columns go to the notes.
+// parts is joined; what has no field (extra numbers and addresses, web
+// pages, a department, ...) goes to the notes under its label; birthday and
+// anniversary columns become dates.
 export function rowToDraft(headers: string[], targets: ColumnTarget[], cells: string[]): ContactDraft {
   const draft = emptyDraft();
-  let given = '';
-  let family = '';
+  const name = { given: '', middle: '', family: '' };
   const tags: string[] = [];
   const notes: string[] = [];
-  const extra: string[] = [];
+  const extraPhones: string[] = [];
+  const extraEmails: string[] = [];
+  const labelled: string[] = [];
+  const addresses = new Map<string, string[]>();
+  const dateNotes: string[] = [];
+  const dates: DraftDate[] = [];
   for (let c = 0; c < headers.length; c++) {
     // Line breaks inside a cell are stored as the store keeps them: \n.
-    const value = (cells[c] ?? '').trim().replace(/\r\n?/g, '\n');
+    const value = unguardCell(cells[c] ?? '').trim().replace(/\r\n?/g, '\n');
     if (value === '') continue;
     const target = targets[c];
+    const typeColumn = typeColumnOf(headers[c], headers);
+    // Google marks the primary value's type as "* Mobile".
+    const typeCell = typeColumn >= 0 ? (cells[typeColumn] ?? '').replace(/^\s*\*\s*/, '').trim() : '';
     switch (target) {
       case 'skip':
         break;
       case 'given':
-        given = given ? `${given} ${value}` : value;
-        break;
+      case 'middle':
       case 'family':
-        family = family ? `${family} ${value}` : value;
+        name[target] = name[target] ? `${name[target]} ${value}` : value;
         break;
       case 'tags':
         tags.push(value);
         break;
-      case 'notes':
-        notes.push(value);
+      case 'notes': {
+        const label = noteLabelOf(headers[c]);
+        if (label === null) {
+          notes.push(value);
+          break;
+        }
+        const type = typeCell ? typeLabel([typeCell], label) : '';
+        if (label.startsWith(NOTE_WHAT.address)) {
+          const key = type ? `${label}（${type}）` : label;
+          if (!addresses.has(key)) addresses.set(key, []);
+          addresses.get(key)!.push(...valuesOf(value));
+          break;
+        }
+        for (const v of valuesOf(value)) labelled.push(noteLine(label, type, v));
         break;
+      }
       case 'phone':
-      case 'email':
-        if (draft[target] === '') draft[target] = value;
-        else extra.push(`${headers[c]}: ${value}`);
+      case 'email': {
+        const what = target === 'phone' ? NOTE_WHAT.phone : NOTE_WHAT.email;
+        const label = typeCell ? typeLabel([typeCell], what) : target === 'phone' ? phoneLabelOf(headers[c]) : '';
+        for (const v of valuesOf(value)) {
+          if (draft[target] === '') draft[target] = v;
+          else (target === 'phone' ? extraPhones : extraEmails).push(noteLine(what, label, v));
+        }
         break;
+      }
+      case 'birthday':
+      case 'anniversary': {
+        const label =
+          target === 'birthday'
+            ? BIRTHDAY_LABEL
+            : typeCell && !/^anniversary$/i.test(typeCell)
+              ? typeLabel([typeCell], ANNIVERSARY_LABEL)
+              : ANNIVERSARY_LABEL;
+        const parsed = parseCellDate(value);
+        if (parsed === 'empty') break;
+        if (parsed === null) dateNotes.push(noteLine(label, '', value));
+        else dates.push({ label, ...parsed, lunar: false, leap_month: false });
+        break;
+      }
       default:
         if (draft[target] === '') draft[target] = value;
+        else labelled.push(noteLine(TARGET_LABELS[target], '', value));
     }
   }
-  if (draft.name === '') draft.name = joinName(family, given);
+  const written = draft.name || joinName(name.family, [name.given, name.middle].filter((s) => s !== '').join(' '));
+  draft.name = nameOf(written, draft);
   draft.tags = tagsFrom(tags);
-  draft.notes = [...notes, ...extra].join('\n');
+  const addressLines = [...addresses].map(([label, pieces]) => noteLine(label, '', addressText(pieces)));
+  draft.notes = [...notes, ...extraPhones, ...extraEmails, ...labelled, ...addressLines, ...dateNotes].join('\n');
+  if (dates.length > 0) draft.dates = dates;
   return draft;
 }

@@ -12,7 +12,7 @@ async function drafts(name: string) {
 }
 
 describe('fixtures', () => {
-  it('an Android 2.1 card: quoted-printable UTF-8, bare types, N without FN', async () => {
+  it('Android 2.1 cards: quoted-printable UTF-8, bare types, N without FN, its own X-ANDROID-CUSTOM rows', async () => {
     const { rows, problems } = await drafts('android-2.1.vcf');
     expect(problems).toEqual([]);
     expect(rows.map((r) => r.draft)).toEqual([
@@ -23,7 +23,7 @@ describe('fixtures', () => {
         company: '腾讯',
         position: '产品经理',
         tags: '',
-        notes: '第一行\n第二行；含分号\n电话（住宅）: 010-6666 8888',
+        notes: '第一行\n第二行；含分号\n电话（住宅）: 010-6666 8888\n部门: 微信事业群',
       },
       {
         name: 'Grace Hopper',
@@ -32,10 +32,12 @@ describe('fixtures', () => {
         company: '',
         position: '',
         tags: '',
-        notes: '',
+        // Android's own rows for a nickname, a relation and an anniversary.
+        notes: '昵称: Amazing Grace\n关系（配偶）: Vincent Hopper',
+        dates: [{ label: '纪念日', year: 1930, month: 6, day: 15, lunar: false, leap_month: false }],
       },
     ]);
-    expect(rows.map((r) => r.line)).toEqual([1, 16]);
+    expect(rows.map((r) => r.card?.index)).toEqual([1, 2]);
   });
 
   it('an Apple 3.0 card: groups with labels, the preferred number, escapes, folding', async () => {
@@ -50,7 +52,7 @@ describe('fixtures', () => {
       tags: '同事, 大学同学',
       notes:
         '喜欢喝茶\n周末常去西湖, 也爱爬山；这一行很长很长很长很长很长很长很长很长很长很长很长很长很长很长\n' +
-        '电话（手机）: 139 0000 1111\n邮箱（公司邮箱）: wei.zhang@work.example',
+        '电话（手机）: 139 0000 1111\n邮箱（公司邮箱）: wei.zhang@work.example\n部门: 技术部\n社交账号（weibo）: http://weibo.com/zhangwei',
     });
     expect(rows[1].draft.name).toBe('Ada Lovelace');
     expect(rows[1].draft.company).toBe('Analytical Engines');
@@ -78,6 +80,7 @@ describe('fixtures', () => {
         position: '老师',
         tags: '朋友, 同学',
         notes: '第一行\n第二行',
+        dates: [{ label: '生日', year: 1990, month: 1, day: 1, lunar: false, leap_month: false }],
       },
       {
         name: '韩梅梅',
@@ -101,7 +104,7 @@ describe('fixtures', () => {
       company: 'US Navy',
       position: 'Rear Admiral',
       tags: 'Pioneers, Navy',
-      notes: 'Wrote the first compiler\nBusiness Phone: +1 212 555 0199',
+      notes: 'Wrote the first compiler\n电话（工作）: +1 212 555 0199',
     });
   });
 

@@ -3,7 +3,8 @@ import type { SaveContactDateRequest } from '../../api/reminderTypes';
 import type { ContactDraft } from './contactDraft';
 import { draftsOf, type ParsedFile } from './importFile';
 
-// The dates that come with imported contacts. import_records takes contacts
+// The dates that come with imported contacts (a vCard's, a CSV's birthday
+// and anniversary columns). import_records takes contacts
 // without dates and answers with counts only, so the dates are saved
 // afterwards: each dated draft is matched to a contact the import created
 // (one that was not in the store before) with the same name, phone and
@@ -15,7 +16,7 @@ export type DatedDraft = Pick<ContactDraft, 'name' | 'phone' | 'email'> & { date
 export function datedDraftsOf(files: ParsedFile[]): DatedDraft[] {
   const dated: DatedDraft[] = [];
   for (const file of files) {
-    if (file.kind !== 'vcard') continue;
+    if (file.kind !== 'vcard' && file.kind !== 'csv') continue;
     for (const { draft } of draftsOf(file).rows) {
       if (draft.dates && draft.dates.length > 0)
         dated.push({ name: draft.name, phone: draft.phone, email: draft.email, dates: draft.dates });

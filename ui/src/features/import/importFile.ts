@@ -1,19 +1,42 @@
-import { type ContactDraft, draftProblem } from './contactDraft';
+import { type ContactDraft, draftLabel, draftProblem } from './contactDraft';
 import { type CsvTable, readCsv, rowToDraft } from './csv';
 import { type ColumnTarget, mapHeaders } from './csvHeaders';
-import { decodeText } from './decodeText';
+import { decodeText, type EncodingChoice } from './decodeText';
 import { type ExportDocument, readExport } from './kinloomJson';
 import type { DraftRow, Problem } from './parsedFile';
 import { splitCards } from './vcard';
+import { unfoldBytes } from './vcardSyntax';
 import { type Progress, readCards } from './vcardPool';
 
 // One chosen file as read: its contacts (or an export's records) and its
 // problems; `fatal` when it cannot be read at all.
 export type ParsedFile =
   | { name: string; kind: 'fatal'; fatal: string }
-  | { name: string; kind: 'vcard'; rows: DraftRow[]; problems: Problem[] }
-  | { name: string; kind: 'csv'; table: CsvTable; targets: ColumnTarget[] }
+  | { name: string; kind: 'vcard'; rows: DraftRow[]; problems: Problem[]; decoding: Decoding }
+  | { name: string; kind: 'csv'; table: CsvTable; targets: ColumnTarget[]; decoding: Decoding }
   | { name: string; kind: 'json'; doc: ExportDocument };
+
+// How the text was decoded, and the bytes, to decode again as the person
+// chooses when the detection was not sure.
+export interface Decoding {
+  bytes: Uint8Array;
+  encoding: string;
+  confident: boolean;
+  choice: EncodingChoice;
+}
+
+const VCARD_START = 'BEGIN:VCARD';
+
+// A vCard by its first bytes, whatever its name.
+function startsAsVcard(bytes: Uint8Array): boolean {
+  let i = bytes[0] === 0xef && bytes[1] === 0xbb && bytes[2] === 0xbf ? 3 : 0;
+  while (i < bytes.length && (bytes[i] === 0x20 || bytes[i] === 0x09 || bytes[i] === 0x0d || bytes[i] === 0x0a)) i++;
+  for (let k = 0; k < VCARD_START.length; k++) {
+    if ((bytes[i + k] ?? 0) !== VCARD_START.charCodeAt(k) && (bytes[i + k] ?? 0) !== VCARD_START.toLowerCase().charCodeAt(k))
+      return false;
+  }
+  return true;
+}
 
 
 function kindOf(name: string, text: string): 'vcard' | 'csv' | 'json' {
@@ -27,7 +50,7 @@ function kindOf(name: string, text: string): 'vcard' | 'csv' | 'json' {
   return 'csv';
 }
 
-async function readVcard(name: string, text: string, progress?: Progress): Promise<ParsedFile> {
+async function readVcard(name: string, text: string, decoding: Decoding, progress?: Progress): Promise<ParsedFile> {
   const cards = splitCards(text);
   if (cards.length === 0) return { name, kind: 'fatal', fatal: '文件里没有名片（BEGIN:VCARD）' };
   const rows: DraftRow[] = [];
@@ -35,19 +58,29 @@ async function readVcard(name: string, text: string, progress?: Progress): Promi
   const read = await readCards(cards, progress);
   for (let i = 0; i < cards.length; i++) {
     const result = read[i];
-    if ('problem' in result) problems.push({ line: cards[i].line, text: result.problem });
-    else rows.push({ line: cards[i].line, draft: result.draft });
+    const { line, index } = cards[i];
+    if ('problem' in result) problems.push({ line, text: result.problem, card: { index, label: result.label } });
+    else rows.push({ line, draft: result.draft, card: { index, label: '' } });
   }
-  return { name, kind: 'vcard', rows, problems };
+  return { name, kind: 'vcard', rows, problems, decoding };
 }
 
-export async function parseFile(name: string, bytes: Uint8Array, progress?: Progress): Promise<ParsedFile> {
-  const decoded = decodeText(bytes);
+// `choice` is the encoding the person chose in the preview, if any.
+export async function parseFile(
+  name: string,
+  bytes: Uint8Array,
+  progress?: Progress,
+  choice: EncodingChoice = 'auto',
+): Promise<ParsedFile> {
+  // A vCard's folds are undone on the bytes, so a fold inside a character does no harm.
+  const vcard = /\.(vcf|vcard)$/i.test(name) || startsAsVcard(bytes);
+  const decoded = decodeText(vcard ? unfoldBytes(bytes) : bytes, choice);
   if (!decoded.ok) return { name, kind: 'fatal', fatal: decoded.problem };
   const text = decoded.text;
+  const decoding: Decoding = { bytes, encoding: decoded.encoding, confident: decoded.confident, choice };
   switch (kindOf(name, text)) {
     case 'vcard':
-      return readVcard(name, text, progress);
+      return readVcard(name, text, decoding, progress);
     case 'json': {
       const doc = readExport(text);
       return 'fatal' in doc ? { name, kind: 'fatal', fatal: doc.fatal } : { name, kind: 'json', doc };
@@ -55,7 +88,7 @@ export async function parseFile(name: string, bytes: Uint8Array, progress?: Prog
     case 'csv': {
       const table = readCsv(text);
       if ('fatal' in table) return { name, kind: 'fatal', fatal: table.fatal };
-      return { name, kind: 'csv', table, targets: mapHeaders(table.headers) };
+      return { name, kind: 'csv', table, targets: mapHeaders(table.headers), decoding };
     }
   }
 }
@@ -78,10 +111,11 @@ export function draftsOf(file: ParsedFile): { rows: DraftRow[]; problems: Proble
   const kept: DraftRow[] = [];
   for (const row of rows) {
     const problem = draftProblem(row.draft);
-    if (problem) problems.push({ line: row.line, text: problem });
-    else kept.push(row);
+    if (!problem) kept.push(row);
+    else if (row.card) problems.push({ line: row.line, text: problem, card: { ...row.card, label: draftLabel(row.draft) } });
+    else problems.push({ line: row.line, text: problem });
   }
-  problems.sort((a, b) => a.line - b.line);
+  problems.sort((a, b) => (a.card?.index ?? a.line) - (b.card?.index ?? b.line));
   return { rows: kept, problems };
 }
 

@@ -1,13 +1,12 @@
-// vCard 2.1 (what Android phones write) turned into 3.0 before ical.js reads
-// it: quoted-printable values decoded with their CHARSET, bare type
-// parameters (TEL;CELL;PREF) written as TYPE=, values escaped as 3.0 wants.
-// Only the lines of one card, BEGIN to END, come in.
+import type { VProperty } from './vcardSyntax';
 
-// Large inline values ical.js need not see: the import ignores them.
-const DROPPED = new Set(['PHOTO', 'LOGO', 'SOUND', 'KEY']);
+// What vCard 2.1 (what Android phones and older mail programs write) adds
+// to the content line: quoted-printable values, whose lines end in "=" and
+// go on in the next line, and a CHARSET for the bytes they decode to.
 
 function decodeQuotedPrintable(value: string): Uint8Array {
   const bytes: number[] = [];
+  const encoder = new TextEncoder();
   for (let i = 0; i < value.length; i++) {
     const c = value.charCodeAt(i);
     if (c === 0x3d /* = */ && /^[0-9A-Fa-f]{2}$/.test(value.slice(i + 1, i + 3))) {
@@ -16,10 +15,18 @@ function decodeQuotedPrintable(value: string): Uint8Array {
     } else if (c < 0x80) {
       bytes.push(c);
     } else {
-      bytes.push(...new TextEncoder().encode(value[i]));
+      bytes.push(...encoder.encode(value[i]));
     }
   }
   return Uint8Array.from(bytes);
+}
+
+function decodeBase64(value: string): Uint8Array | null {
+  try {
+    return Uint8Array.from(atob(value.replace(/\s+/g, '')), (c) => c.charCodeAt(0));
+  } catch {
+    return null;
+  }
 }
 
 function decodeCharset(bytes: Uint8Array, charset: string): string {
@@ -30,76 +37,31 @@ function decodeCharset(bytes: Uint8Array, charset: string): string {
   }
 }
 
-// 2.1 escapes only ";" (as "\;"); 3.0 escapes "\", ",", ";" and line breaks.
-function escapeComponent(text: string): string {
-  return text.replace(/[\\,;]/g, (c) => `\\${c}`).replace(/\r\n|\r|\n/g, '\\n');
-}
+const isQuotedPrintable = (line: string) => {
+  const colon = line.indexOf(':');
+  return colon > 0 && /QUOTED-PRINTABLE/i.test(line.slice(0, colon));
+};
 
-function toThreeValue(name: string, value: string): string {
-  if (name === 'TEL') return value.replace(/\\;/g, ';').replace(/[\r\n]+/g, ' ');
-  const components = value.split(/(?<!\\);/);
-  return components.map((c) => escapeComponent(c.replace(/\\;/g, ';'))).join(';');
-}
-
-// Joins the 2.1 continuations: a quoted-printable line ending in "=" goes
-// on with the next line; a line starting with a space or tab continues the
-// one before.
-function unfold(lines: string[]): string[] {
+// Joins the soft line breaks of quoted-printable values.
+export function joinSoftBreaks(lines: string[]): string[] {
   const out: string[] = [];
-  let softBreak = false;
+  let soft = false;
   for (const line of lines) {
-    if (softBreak && out.length > 0) {
-      out[out.length - 1] = out[out.length - 1].slice(0, -1) + line;
-    } else if ((line.startsWith(' ') || line.startsWith('\t')) && out.length > 0) {
-      out[out.length - 1] += line.slice(1);
-    } else {
-      out.push(line);
-    }
-    const last = out[out.length - 1] ?? '';
-    softBreak = /QUOTED-PRINTABLE/i.test(last.slice(0, Math.max(0, last.indexOf(':')))) && last.endsWith('=');
+    if (soft) out[out.length - 1] = out[out.length - 1].slice(0, -1) + line;
+    else out.push(line);
+    const last = out[out.length - 1];
+    soft = last.endsWith('=') && isQuotedPrintable(last);
   }
   return out;
 }
 
-export function vcard21To30(lines: string[]): string {
-  const out: string[] = [];
-  for (const line of unfold(lines)) {
-    if (line.trim() === '') continue;
-    const colon = line.indexOf(':');
-    if (colon < 0) continue;
-    const [nameWithGroup, ...params] = line.slice(0, colon).split(';');
-    const dot = nameWithGroup.lastIndexOf('.');
-    const name = nameWithGroup.slice(dot + 1).toUpperCase();
-    const group = dot >= 0 ? nameWithGroup.slice(0, dot + 1) : '';
-    let value = line.slice(colon + 1);
-    if (name === 'BEGIN' || name === 'END') {
-      out.push(`${name}:${value.trim()}`);
-      continue;
-    }
-    if (name === 'VERSION') {
-      out.push('VERSION:3.0');
-      continue;
-    }
-    if (DROPPED.has(name)) continue;
-    let quoted = false;
-    let charset = '';
-    const types: string[] = [];
-    for (const param of params) {
-      const eq = param.indexOf('=');
-      const key = (eq < 0 ? '' : param.slice(0, eq)).trim().toUpperCase();
-      const val = (eq < 0 ? param : param.slice(eq + 1)).trim();
-      if (key === 'ENCODING' || (key === '' && /^(QUOTED-PRINTABLE|BASE64|B|8BIT|7BIT)$/i.test(val))) {
-        if (/^QUOTED-PRINTABLE$/i.test(val)) quoted = true;
-      } else if (key === 'CHARSET') {
-        charset = val;
-      } else if (key === '' || key === 'TYPE') {
-        // Only plain words: anything else would only confuse the 3.0 reader.
-        for (const t of val.split(',')) if (/^[A-Za-z0-9-]+$/.test(t)) types.push(t.toUpperCase());
-      }
-    }
-    if (quoted) value = decodeCharset(decodeQuotedPrintable(value), charset);
-    const typeParam = types.length > 0 ? `;TYPE=${types.join(',')}` : '';
-    out.push(`${group}${name}${typeParam}:${toThreeValue(name, value)}`);
+// The value as text, still escaped as written: a quoted-printable or Base64
+// value decoded with its CHARSET; null for a Base64 value that is not.
+export function encodedValue(p: VProperty): string | null {
+  if (p.encoding === 'QUOTED-PRINTABLE') return decodeCharset(decodeQuotedPrintable(p.value), p.charset);
+  if (p.encoding === 'B' || p.encoding === 'BASE64') {
+    const bytes = decodeBase64(p.value);
+    return bytes ? decodeCharset(bytes, p.charset) : null;
   }
-  return out.join('\r\n');
+  return p.value;
 }

@@ -13,8 +13,10 @@ import type { SaveContactDateRequest } from '../../api/reminderTypes';
 // <calendar> is "gregorian", "lunar", or "lunar-leap" (a date in the leap
 // month of that number); <date> is written as for BDAY, month and day
 // being the lunar ones for a lunar date; <label> is escaped as vCard text.
-// On the way in, BDAY reads as 生日, ANNIVERSARY (and X-ANNIVERSARY, which
-// vCard 3.0 writers use) as 纪念日, and X-KINLOOM-DATE as written.
+// On the way in, BDAY reads as 生日, ANNIVERSARY (and X-ANNIVERSARY,
+// X-MS-ANNIVERSARY, X-EVOLUTION-ANNIVERSARY and Apple's X-ABDATE labelled
+// _$!<Anniversary>!$_, which other writers use) as 纪念日, and
+// X-KINLOOM-DATE as written.
 
 export type DraftDate = Omit<SaveContactDateRequest, 'id' | 'contact_id' | 'year'> & { year: number | null };
 
@@ -86,18 +88,32 @@ function pieces(raw: string): string[] {
   return out;
 }
 
-// A date property as ical.js gives it: its lowercased name, parameters and
-// first value. Null when it is no date property; `unreadable` with the
-// label when it is one whose value cannot be read (the import keeps the
-// text in the notes).
+// Names under which vendors write an anniversary.
+const ANNIVERSARIES = new Set(['anniversary', 'x-anniversary', 'x-ms-anniversary', 'x-evolution-anniversary']);
+
+// Apple's date with a label of its own (itemN.X-ABDATE beside
+// itemN.X-ABLabel): its anniversary label, a known word, or the label as
+// written.
+function abDateLabel(label: string | undefined): string {
+  const word = (label ?? '').trim();
+  if (word === '' || /^anniversary$/i.test(word)) return ANNIVERSARY_LABEL;
+  if (/^other$/i.test(word)) return '其他';
+  return word;
+}
+
+// A date property: its lowercased name, parameters (keys lower-cased), raw
+// value and, for Apple's dated items, the label of its group. Null when it
+// is no date property; `unreadable` with the label when it is one whose
+// value cannot be read (the import keeps the text in the notes).
 export function readDateProperty(
   name: string,
   params: Record<string, unknown>,
   value: unknown,
+  groupLabel?: string,
 ): DraftDate | { unreadable: string } | null {
   const raw = typeof value === 'string' ? value : value == null ? '' : String(value);
-  if (name === 'bday' || name === 'anniversary' || name === 'x-anniversary') {
-    const label = name === 'bday' ? BIRTHDAY_LABEL : ANNIVERSARY_LABEL;
+  if (name === 'bday' || ANNIVERSARIES.has(name) || name === 'x-abdate') {
+    const label = name === 'bday' ? BIRTHDAY_LABEL : name === 'x-abdate' ? abDateLabel(groupLabel) : ANNIVERSARY_LABEL;
     const parsed = parseDateValue(raw);
     if (!parsed) return { unreadable: label };
     // Apple writes a year-less date with a stand-in year it names.

@@ -57,8 +57,8 @@ describe('reading many cards', () => {
   });
 });
 
-describe('what ical.js is given', () => {
-  it('leaves out photos (folded lines too) and properties the import does not read', () => {
+describe('what the reader skips', () => {
+  it('leaves out photos (folded lines too) and properties it does not read, keeps the address', () => {
     const [raw] = splitCards(
       [
         'BEGIN:VCARD',
@@ -73,6 +73,6 @@ describe('what ical.js is given', () => {
       ].join('\r\n'),
     );
     const read = readCard(raw);
-    expect(read).toMatchObject({ draft: { name: '黄小明', phone: '138 0013 8000', notes: '' } });
+    expect(read).toMatchObject({ draft: { name: '黄小明', phone: '138 0013 8000', notes: '地址（家庭）: 街道, 城市\n社交账号（weibo）: bad "value' } });
   });
 });

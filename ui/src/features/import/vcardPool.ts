@@ -3,7 +3,7 @@ import { type CardResult, readCard, type RawCard } from './vcard';
 export type Progress = (done: number, total: number) => void;
 
 // Cards per message: small enough for steady progress, large enough that
-// messaging costs little beside ical.js.
+// messaging costs little beside the reading.
 const BATCH = 250;
 // Below this many cards, starting workers costs more than it saves.
 const WORKERS_FROM = 500;
