@@ -1,6 +1,7 @@
 #include "bridge.hpp"
 
 #include "command_row.hpp"
+#include "json_keys.hpp"
 
 namespace kinloom {
 
@@ -68,6 +69,8 @@ Reply invoke(AppState& state, std::string_view name, std::string_view args_json,
     const CommandRow* row = find_command(name);
     if (!row) return not_found(name);
     if (auto refused = refuse_caller(*row, caller)) return std::move(*refused);
+    if (auto twice = duplicate_key(args_json))
+        return command_row::reject(duplicate_key_message(*twice), command_row::kInvalidArgs);
     if (row->run_text) {
         if (auto reply = row->run_text(state, *row, args_json)) return std::move(*reply);
     }

@@ -22,9 +22,20 @@ bool is_valid(const Date& date) {
     return date.year >= 1 && date.year <= 9999 && date.day >= 1 && date.day <= days_in_month(date.year, date.month);
 }
 
+namespace {
+
+// Days are kept within about two million years either way: every year then
+// fits an int, and no sum or product below can overflow whatever a store
+// holds.
+constexpr std::int64_t kMaxDays = std::int64_t{1} << 30;
+
+std::int64_t bounded(std::int64_t days) { return std::clamp(days, -kMaxDays, kMaxDays); }
+
+}  // namespace
+
 // Howard Hinnant's days-from-civil, on the proleptic Gregorian calendar.
 std::int64_t to_days(const Date& date) {
-    const std::int64_t y = date.year - (date.month <= 2 ? 1 : 0);
+    const std::int64_t y = std::int64_t{date.year} - (date.month <= 2 ? 1 : 0);
     const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
     const std::int64_t yoe = y - era * 400;
     const std::int64_t m = date.month;
@@ -34,7 +45,7 @@ std::int64_t to_days(const Date& date) {
 }
 
 Date from_days(std::int64_t days) {
-    days += 719468;
+    days = bounded(days) + 719468;
     const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
     const std::int64_t doe = days - era * 146097;
     const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
@@ -46,7 +57,7 @@ Date from_days(std::int64_t days) {
     return {static_cast<int>(y), static_cast<int>(m), static_cast<int>(d)};
 }
 
-Date add_days(const Date& date, std::int64_t days) { return from_days(to_days(date) + days); }
+Date add_days(const Date& date, std::int64_t days) { return from_days(bounded(to_days(date)) + bounded(days)); }
 
 std::int64_t days_between(const Date& from, const Date& to) { return to_days(to) - to_days(from); }
 

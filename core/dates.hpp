@@ -23,7 +23,8 @@ bool is_leap_year(int year);
 int days_in_month(int year, int month);
 bool is_valid(const Date& date);
 
-// Days since 1970-01-01 and back.
+// Days since 1970-01-01 and back; a count beyond about two million years
+// either way is taken as that far, so any number a store holds gives a date.
 std::int64_t to_days(const Date& date);
 Date from_days(std::int64_t days);
 Date add_days(const Date& date, std::int64_t days);

@@ -44,4 +44,11 @@ inline std::size_t utf8_error_offset(std::span<const std::uint8_t> s) {
     return std::string_view::npos;
 }
 
+// Characters in well-formed UTF-8: the bytes that start one.
+inline std::size_t utf8_char_count(std::string_view s) {
+    std::size_t n = 0;
+    for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
 }  // namespace kinloom

@@ -120,6 +120,8 @@ BackupFiles backup_files;
 
 }  // namespace
 
+HostServices& document_files() { return backup_files; }
+
 Reply invoke_from_document(AppState& state, std::string_view name, std::string_view args_json) {
     state.host = &backup_files;
     return kinloom::invoke(state, name, args_json, Caller::Document);

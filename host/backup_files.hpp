@@ -4,6 +4,7 @@
 
 #include "app_state.hpp"
 #include "bridge.hpp"
+#include "host_services.hpp"
 
 // Requests from the document. The core's backup commands take any path; the
 // document never names one. It asks for a backup in Downloads (the host
@@ -15,5 +16,9 @@ namespace kinloom::host {
 
 // kinloom::invoke as the document's caller, with the host's file work in place.
 Reply invoke_from_document(AppState& state, std::string_view name, std::string_view args_json);
+
+// The host's file work itself, for the requests answered while the start
+// refused the store and there is no core state to run them through.
+HostServices& document_files();
 
 }  // namespace kinloom::host

@@ -83,7 +83,8 @@ void run_job(gpointer data, gpointer) {
     // until the loop ends.
     AppState* state = job->host->state.get();
     if (state == nullptr) {
-        job->outcome = {false, json_out::quote("invoke refused: the store is not open"), "refused"};
+        // A refused store: the document's ways out are answered here, and may open a new store.
+        job->outcome = answer_refused_store(*job->host, job->name, job->args);
     } else {
         job->outcome = invoke_from_document(*state, job->name, std::string_view(job->args));
         job->locked = !state->is_unlocked();

@@ -42,7 +42,8 @@ std::expected<std::filesystem::path, std::string> reserve_download_file(const st
     const std::string name = safe_download_name(suggested);
     for (int n = 0; n < 10000; ++n) {
         std::filesystem::path candidate = dir / numbered_name(name, n);
-        int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // Owner-only from the first byte: an export holds the whole notebook.
+        int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
             ::close(fd);
             return candidate;

@@ -16,7 +16,8 @@ std::string safe_download_name(std::string_view suggested);
 // "stem (1).ext", "stem (2).ext" and so on.
 std::string numbered_name(std::string_view name, int n);
 
-// Creates a new, empty file in `dir` for the download and returns its path.
+// Creates a new, empty file in `dir` for the download, readable and writable
+// by its owner only, and returns its path.
 // An existing file is never touched: the first free numbered name is taken,
 // and taking it is atomic (O_EXCL), so two downloads never share a file.
 std::expected<std::filesystem::path, std::string> reserve_download_file(const std::filesystem::path& dir,

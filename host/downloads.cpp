@@ -42,6 +42,9 @@ void on_download_finished(WebKitDownload* download, gpointer data) {
     const char* uri = webkit_download_get_destination(download);
     gchar* path = uri ? g_filename_from_uri(uri, nullptr, nullptr) : nullptr;
     if (path == nullptr) return;
+    // WebKit may write the download into a new file of its own under our
+    // name: the saved file gets the reserved file's owner-only mode again.
+    g_chmod(path, 0600);
     gchar* name = g_path_get_basename(path);
     report_saved(host->view, name);
     g_free(name);

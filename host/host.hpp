@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app_state.hpp"
+#include "bridge.hpp"
 
 // The GTK 3 + WebKitGTK backend: one window, one web view, the packed
 // document on its own scheme, and `invoke` carried to the core. It knows
@@ -21,6 +22,11 @@ struct Host {
     GApplication* app = nullptr;
     // Placed by the setup step before the loop handles any request.
     std::unique_ptr<AppState> state;
+    // A start that could not open the store file: its path and why. The
+    // document then shows the reason and the ways out (refused_store.cpp).
+    // Set and read on the worker only.
+    std::string refused_store;
+    std::string refusal;
 };
 
 // Builds the program's window and runs it; returns when the window is gone.
@@ -36,6 +42,13 @@ bool take_invoke_request(WebKitURISchemeRequest* request, std::string_view escap
 // Runs `open` on the worker before any request: requests sent meanwhile
 // wait for it. Right after install_bridge.
 void open_store_on_worker(Host& host, void (*open)(Host&));
+// The document's requests while the start refused the store (no state):
+//   get_store_refusal {} -> {"reason", "file"} (null when nothing was refused);
+//   set_store_aside {} -> {"setAside": file name}: the store renamed, never
+//     deleted, and a new notebook started in its place (a backup can then be
+//     restored into it as into any other). Anything else is refused: the
+//     store is not open.
+Reply answer_refused_store(Host& host, std::string_view name, std::string_view args_json);
 // Waits for the command in progress; before the store is closed.
 void stop_bridge();
 void install_navigation_policy(Host& host);

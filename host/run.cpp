@@ -30,11 +30,25 @@ void setup(Host& host) {
     g_mkdir_with_parents(dir, 0700);
     g_chmod(dir, 0700);
     gchar* path = g_build_filename(dir, kStoreFileName.data(), nullptr);
-    auto db = Database::open(path);
+    const std::string store(path);
     g_free(path);
     g_free(dir);
-    if (!db) fail_startup("数据库初始化失败", db.error().diagnostic());
-    host.state = std::make_unique<AppState>(std::move(*db));
+    auto db = Database::open(store);
+    if (db) {
+        host.state = std::make_unique<AppState>(std::move(*db));
+        return;
+    }
+    // No plain store file (nothing at all, a folder or a link in its place):
+    // nothing to set aside or restore over, so nothing the window could offer.
+    if (!g_file_test(store.c_str(), G_FILE_TEST_IS_REGULAR) || g_file_test(store.c_str(), G_FILE_TEST_IS_SYMLINK))
+        fail_startup("数据库初始化失败", db.error().diagnostic());
+    // A store file there that cannot be used: the window shows why and the
+    // ways out, instead of the program ending with a line nobody sees.
+    std::string line = "数据库初始化失败: " + db.error().diagnostic() + "\n";
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+    host.refused_store = store;
+    host.refusal = db.error().message();
 }
 
 WebKitSettings* make_settings() {

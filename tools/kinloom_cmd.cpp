@@ -8,6 +8,7 @@
 
 #include "app_state.hpp"
 #include "bridge.hpp"
+#include "json_keys.hpp"
 #include "json_writer.hpp"
 
 namespace {
@@ -26,6 +27,9 @@ std::string error_line(std::string_view text) { return error_line(text, "invalid
 
 std::string answer(kinloom::AppState& state, const std::string& line) {
     using nlohmann::json;
+    // The parser below would keep a repeated key's last value; the window's
+    // path refuses the request, and so does this one.
+    if (auto twice = kinloom::duplicate_key(line)) return error_line(kinloom::duplicate_key_message(*twice));
     json request = json::parse(line, nullptr, false);
     if (request.is_discarded()) return error_line("request is not valid JSON");
     if (!request.is_object()) return error_line("request must be a JSON object");

@@ -15,6 +15,7 @@
 
 #include "../db/durable_file.hpp"
 #include "../vault/age.hpp"
+#include "backup_target.hpp"
 
 namespace kinloom::commands {
 
@@ -124,6 +125,7 @@ AppError age_error(const age::Failure& failure) {
     switch (failure.fault) {
         case age::Fault::Passphrase: return AppError::invalid(kBackupPasswordWrong);
         case age::Fault::Format: return AppError::invalid(kBackupDamaged);
+        case age::Fault::TooCostly: return AppError::invalid(kBackupTooCostly);
         case age::Fault::Recipient: return AppError::invalid(kBackupNotPassphrase);
         case age::Fault::Io: return AppError::invalid("读写备份文件失败: " + failure.description);
         case age::Fault::Crypto: break;
@@ -232,6 +234,7 @@ Result<std::string> data_directory(AppState& state) {
 }  // namespace
 
 Status backup_store(AppState& state, const std::string& path, const std::string& passphrase) {
+    if (auto ok = check_backup_target(state.db, path); !ok) return ok;
     if (auto dir = data_directory(state); !dir) return std::unexpected(std::move(dir.error()));
     auto sealed = SealedFile::create(directory_of(path));
     if (!sealed) return std::unexpected(std::move(sealed.error()));

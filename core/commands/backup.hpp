@@ -10,7 +10,8 @@
 namespace kinloom::commands {
 
 // Writes a backup of the whole store to `path` (replaced whole, never left
-// half-written).
+// half-written); `path` must be a new name or a plain file, not the store's
+// own (backup_target.hpp).
 Status backup_store(AppState& state, const std::string& path, const std::string& passphrase);
 
 // Opens the backup at `path` and says what it holds; changes nothing.

@@ -16,12 +16,11 @@ namespace {
 
 using dates::Date;
 
-constexpr std::int64_t kMaxCadenceDays = 36500;
 constexpr std::int64_t kKeepInTouchAhead = 7;
 constexpr std::int64_t kUpcomingAhead = 30;
 
 Status check_days(const std::optional<std::int64_t>& days) {
-    if (days && (*days < 1 || *days > kMaxCadenceDays))
+    if (days && !db::is_cadence(*days))
         return std::unexpected(AppError::invalid("联系频率无效: 天数应在 1 到 36500 之间"));
     return {};
 }

@@ -11,6 +11,7 @@ namespace kinloom {
 // The failures of opening a backup, as the user reads them.
 inline constexpr const char* kBackupPasswordWrong = "备份密码错误";
 inline constexpr const char* kBackupDamaged = "备份文件已损坏或格式不对";
+inline constexpr const char* kBackupTooCostly = "备份的加密强度超出范围";
 inline constexpr const char* kBackupNotPassphrase = "这个备份不是用密码加密的";
 
 // What a backup holds, as its preview and restore replies show it.

@@ -5,6 +5,18 @@
 
 namespace kinloom::db {
 
+namespace {
+
+// A stored count of days, when it is one a cadence can have.
+std::optional<std::int64_t> stored_days(Statement& stmt, int column) {
+    if (sqlite3_column_type(stmt.handle(), column) != SQLITE_INTEGER) return std::nullopt;
+    const std::int64_t days = sqlite3_column_int64(stmt.handle(), column);
+    if (!is_cadence(days)) return std::nullopt;
+    return days;
+}
+
+}  // namespace
+
 Status set_contact_cadence(Database& db, std::string_view contact_id, std::optional<std::int64_t> days,
                            std::string_view set_on) {
     return db.with_connection([&](sqlite3* conn) -> Status {
@@ -53,8 +65,8 @@ Result<std::vector<TagCadenceRow>> tag_cadences(Database& db) {
             auto more = stmt->step();
             if (!more) return std::unexpected(std::move(more.error()));
             if (!*more) return rows;
-            auto days = stmt->int64(1);
-            if (!days) return std::unexpected(std::move(days.error()));
+            auto days = stored_days(*stmt, 1);
+            if (!days) continue;
             TagCadenceRow& row = rows.emplace_back();
             read_record_text(*stmt, 0, row.tag);
             row.days = *days;
@@ -96,9 +108,7 @@ Result<std::vector<CadenceRow>> cadence_rows(Database& db, bool with_tags, std::
             for (auto [column, field] : {std::pair{0, &row.contact_id}, std::pair{1, &row.name},
                                          std::pair{2, &row.tags}, std::pair{3, &row.created_at}})
                 read_record_text(*stmt, column, *field);
-            if (sqlite3_column_type(stmt->handle(), 4) != SQLITE_NULL) {
-                auto days = stmt->int64(4);
-                if (!days) return std::unexpected(std::move(days.error()));
+            if (auto days = stored_days(*stmt, 4)) {
                 row.days = *days;
                 read_record_text(*stmt, 5, row.set_on);
             }

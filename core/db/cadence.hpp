@@ -12,6 +12,11 @@
 // How often the user means to be in touch: per contact, and a default per tag.
 namespace kinloom::db {
 
+// A cadence is 1 to kMaxCadenceDays days. A stored count outside that (a
+// store changed by other means) reads as no cadence.
+inline constexpr std::int64_t kMaxCadenceDays = 36500;
+inline bool is_cadence(std::int64_t days) { return days >= 1 && days <= kMaxCadenceDays; }
+
 // Sets (or, with no days, removes) a contact's cadence, set on day `set_on`.
 // Fails with "not found" for a missing contact.
 Status set_contact_cadence(Database& db, std::string_view contact_id, std::optional<std::int64_t> days,

@@ -28,27 +28,33 @@ Status bind_date(Statement& stmt, const ContactDate& d) {
 }
 
 // Columns: id, contact_id, label, month, day, year, lunar, leap_month.
-Status read_date(Statement& stmt, ContactDate& d) {
+// False for a row whose numbers no date has (a store changed by other
+// means): it is left out, as if it were not there.
+Result<bool> read_date(Statement& stmt, ContactDate& d) {
     for (auto [column, field] : {std::pair{0, &d.id}, std::pair{1, &d.contact_id}, std::pair{2, &d.label}})
         read_record_text(stmt, column, *field);
     std::int64_t numbers[4]{};
     for (int i = 0; i < 4; ++i) {
         const int column = i < 2 ? 3 + i : 4 + i;  // month, day, lunar, leap_month
-        auto n = stmt.int64(column);
-        if (!n) return std::unexpected(std::move(n.error()));
-        numbers[i] = *n;
+        if (sqlite3_column_type(stmt.handle(), column) != SQLITE_INTEGER) return false;
+        numbers[i] = sqlite3_column_int64(stmt.handle(), column);
     }
+    auto within = [](std::int64_t n, std::int64_t low, std::int64_t high) { return n >= low && n <= high; };
+    if (!within(numbers[0], 1, 12) || !within(numbers[1], 1, 31) || !within(numbers[2], 0, 1) ||
+        !within(numbers[3], 0, 1))
+        return false;
     d.month = static_cast<std::int32_t>(numbers[0]);
     d.day = static_cast<std::int32_t>(numbers[1]);
     d.lunar = numbers[2] != 0;
     d.leap_month = numbers[3] != 0;
     d.year.reset();
     if (sqlite3_column_type(stmt.handle(), 5) != SQLITE_NULL) {
-        auto year = stmt.int64(5);
-        if (!year) return std::unexpected(std::move(year.error()));
-        d.year = static_cast<std::int32_t>(*year);
+        if (sqlite3_column_type(stmt.handle(), 5) != SQLITE_INTEGER) return false;
+        const std::int64_t year = sqlite3_column_int64(stmt.handle(), 5);
+        if (!within(year, 1, 9999)) return false;
+        d.year = static_cast<std::int32_t>(year);
     }
-    return {};
+    return true;
 }
 
 constexpr std::string_view kDateColumns = "id, contact_id, label, month, day, year, lunar, leap_month";
@@ -90,7 +96,9 @@ Result<std::vector<ContactDate>> contact_dates_of(Database& db, std::optional<st
             auto more = stmt->step();
             if (!more) return std::unexpected(std::move(more.error()));
             if (!*more) return dates;
-            if (auto ok = read_date(*stmt, dates.emplace_back()); !ok) return std::unexpected(std::move(ok.error()));
+            auto usable = read_date(*stmt, dates.emplace_back());
+            if (!usable) return std::unexpected(std::move(usable.error()));
+            if (!*usable) dates.pop_back();
         }
     });
 }
@@ -117,7 +125,12 @@ Result<std::vector<NamedDate>> all_contact_dates(Database& db) {
             if (!more) return std::unexpected(std::move(more.error()));
             if (!*more) return dates;
             NamedDate& row = dates.emplace_back();
-            if (auto ok = read_date(*stmt, row.date); !ok) return std::unexpected(std::move(ok.error()));
+            auto usable = read_date(*stmt, row.date);
+            if (!usable) return std::unexpected(std::move(usable.error()));
+            if (!*usable) {
+                dates.pop_back();
+                continue;
+            }
             read_record_text(*stmt, 8, row.name);
         }
     });

@@ -1,5 +1,8 @@
 #include "graph_positions.hpp"
 
+#include <cmath>
+#include <optional>
+
 #include "statement.hpp"
 #include "transaction.hpp"
 
@@ -25,6 +28,18 @@ Result<std::string> relations_fingerprint(sqlite3* conn) {
     return out;
 }
 
+// Far beyond any layout the map makes, far within what JSON and the drawing
+// take: a store changed by other means may hold infinities or text.
+constexpr double kMaxCoordinate = 1e9;
+
+std::optional<double> coordinate(Statement& stmt, int column) {
+    const int type = sqlite3_column_type(stmt.handle(), column);
+    if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) return std::nullopt;
+    const double value = sqlite3_column_double(stmt.handle(), column);
+    if (!std::isfinite(value) || std::fabs(value) > kMaxCoordinate) return std::nullopt;
+    return value;
+}
+
 }  // namespace
 
 Result<StoredLayout> read_graph_positions(Database& db) {
@@ -43,8 +58,13 @@ Result<StoredLayout> read_graph_positions(Database& db) {
             if (!*row) break;
             auto id = stmt->text(0);
             if (!id) return std::unexpected(std::move(id.error()));
-            layout.points.push_back(
-                {std::string(*id), sqlite3_column_double(stmt->handle(), 1), sqlite3_column_double(stmt->handle(), 2)});
+            auto x = coordinate(*stmt, 1), y = coordinate(*stmt, 2);
+            // One point no drawing can use spoils the saved layout: the map is laid out afresh.
+            if (!x || !y) {
+                layout.points.clear();
+                return layout;
+            }
+            layout.points.push_back({std::string(*id), *x, *y});
         }
         return layout;
     });

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../records.hpp"
+#include "../utf8.hpp"
 #include "pinyin.hpp"
 #include "rows.hpp"
 #include "statement.hpp"
@@ -33,13 +34,6 @@ constexpr std::string_view kSelectMatches =
     "WHERE rowid IN (SELECT value FROM json_each(?1)) ORDER BY date DESC, rowid DESC LIMIT 50";
 
 constexpr std::array<std::string_view, 2> kHitKeys{"{\"id\":", ",\"name\":"};
-
-std::size_t count_chars(std::string_view s) {
-    std::size_t n = 0;
-    for (char c : s)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-    return n;
-}
 
 // The query as one FTS5 phrase: with the trigram tokenizer, a substring.
 std::string fts_phrase(std::string_view query) {
@@ -162,7 +156,7 @@ bool pinyin_matches(std::string_view full, std::string_view query) {
 Result<json_out::Encoded> search_all(Database& db, ContactSearchList& contacts, std::string_view query) {
     json_out::Encoded reply;
     std::string& out = reply.text;
-    const bool whole = count_chars(query) >= kContentSearchMinChars;
+    const bool whole = utf8_char_count(query) >= kContentSearchMinChars;
     const std::string pinyin = pinyin_query(query);
     auto done = db.with_connection([&](sqlite3* conn) -> Status {
         // One snapshot for both lists.

@@ -13,6 +13,9 @@ namespace kinloom::db {
 
 // At most this many of each kind.
 inline constexpr int kSearchLimit = 50;
+// The longest query, in characters: the search box takes no more, and a
+// longer one is refused, so no text can keep the one command worker busy.
+inline constexpr std::size_t kMaxQueryChars = 200;
 // A trigram index serves no shorter query: below this many characters only
 // names and pinyin are searched.
 inline constexpr std::size_t kContentSearchMinChars = 3;

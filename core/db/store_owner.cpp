@@ -63,13 +63,14 @@ Result<std::string> kinloom_layout(int version) {
 Status check_owner(sqlite3* conn, int version) {
     auto id = read_number(conn, "PRAGMA application_id");
     if (!id) return std::unexpected(std::move(id.error()));
-    if (*id == kApplicationId) return {};
-    if (*id != 0) return std::unexpected(AppError::store_refused(kNotOurs));
+    if (*id != kApplicationId && *id != 0) return std::unexpected(AppError::store_refused(kNotOurs));
 
     auto tables = read_number(conn, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'");
     if (!tables) return std::unexpected(std::move(tables.error()));
     if (*tables == 0) return {};
 
+    // Our id does not excuse other tables or columns: a store that every
+    // command could use for a session must also open at the next start.
     auto found = layout(conn);
     if (!found) return std::unexpected(std::move(found.error()));
     auto expected = kinloom_layout(version);

@@ -14,9 +14,11 @@ namespace kinloom::db {
 // "Knlm".
 inline constexpr std::int32_t kApplicationId = 0x4B6E6C6D;
 
-// Refuses, before anything is written, a file with another program's id, or
-// with tables but no id and not exactly the tables a Kinloom store of its
-// `version` has. An empty file is Kinloom's to fill.
+// What a Kinloom store is, for the start and for a restore alike: its
+// application id is Kinloom's (or none, in stores from before the id), and
+// its tables, columns and their types are exactly those a Kinloom store of
+// its `version` has. Refuses anything else before anything is written. An
+// empty file is Kinloom's to fill.
 Status check_owner(sqlite3* conn, int version);
 
 }  // namespace kinloom::db

@@ -381,13 +381,12 @@ std::expected<std::vector<std::uint8_t>, Failure> read_body(Reader& reader, std:
 }
 
 std::expected<int, Failure> parse_work_factor(std::string_view text) {
-    if (text.empty() || text.size() > 2 || text[0] == '0') return format_fault("bad scrypt work factor");
-    int value = 0;
+    if (text.empty() || text[0] == '0') return format_fault("bad scrypt work factor");
     for (char c : text) {
         if (c < '0' || c > '9') return format_fault("bad scrypt work factor");
-        value = value * 10 + (c - '0');
     }
-    if (value > kMaxWorkFactor) return format_fault("scrypt work factor too large");
+    const int value = text.size() > 2 ? kMaxWorkFactor + 1 : std::stoi(std::string(text));
+    if (value > kMaxWorkFactor) return std::unexpected(Failure{Fault::TooCostly, "scrypt work factor too large"});
     return value;
 }
 

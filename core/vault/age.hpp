@@ -25,13 +25,15 @@ inline constexpr std::size_t kChunkSize = std::size_t{64} * 1024;
 // wait several times longer than the unlock that guards the same data.
 inline constexpr int kWorkFactor = 15;
 
-// The largest work factor we accept when reading: 2^22 needs 4 GiB with
-// r = 8; beyond that a file could make us spin or run out of memory.
-inline constexpr int kMaxWorkFactor = 22;
+// The largest work factor we accept when reading or writing: 2^20 (1 GiB
+// with r = 8, a few seconds), above the age tool's 18. A file asking for
+// more would cost the machine before its passphrase is even checked.
+inline constexpr int kMaxWorkFactor = 20;
 
 enum class Fault {
     Passphrase,  // the passphrase does not open the file key
     Format,      // not an age file, or damaged
+    TooCostly,   // a work factor above kMaxWorkFactor
     Recipient,   // a sound age file, for recipients other than a passphrase (X25519, SSH keys)
     Io,          // reading or writing failed
     Crypto,      // the library failed

@@ -38,6 +38,11 @@ std::expected<std::uint32_t, std::string> decimal(std::string_view text) {
 constexpr std::uint32_t kMaxMemoryKiB = 1024 * 1024;
 constexpr std::uint32_t kMaxPasses = 64;
 constexpr std::uint32_t kMaxLanes = 16;
+// The work of an evaluation grows with memory times passes: up to ten times
+// the vault's own, so a verifier from elsewhere (a restored backup) can slow
+// an unlock to a few seconds at most, never to a minute.
+constexpr std::uint64_t kMaxWork =
+    10 * std::uint64_t{vault::argon2::kVaultParams.m_cost} * vault::argon2::kVaultParams.t_cost;
 // Argon2's own lower limits.
 constexpr std::size_t kMinSaltSize = 8;
 constexpr std::size_t kMinHashSize = 4;
@@ -76,6 +81,7 @@ std::optional<vault::argon2::Params> argon2_params(const vault::phc::PhcString& 
     if (params.t_cost < 1 || params.t_cost > kMaxPasses) return std::nullopt;
     if (params.lanes < 1 || params.lanes > kMaxLanes) return std::nullopt;
     if (params.m_cost < 8 * params.lanes || params.m_cost > kMaxMemoryKiB) return std::nullopt;
+    if (std::uint64_t{params.m_cost} * params.t_cost > kMaxWork) return std::nullopt;
     return params;
 }
 
@@ -92,23 +98,41 @@ Result<std::string> create_password_hash(std::string_view password) {
     return vault::phc::write_argon2("argon2id", p.version, p.m_cost, p.t_cost, p.lanes, salt, hash.span());
 }
 
+namespace {
+
+// What a usable verifier asks for: an evaluation within the bounds above.
+struct Check {
+    vault::argon2::Params params;
+    std::vector<std::uint8_t> salt;
+    std::vector<std::uint8_t> expected;
+};
+
+std::optional<Check> check_of(std::string_view verifier) {
+    auto phc = vault::phc::parse(verifier);
+    if (!phc || !phc->salt || !phc->hash) return std::nullopt;
+    const auto params = argon2_params(*phc);
+    if (!params) return std::nullopt;
+    auto salt = vault::base64::decode_unpadded(*phc->salt);
+    if (!salt || salt->size() < kMinSaltSize) return std::nullopt;
+    if (phc->hash->size() < kMinHashSize) return std::nullopt;
+    return Check{*params, std::move(*salt), std::move(*phc->hash)};
+}
+
+}  // namespace
+
+bool verifier_is_usable(std::string_view verifier) { return check_of(verifier).has_value(); }
+
 Result<bool> verify_password(std::string_view password, std::string_view verifier) {
     // A verifier no password could ever match is a damaged vault row, never
     // a wrong password: the user must learn that typing again cannot help.
-    const auto damaged = std::unexpected(AppError::master_key_damaged());
-    auto phc = vault::phc::parse(verifier);
-    if (!phc || !phc->salt || !phc->hash) return damaged;
-    const auto params = argon2_params(*phc);
-    if (!params) return damaged;
-    const auto salt = vault::base64::decode_unpadded(*phc->salt);
-    if (!salt || salt->size() < kMinSaltSize) return damaged;
-    const std::vector<std::uint8_t>& expected = *phc->hash;
-    if (expected.size() < kMinHashSize) return damaged;
+    auto check = check_of(verifier);
+    if (!check) return std::unexpected(AppError::master_key_damaged());
+    const std::vector<std::uint8_t>& expected = check->expected;
 
     std::vector<std::uint8_t> computed(expected.size());
     vault::WipeOnExit wipe(computed.data(), computed.size());
     // Within the bounds only the machine can fail (memory, threads).
-    if (auto ok = vault::argon2::hash_raw(*params, password, *salt, computed); !ok)
+    if (auto ok = vault::argon2::hash_raw(check->params, password, check->salt, computed); !ok)
         return fail("密码验证失败", ok.error());
     return CRYPTO_memcmp(computed.data(), expected.data(), expected.size()) == 0;
 }

@@ -21,9 +21,13 @@ Result<std::string> create_password_hash(std::string_view password);
 
 // Checks `password` against a PHC string, with the parameters written in it.
 // A string that is not an Argon2 verifier within the bounds (m <= 1 GiB,
-// t <= 64, p <= 16, and Argon2's own minimums) fails as a damaged vault row
-// before any hashing.
+// t <= 64, p <= 16, m x t at most ten times the vault's own, and Argon2's own
+// minimums) fails as a damaged vault row before any hashing.
 Result<bool> verify_password(std::string_view password, std::string_view verifier);
+
+// Whether verify_password would evaluate `verifier` at all: the same checks,
+// without a password and without hashing.
+bool verifier_is_usable(std::string_view verifier);
 
 // Argon2id with the vault's parameters over the password and `salt`.
 Result<Key> derive_wrapping_key(std::string_view password, std::span<const std::uint8_t> salt);

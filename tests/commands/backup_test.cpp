@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -248,6 +249,26 @@ TEST_F(BackupTest, DamagedFilesChangeNothing) {
     EXPECT_TRUE(strays().empty());
 }
 
+// A work factor above the limit costs seconds and gigabytes before the
+// passphrase is even checked: refused at once, preview and restore alike.
+TEST_F(BackupTest, AWorkFactorAboveTheLimitIsRefusedByItsOwnMessage) {
+    const std::string backup = dir.file("b.age");
+    ok("backup_store", args(backup, kPassphrase));
+    const std::string sealed = read_bytes(backup);
+    const std::string ours = " " + std::to_string(vault::age::kWorkFactor) + "\n";
+    const std::size_t at = sealed.find(ours);
+    ASSERT_NE(at, std::string::npos);
+    const std::string before = live();
+    for (const char* factor : {" 21\n", " 22\n", " 64\n"}) {
+        SCOPED_TRACE(factor);
+        write_bytes(dir.file("costly.age"), std::string(sealed).replace(at, ours.size(), factor));
+        for (const char* command : {"inspect_backup", "restore_store"})
+            EXPECT_EQ(err(command, args(dir.file("costly.age"), kPassphrase)), "备份的加密强度超出范围") << command;
+        EXPECT_EQ(live(), before);
+    }
+    EXPECT_TRUE(strays().empty());
+}
+
 // An age file around an arbitrary SQLite file.
 void seal(const std::string& plain, const std::string& target) {
     int in = ::open(plain.c_str(), O_RDONLY);
@@ -292,6 +313,8 @@ TEST_F(BackupTest, SnapshotsAreCheckedForTablesAndVersion) {
         run_sql(dir.file("case.db"), c.sql);
         seal(dir.file("case.db"), dir.file("case.age"));
         std::string text = err("restore_store", args(dir.file("case.age"), kPassphrase));
+        // The preview applies the restore's checks: it never calls fine what the restore refuses.
+        EXPECT_EQ(err("inspect_backup", args(dir.file("case.age"), kPassphrase)), text);
         if (c.error) {
             EXPECT_EQ(text, c.error);
         } else {
@@ -302,7 +325,8 @@ TEST_F(BackupTest, SnapshotsAreCheckedForTablesAndVersion) {
 
     // A store from before versions existed is migrated on the way in.
     run_sql(dir.file("old.db"), std::string(db::migrations()[0].sql) +
-                                    "INSERT INTO master_key VALUES (1, 'salt', 'verifier', 'wrapped');"
+                                    "INSERT INTO master_key VALUES (1, 'salt', "
+                                    "'$argon2id$v=19$m=19456,t=2,p=1$c2FsdHNhbHQ$aGFzaGhhc2g', 'wrapped');"
                                     "INSERT INTO contacts (id, name, created_at, updated_at) "
                                     "VALUES ('c1', '老朋友', '2020-01-01T00:00:00Z', '2020-01-01T00:00:00Z');"
                                     "PRAGMA user_version = 0;");
@@ -312,6 +336,47 @@ TEST_F(BackupTest, SnapshotsAreCheckedForTablesAndVersion) {
     const std::string restored = live();
     EXPECT_NE(restored.find("老朋友"), std::string::npos);
     EXPECT_NE(restored.find("version " + std::to_string(db::current_schema_version())), std::string::npos);
+    // And what was restored opens at the next start.
+    EXPECT_TRUE(Database::open(dir.file("kinloom.db")));
+}
+
+// The sealed file is renamed over its target: only a new name or a plain
+// file of the user's may be one.
+TEST_F(BackupTest, ABackupNeverReplacesTheStoreOrAnythingButAPlainFile) {
+    const std::string store = dir.file("kinloom.db");
+    fs::create_directory(dir.path() / "sub");
+    fs::create_directory(dir.path() / "folder");
+    write_bytes(dir.file("plain.txt"), "mine");
+    fs::create_hard_link(store, dir.file("linked.db"));
+    fs::create_symlink(dir.file("plain.txt"), dir.file("link.txt"));
+    ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    const std::string refused[] = {
+        store,
+        store + "-wal",
+        store + "-shm",
+        store + "-journal",
+        dir.file("sub/../kinloom.db"),
+        dir.file("linked.db"),
+        dir.file("link.txt"),
+        dir.file("folder"),
+        dir.file("pipe"),
+        "/dev/null",
+    };
+    const std::string before = live();
+    for (const std::string& target : refused) {
+        EXPECT_EQ(err("backup_store", args(target, kPassphrase)), "不能覆盖这个文件") << target;
+        EXPECT_EQ(live(), before);
+    }
+    EXPECT_TRUE(fs::is_fifo(dir.file("pipe")));
+    EXPECT_TRUE(fs::is_symlink(dir.file("link.txt")));
+    EXPECT_EQ(read_bytes(dir.file("plain.txt")), "mine");
+    EXPECT_FALSE(fs::exists(store + "-journal"));
+    ASSERT_TRUE(Database::open(store));
+
+    ok("backup_store", args(dir.file("plain.txt"), kPassphrase));
+    ok("backup_store", args(dir.file("sub/new.age"), kPassphrase));
+    EXPECT_TRUE(read_bytes(dir.file("plain.txt")).starts_with("age-encryption.org/v1\n"));
+    EXPECT_TRUE(read_bytes(dir.file("sub/new.age")).starts_with("age-encryption.org/v1\n"));
 }
 
 // What a backup brings besides rows never reaches the store: a trigger that

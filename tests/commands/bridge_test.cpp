@@ -175,5 +175,29 @@ TEST_F(BridgeTest, ArgumentsTextThatIsNotJsonIsRejected) {
     EXPECT_TRUE(invoke(*state, "get_settings", std::string_view("{}")).ok);
 }
 
+// A repeated key means one thing to one parser and another to the next:
+// the request is refused on every path, at any depth, and nothing is read.
+TEST_F(BridgeTest, ARepeatedKeyRefusesTheRequest) {
+    unlock_directly();
+    const char* one = R"({"name":"甲"})";
+    const char* other = R"({"name":"乙"})";
+    const std::string data = std::string(R"({"data":{"contacts":[)") + one + R"(],"contacts":[)" + other + "]}}";
+    const std::pair<std::string, std::string> cases[] = {
+        {data, "参数中有重复的键: contacts"},
+        {R"({"data":{"contacts":[{"name":"甲","name":"乙"}]}})", "参数中有重复的键: name"},
+        {R"({"data":{"contacts":[]},"data":{"contacts":[]}})", "参数中有重复的键: data"},
+        {R"({"data":{"contacts":[],"\u0063ontacts":[]}})", "参数中有重复的键: contacts"},
+    };
+    for (const auto& [args, text] : cases) EXPECT_EQ(err("import_records", args), text) << args;
+    EXPECT_EQ(count("contacts"), 0);
+    // The same key in two objects, or as a value, is no repetition.
+    EXPECT_TRUE(call("import_records", R"({"data":{"contacts":[{"name":"甲"},{"name":"乙","notes":"name"}]}})").ok);
+    EXPECT_EQ(count("contacts"), 2);
+    // Nor is a key's text inside a string, braces, quotes and all.
+    EXPECT_TRUE(
+        call("import_records", R"({"data":{"contacts":[{"notes":"a\\\",{\"name\":1},\"name\":","name":"丙"}]}})").ok);
+    EXPECT_EQ(count("contacts"), 3);
+}
+
 }  // namespace
 }  // namespace kinloom::testing

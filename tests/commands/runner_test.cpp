@@ -68,5 +68,18 @@ TEST(RunnerTest, AFailingOpenIsFatalWithStatus101) {
     EXPECT_TRUE(run.err.starts_with("数据库初始化失败: Database(")) << run.err;
 }
 
+TEST(RunnerTest, ARepeatedKeyRefusesTheLineAsTheWindowDoes) {
+    TempDir dir;
+    RunResult run = run_cmd(dir, dir.file("k.db"),
+                            "{\"cmd\":\"setup_master_password\",\"args\":{\"password\":\"secret\"}}\n"
+                            "{\"cmd\":\"import_records\",\"args\":{\"data\":{\"contacts\":[{\"name\":\"甲\"}],"
+                            "\"contacts\":[{\"name\":\"乙\"}]}}}\n"
+                            "{\"cmd\":\"get_contacts\"}\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.lines.size(), 3u);
+    EXPECT_EQ(run.lines[1], "{\"err\":\"参数中有重复的键: contacts\",\"kind\":\"invalid_args\"}");
+    EXPECT_EQ(run.lines[2], "{\"ok\":[]}");
+}
+
 }  // namespace
 }  // namespace kinloom::testing

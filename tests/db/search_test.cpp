@@ -144,6 +144,21 @@ TEST_F(SearchTest, EveryChangeIsSeenByTheNextSearch) {
     EXPECT_EQ(names("张"), (std::vector<std::string>{"张四"}));
 }
 
+// The box takes 200 characters; the core refuses more, however the text came,
+// and a NUL (where SQLite's full-text query would end) is refused by name.
+TEST_F(SearchTest, AQueryIsAtMostTwoHundredCharactersAndHasNoNul) {
+    contact("张三", "", "", "");
+    std::string longest;
+    for (int i = 0; i < 200; ++i) longest += "张";
+    EXPECT_EQ(search(longest)["contacts"], json::array());
+    EXPECT_EQ(search(std::string(200, 'z'))["contacts"], json::array());
+    for (const std::string& query : {longest + "张", std::string(201, 'z'), std::string(1 << 20, 'x')})
+        EXPECT_EQ(err("search_all", json{{"query", query}}.dump()), "搜索内容不能超过 200 个字符");
+    for (const std::string& query : {std::string("张\0三", 7), std::string("\0", 1), std::string("聊了聊\0", 10)})
+        EXPECT_EQ(err("search_all", json{{"query", query}}.dump()), "搜索内容不能包含空字符");
+    EXPECT_EQ(names("张三"), std::vector<std::string>{"张三"});
+}
+
 TEST_F(SearchTest, ContactsComeInExactlyTheContactsPagesOrder) {
     for (const char* name : {"b", "张三", "B", "a", "李", "a", "ab", "A b", "张"}) contact(name, "", "", "同一家公司");
     std::vector<std::string> listed;

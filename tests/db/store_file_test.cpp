@@ -99,6 +99,24 @@ TEST(StoreFileOpenTest, AnotherProgramsFileIsRefusedAndLeftByteForByte) {
     }
 }
 
+// Kinloom's mark is no excuse: the layout must be exactly the program's.
+TEST(StoreFileOpenTest, AMarkedStoreWithTablesOrColumnsOfItsOwnIsRefused) {
+    std::string full;
+    for (const auto& step : db::migrations()) full += step.sql;
+    full += "PRAGMA user_version = " + std::to_string(db::current_schema_version()) + ";";
+    for (const char* sql : {"ALTER TABLE contacts ADD COLUMN extra TEXT", "CREATE TABLE extra (x)",
+                            "ALTER TABLE settings DROP COLUMN default_relation_type"}) {
+        TempDir dir;
+        const std::string path = dir.file("kinloom.db");
+        make_foreign(path, full + sql);
+        const std::string before = read_bytes(path);
+        auto opened = Database::open(path);
+        ASSERT_FALSE(opened) << sql;
+        EXPECT_EQ(opened.error().message(), "不是 Kinloom 的数据文件") << sql;
+        EXPECT_EQ(read_bytes(path), before) << sql;
+    }
+}
+
 TEST(StoreFileOpenTest, AnUnmarkedStoreOfKinloomsLayoutOpensAndIsMarked) {
     TempDir dir;
     const std::string path = dir.file("kinloom.db");

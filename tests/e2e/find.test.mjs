@@ -113,10 +113,14 @@ describe('finding people', () => {
       async () => (await driver.executeScript(`return document.querySelector('.person-name')?.textContent`)) === '李四',
       "李四's page",
     );
-    // Escape closes the box.
+    // The box takes 200 characters, what the core searches at most; Escape closes it.
     await ctrl(driver, 'k');
-    await driver.wait(until.elementLocated(css('.switcher-input')), 5_000);
-    await driver.findElement(css('.switcher-input')).sendKeys(Key.ESCAPE);
+    const again = await driver.wait(until.elementLocated(css('.switcher-input')), 5_000);
+    await again.sendKeys('张'.repeat(250));
+    await waitFor(async () => (await again.getAttribute('value')) === '张'.repeat(200), 'the text cut at 200');
+    await driver.wait(until.elementLocated(css('.switcher-empty')), 5_000);
+    assert.equal((await driver.findElements(css('.error-banner'))).length, 0);
+    await again.sendKeys(Key.ESCAPE);
     await waitFor(async () => (await driver.findElements(css('.switcher-input'))).length === 0, 'the box to close');
   });
 

@@ -1,7 +1,7 @@
 // The desktop host as a user's machine sees it: the window, the packed
 // document and its policy, the invoke bridge, confirmations and downloads.
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -280,6 +280,9 @@ describe('downloads', () => {
 
     await download(exported.value, 'kinloom-export.json');
     assert.deepEqual(await landed('kinloom-export (1).json', bytes), bytes);
+    // The whole notebook in plain text: the owner's alone.
+    const saved = path.join(app.dirs.downloads, 'kinloom-export (1).json');
+    await waitFor(() => (statSync(saved).mode & 0o777) === 0o600, 'an export readable by its owner only');
     await download(exported.value, 'kinloom-export.json');
     assert.deepEqual(await landed('kinloom-export (2).json', bytes), bytes);
 

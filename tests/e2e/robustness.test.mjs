@@ -3,50 +3,63 @@
 // the same store brings the first window forward instead of opening another.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
-import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 import { By, until } from 'selenium-webdriver';
 import { appBinary, e2eBinary, startSession, waitFor } from './lib/session.mjs';
-import { texts } from './lib/page.mjs';
+import { clickButton, texts } from './lib/page.mjs';
 
 const PASSWORD = 'correct-horse-battery-1';
 const cmdBinary = path.join(path.dirname(e2eBinary), 'kinloom-cmd');
 const css = (selector) => By.css(selector);
 
-// A store with a password whose verifier asks Argon2 for 64 MiB and thirty
-// passes: well within the bounds, and over a second of work for every unlock.
-function costlyStore(dirs) {
-  mkdirSync(dirs.appData, { recursive: true });
-  execFileSync(cmdBinary, [dirs.store], {
-    input: JSON.stringify({ cmd: 'setup_master_password', args: { password: PASSWORD } }) + '\n',
+// A backup whose scrypt work factor is the highest a backup may ask (2^20:
+// a gigabyte and seconds of work before the passphrase is known to be wrong).
+// The factor is written in the header in place of ours, so no passphrase
+// opens it: the preview ends with "备份密码错误" after all that work.
+function costlyBackup(dirs) {
+  const file = path.join(dirs.root, 'costly.age');
+  execFileSync(cmdBinary, [path.join(dirs.root, 'other.db')], {
+    input:
+      JSON.stringify({ cmd: 'setup_master_password', args: { password: PASSWORD } }) +
+      '\n' +
+      JSON.stringify({ cmd: 'backup_store', args: { path: file, passphrase: PASSWORD } }) +
+      '\n',
   });
-  // The verifier lives in the key file and its copy.
-  for (const name of ['kinloom.key', 'kinloom.key.bak']) {
-    const file = path.join(dirs.appData, name);
-    const vault = JSON.parse(readFileSync(file, 'utf8'));
-    vault.verifier = '$argon2id$v=19$m=65536,t=30,p=1$c2FsdHNhbHQ$4Igx6LLIsWxnWS43sPCiHnJLN3TGP4VPBAVZhffsAqs';
-    writeFileSync(file, JSON.stringify(vault));
-  }
+  const sealed = readFileSync(file, 'latin1');
+  const header = /^(-> scrypt \S+ )15$/m;
+  assert.match(sealed, header);
+  writeFileSync(file, sealed.replace(header, '$120'), 'latin1');
+  return file;
 }
 
 describe('a long command', () => {
-  test('the window answers while an unlock works, shows that work is going on, then the answer', async () => {
-    const app = await startSession({ prepare: costlyStore });
+  test('the window answers while a backup is opened, shows that work is going on, then the answer', async () => {
+    let backup;
+    const app = await startSession({ prepare: (dirs) => (backup = costlyBackup(dirs)) });
     try {
       const { driver } = app;
-      await driver.wait(until.elementLocated(css('input[placeholder="主密码"]')), 10_000);
-      await driver.findElement(css('input[placeholder="主密码"]')).sendKeys('not the password');
+      await driver.wait(until.elementLocated(css('input[placeholder="确认密码"]')), 10_000);
+      await driver.findElement(css('input[placeholder="主密码"]')).sendKeys(PASSWORD);
+      await driver.findElement(css('input[placeholder="确认密码"]')).sendKeys(PASSWORD);
       await driver.findElement(css('.auth-submit')).click();
+      await driver.wait(until.elementLocated(css('.sidebar')), 10_000);
+      for (const row of await driver.findElements(css('.nav-row'))) if ((await row.getText()) === '设置') await row.click();
+      await waitFor(async () => (await texts(driver, '.page-title'))[0] === '设置', 'the settings page');
+      await clickButton(driver, '从备份恢复');
+      await driver.findElement(css('input[name="backup_file"]')).sendKeys(backup);
+      await driver.findElement(css('input[name="restore_password"]')).sendKeys(PASSWORD);
+      await clickButton(driver, '查看备份内容');
       // Each check is a round trip through the window's own thread: it comes
       // back while the core is still at work, and the page says so.
       const seen = await waitFor(async () => {
-        const [busy, error] = await Promise.all([texts(driver, '.busy-indicator'), texts(driver, '.auth-error')]);
-        assert.deepEqual(error, [], 'the unlock ended before the window answered');
+        const [busy, error] = await Promise.all([texts(driver, '.busy-indicator'), texts(driver, '.backup-error')]);
+        assert.deepEqual(error, [], 'the preview ended before the window answered');
         return busy.length === 1 && busy[0];
       }, 'the busy indicator', 20_000);
       assert.equal(seen, '正在处理…');
-      await waitFor(async () => (await texts(driver, '.auth-error'))[0] === '主密码错误', 'the answer', 120_000);
+      await waitFor(async () => (await texts(driver, '.backup-error'))[0] === '备份密码错误', 'the answer', 120_000);
       assert.deepEqual(await texts(driver, '.busy-indicator'), []);
     } finally {
       await app.close();

@@ -1,14 +1,18 @@
 // Start-up and ending as the user meets them: the data directory, the store,
-// the fatal start-up failures and closing the window.
+// the fatal start-up failures, a store file the program cannot use and
+// closing the window.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { describe, test } from 'node:test';
-import { appBinary, makeHome, startSession } from './lib/session.mjs';
+import { By, until } from 'selenium-webdriver';
+import { texts } from './lib/page.mjs';
+import { appBinary, makeHome, startSession, waitFor } from './lib/session.mjs';
 
 const PASSWORD = 'correct-horse-battery-1';
+const css = (selector) => By.css(selector);
 
 // Runs the shipped program to its end; gives its status and standard error.
 function runToEnd(env, timeout = 30_000) {
@@ -54,14 +58,6 @@ function isRunning(pid) {
 describe('fatal start-up failures end with status 101 and one message', () => {
   const cases = [
     {
-      name: 'a store file that is not a database',
-      prepare: (h) => {
-        mkdirSync(h.dirs.appData, { recursive: true });
-        writeFileSync(h.dirs.store, 'this is not a database, just some text that fills the header page. '.repeat(20));
-      },
-      message: '数据库初始化失败: ',
-    },
-    {
       name: 'a data directory that cannot be created',
       prepare: (h) => writeFileSync(h.dirs.appData, 'a file where the directory should be'),
       message: '数据库初始化失败: ',
@@ -96,6 +92,49 @@ describe('fatal start-up failures end with status 101 and one message', () => {
       }
     });
   }
+});
+
+// Another program's SQLite file where the store should be, which the start
+// refuses without writing a byte.
+function foreignStore(dirs) {
+  mkdirSync(dirs.appData, { recursive: true });
+  execFileSync('python3', [
+    '-c',
+    `import sqlite3, sys
+c = sqlite3.connect(sys.argv[1])
+c.execute("CREATE TABLE contacts (id INTEGER PRIMARY KEY, nickname TEXT)")
+c.execute("INSERT INTO contacts (nickname) VALUES ('their row')")
+c.commit()
+c.close()`,
+    dirs.store,
+  ]);
+  return readFileSync(dirs.store);
+}
+
+const setAside = (dirs) => readdirSync(dirs.appData).filter((n) => n.startsWith('kinloom.db.set-aside-'));
+
+describe('a store file the program cannot use: the window says why and offers the way out', () => {
+  test('setting the file aside renames it, keeps it whole and starts a new notebook', async () => {
+    let original;
+    const app = await startSession({ prepare: (dirs) => (original = foreignStore(dirs)) });
+    try {
+      const { driver, dirs } = app;
+      await waitFor(
+        async () => (await texts(driver, '.refused-reason'))[0]?.includes('不是 Kinloom 的数据文件'),
+        'the reason on the screen',
+      );
+      // Nothing was touched by the start.
+      assert.deepEqual(readFileSync(dirs.store), original);
+      await driver.findElement(css('.refused-aside')).click();
+      await driver.wait(until.elementLocated(css('.auth-confirm')), 10_000);
+      assert.deepEqual(await app.invoke('check_has_master_password'), { ok: true, value: false });
+      const aside = setAside(dirs);
+      assert.equal(aside.length, 1);
+      assert.deepEqual(readFileSync(path.join(dirs.appData, aside[0])), original);
+    } finally {
+      await app.close();
+    }
+  });
 });
 
 describe('a normal life', () => {

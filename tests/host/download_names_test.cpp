@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -72,6 +73,16 @@ TEST_F(ReserveDownloadFile, NeverTouchesAnExistingFile) {
     EXPECT_EQ(read("kinloom-export.json"), "an older export");
     EXPECT_TRUE(fs::exists(*first));
     EXPECT_EQ(fs::file_size(*first), 0u);
+}
+
+TEST_F(ReserveDownloadFile, IsTheOwnersAloneWhateverTheUmask) {
+    const mode_t before = ::umask(0);
+    auto path = reserve_download_file(dir_, "kinloom-export.json");
+    ::umask(before);
+    ASSERT_TRUE(path.has_value()) << path.error();
+    struct stat st {};
+    ASSERT_EQ(::stat(path->c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 TEST_F(ReserveDownloadFile, TakesTheNameItselfWhenFree) {

@@ -1,7 +1,9 @@
 """A store that cannot be opened ends the program at once: the message
 "数据库初始化失败: ..." on standard error and exit status 101, and nothing
 written. Checked for kinloom-cmd, and for the desktop program (KINLOOM_APP)
-when it is built and a display (or xvfb-run) is at hand."""
+when it is built and a display (or xvfb-run) is at hand. The desktop program
+ends so only where no store file is there to set aside: over a store file it
+cannot use it shows the reason and the ways out instead (tests/e2e/startup)."""
 
 import os
 import pwd
@@ -152,6 +154,8 @@ class StartupFailures(unittest.TestCase):
         for name, prepare, unprivileged in make_cases(self._dir.name):
             if name == "missing_directory":
                 continue  # the program creates its data directory itself
+            if name in ("not_a_database", "read_only_store", "foreign_file"):
+                continue  # a store file is there: the window offers the ways out
             with self.subTest(name):
                 data_home = self.case_dir(name)
                 app_dir = os.path.join(data_home, APP_ID)

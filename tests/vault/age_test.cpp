@@ -235,13 +235,19 @@ TEST(Age, AnUnreasonableWorkFactorIsRefusedBeforeAnyWork) {
     std::string sealed = read_file(dir.file("sealed.age"));
     const std::size_t at = sealed.find(" 10\n");
     ASSERT_NE(at, std::string::npos);
-    for (const char* factor : {" 40\n", " 010\n", " 0\n", " x\n"}) {
+    const std::pair<const char*, Fault> cases[] = {
+        {" 21\n", Fault::TooCostly},  {" 22\n", Fault::TooCostly}, {" 40\n", Fault::TooCostly},
+        {" 100\n", Fault::TooCostly}, {" 010\n", Fault::Format},   {" 0\n", Fault::Format},
+        {" x\n", Fault::Format},
+    };
+    for (const auto& [factor, fault] : cases) {
         SCOPED_TRACE(factor);
         write_file(dir.file("bad.age"), std::string(sealed).replace(at, 4, factor));
         auto outcome = decrypt_file(dir.file("bad.age"), dir.file("out"), kPassphrase);
         ASSERT_FALSE(outcome);
-        EXPECT_EQ(outcome.error().fault, Fault::Format);
+        EXPECT_EQ(outcome.error().fault, fault);
     }
+    EXPECT_FALSE(encrypt_file(dir.file("plain"), dir.file("costly.age"), kPassphrase, kMaxWorkFactor + 1));
 }
 
 }  // namespace

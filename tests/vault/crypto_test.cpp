@@ -132,6 +132,11 @@ TEST(PasswordHash, AnUnusableOrHostileVerifierIsADamagedRowNotAWrongPassword) {
         with("m=1024", "m=4294967296"),
         with("m=1024", "m=4194304"),  // 4 GiB
         with("m=1024", "m=1048577"),  // just above 1 GiB
+        // Within each limit, but more than ten times the vault's work (19456 KiB x 2 passes).
+        with("m=1024,t=2", "m=1048576,t=64"),
+        with("m=1024,t=2", "m=65536,t=64"),
+        with("m=1024,t=2", "m=389121,t=1"),
+        with("m=1024,t=2", "m=19456,t=21"),
         with("t=2", "t=0"),
         with("t=2", "t=65"),
         with("t=2", "t=1000"),

@@ -1,4 +1,5 @@
 import { type AuthMode, type AuthScreen, mountAuthScreen } from '../features/auth/authScreen';
+import { mountRefusedStore } from '../features/auth/refusedStore';
 import { appStore } from '../store/appStore';
 import { showBusyIn } from './busy';
 import { MAIN_VIEW } from './mainViewLoader';
@@ -15,10 +16,26 @@ export function startApp(root: HTMLElement): () => void {
   // The main view's module while it is shown.
   let main: { hideMainView: (root: HTMLElement) => void } | null = null;
   let awaitingMain = false;
+  // The screen of a refused store file, while it is shown.
+  let removeRefused: (() => void) | null = null;
+
+  const showRefused = () => {
+    const { refusal } = appStore.getState();
+    if (removeRefused || !refusal) return;
+    root.replaceChildren();
+    removeRefused = mountRefusedStore(root, refusal, {
+      started: () => {
+        appStore.setState({ view: 'setup', refusal: null, loading: true });
+        void appStore.getState().init();
+      },
+    });
+  };
 
   const showAuth = (mode: AuthMode) => {
     main?.hideMainView(root);
     main = null;
+    removeRefused?.();
+    removeRefused = null;
     if (auth) return auth.setMode(mode);
     root.replaceChildren();
     auth = mountAuthScreen(root, mode);
@@ -52,6 +69,7 @@ export function startApp(root: HTMLElement): () => void {
     const { loading, view } = appStore.getState();
     if (loading) return;
     if (view === 'main') showMain();
+    else if (view === 'refused') showRefused();
     else showAuth(view);
   }
 
@@ -72,6 +90,7 @@ export function startApp(root: HTMLElement): () => void {
     document.removeEventListener('input', preload, { capture: true });
     auth?.destroy();
     stopBusy?.();
+    removeRefused?.();
     main?.hideMainView(root);
     root.replaceChildren();
   };

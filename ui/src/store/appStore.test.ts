@@ -40,6 +40,7 @@ describe('initial state', () => {
       vaultDamaged: false,
       authNotice: null,
       pending: 0,
+      refusal: null,
     });
   });
 });

@@ -15,6 +15,7 @@
 import { createStore } from 'zustand/vanilla';
 import { type CommandFailure, failureOf, onHostFailure, onInFlightChange, onLockedReply } from '../api/bridge';
 import { commandClient } from '../api/commandClient';
+import type { StoreRefusal } from '../api/commands';
 import { userErrorText } from '../api/errorText';
 import type {
   AppSettings,
@@ -32,7 +33,7 @@ import type {
 import { RELATION_TYPES } from '../api/types';
 import { askOnce, newShowing } from './askOnce';
 
-export type View = 'setup' | 'unlock' | 'main';
+export type View = 'setup' | 'unlock' | 'main' | 'refused';
 export type PageKey = 'dashboard' | 'contacts' | 'relations' | 'interactions' | 'settings';
 
 export interface AppData {
@@ -68,6 +69,8 @@ export interface AppData {
   authNotice: string | null;
   // Commands sent and not yet answered; the core runs them one at a time.
   pending: number;
+  // The start could not open the store file (view 'refused'): why.
+  refusal: StoreRefusal | null;
 }
 
 // `asShown`: the page's own loads as it appears. What was already asked for
@@ -147,6 +150,7 @@ export function initialAppData(): AppData {
     vaultDamaged: false,
     authNotice: null,
     pending: 0,
+    refusal: null,
   };
 }
 
@@ -207,7 +211,10 @@ export const appStore = createStore<AppState>()((set, get) => {
           loading: false,
         });
       } catch (e) {
-        set({ error: errorText(e), loading: false });
+        // Asked only now: a start that opened its store pays nothing for it.
+        const refusal = await commandClient.call('get_store_refusal').catch(() => null);
+        if (refusal) set({ view: 'refused', refusal, loading: false });
+        else set({ error: errorText(e), loading: false });
       }
     },
 

@@ -16,6 +16,10 @@ interface QuickSwitcherProps {
 // nothing shorter.
 const CONTENT_MIN_CHARS = 3;
 
+// The core refuses a longer query (in characters; the box counts UTF-16
+// units, never more characters than that).
+const MAX_QUERY_LENGTH = 200;
+
 const EMPTY: SearchResults = { contacts: [], interactions: [] };
 
 interface Hit {
@@ -132,6 +136,7 @@ export function QuickSwitcher({ onClose }: QuickSwitcherProps) {
           ref={input}
           class="field switcher-input"
           type="text"
+          maxLength={MAX_QUERY_LENGTH}
           placeholder="查找联系人或互动：姓名、拼音、公司、标签、内容"
           value={query}
           onInput={(e) => setQuery(e.currentTarget.value)}
