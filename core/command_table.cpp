@@ -1,6 +1,7 @@
 #include "command_row.hpp"
 #include "commands/activity.hpp"
 #include "commands/backup.hpp"
+#include "commands/carddav.hpp"
 #include "commands/commands.hpp"
 #include "commands/contact_dates.hpp"
 #include "commands/edits.hpp"
@@ -91,6 +92,15 @@ constexpr CommandRow kCommands[] = {
     {"backup_store", kUnlocked, run<commands::backup_store, Path, Passphrase>},
     {"restore_store", kUnlocked, run<commands::restore_store, Path, Passphrase>},
     {"inspect_backup", kUnlocked, run<commands::inspect_backup, Path, Passphrase>},
+
+    {"carddav_discover", kUnlocked,
+     run<commands::carddav_discover, Arg<"url", std::string>, Arg<"username", std::string>, Password>},
+    {"carddav_set_account", kUnlocked,
+     run<commands::carddav_set_account, Arg<"url", std::string>, Arg<"username", std::string>, Password,
+         Arg<"addressbook", std::string>>},
+    {"carddav_get_account", kUnlocked, run<commands::carddav_get_account>},
+    {"carddav_remove_account", kUnlocked, run<commands::carddav_remove_account>},
+    {"carddav_sync", kUnlocked, run<commands::carddav_sync>},
 };
 
 }  // namespace

@@ -13,7 +13,7 @@ Status Database::wipe_all() {
     int rc = sqlite3_exec(conn_.get(),
                           "DELETE FROM interactions; DELETE FROM relations; DELETE FROM contacts; "
                           "DELETE FROM master_key; DELETE FROM settings; DELETE FROM tag_cadence; "
-                          "DELETE FROM preferences;",
+                          "DELETE FROM preferences; DELETE FROM carddav_cards; DELETE FROM carddav_account;",
                           nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return std::unexpected(db::sqlite_error(conn_.get()));
     return transaction->commit();
