@@ -27,6 +27,8 @@ const READS: ReadonlySet<CommandName> = new Set<CommandName>([
   'get_activity',
   // Clears the core's once-only notice, no record.
   'take_read_notice',
+  'carddav_discover',
+  'carddav_get_account',
 ]);
 
 let changes = 0;

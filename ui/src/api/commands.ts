@@ -27,6 +27,7 @@ import type {
   SaveContactDateRequest,
   TagCadence,
 } from './reminderTypes';
+import type { AddressBookChoice, CardDavAccount, CardDavSyncCounts } from './carddavTypes';
 
 type NoArgs = Record<string, never>;
 
@@ -114,6 +115,20 @@ export interface Commands {
   upload_backup_discard: { args: NoArgs; reply: null };
   inspect_uploaded_backup: { args: { passphrase: string }; reply: BackupCounts };
   restore_uploaded_backup: { args: { passphrase: string }; reply: BackupCounts };
+
+  // Two-way sync with a CardDAV address book. The password goes in, never out.
+  carddav_discover: {
+    args: { url: string; username: string; password: string };
+    reply: { addressbooks: AddressBookChoice[] };
+  };
+  carddav_set_account: {
+    args: { url: string; username: string; password: string; addressbook: string };
+    reply: null;
+  };
+  carddav_get_account: { args: NoArgs; reply: CardDavAccount | null };
+  // The contacts stay.
+  carddav_remove_account: { args: NoArgs; reply: null };
+  carddav_sync: { args: NoArgs; reply: CardDavSyncCounts };
 }
 
 export interface BackupCounts {

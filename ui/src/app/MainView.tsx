@@ -2,6 +2,7 @@ import type { FunctionComponent } from 'preact';
 import { ContactsPage } from '../features/contacts/ContactsPage';
 import { useWarmCardFonts } from '../features/contacts/warmCardFonts';
 import { usePinyinSync } from '../features/contacts/pinyinStore';
+import { useAddressBookSync } from '../features/carddav/useAddressBookSync';
 import { QuickSwitcher } from '../features/search/QuickSwitcher';
 import { ShortcutsDialog } from '../features/shortcuts/ShortcutsDialog';
 import { useShortcuts } from './shortcuts';
@@ -36,6 +37,7 @@ export function MainView() {
   // Once per unlock, while the user looks at the first page.
   useWarmCardFonts();
   usePinyinSync();
+  useAddressBookSync();
   const [overlay, setOverlay] = useState<'quick-find' | 'shortcuts' | null>(null);
   const close = useCallback(() => setOverlay(null), []);
   useShortcuts({ quickFind: () => setOverlay('quick-find'), shortcuts: () => setOverlay('shortcuts') });
