@@ -73,7 +73,7 @@ export function CardDavSection() {
 
   return (
     <section class="carddav" aria-label="通讯录同步">
-      <h2 class="settings-section-title">通讯录同步</h2>
+      <h2 class="settings-section-title carddav-title">通讯录同步</h2>
       {account ? (
         <div class="carddav-connected">
           <p class="carddav-account">
@@ -109,7 +109,7 @@ export function CardDavSection() {
           }}
         >
           <label>
-            <span class="settings-label">服务器地址</span>
+            <span class="carddav-label">服务器地址</span>
             <input
               class="field"
               type="url"
@@ -120,7 +120,7 @@ export function CardDavSection() {
             />
           </label>
           <label>
-            <span class="settings-label">用户名</span>
+            <span class="carddav-label">用户名</span>
             <input
               class="field"
               type="text"
@@ -131,7 +131,7 @@ export function CardDavSection() {
             />
           </label>
           <label>
-            <span class="settings-label">密码</span>
+            <span class="carddav-label">密码</span>
             <input
               class="field"
               type="password"
@@ -146,7 +146,7 @@ export function CardDavSection() {
           </button>
           {books && (
             <div class="carddav-books" role="group" aria-label="选择通讯录">
-              <span class="settings-label">选择要同步的通讯录</span>
+              <span class="carddav-label">选择要同步的通讯录</span>
               {books.map((b) => (
                 <button type="button" class="carddav-book" key={b.href} disabled={busy} onClick={() => void choose(b)}>
                   {b.name}
