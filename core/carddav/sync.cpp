@@ -152,10 +152,10 @@ private:
             if (row == rows_.end() || row->second.etag != etag) wanted.push_back(href);
         }
         std::vector<std::string> removed = answer.removed;
-        if (answer.full) {
-            for (const auto& [key, row] : rows_)
-                if (row.etag && !listed.count(key)) removed.push_back(row.href);
-        }
+        std::unordered_set<std::string> named = listed;
+        for (const std::string& href : answer.removed) named.insert(href_key(href));
+        for (const auto& [key, row] : rows_)
+            if (row.etag && !named.count(key) && (answer.full || row.since_token)) removed.push_back(row.href);
         build_pairing_index();
         for (std::size_t start = 0; start < wanted.size(); start += kStepSize) {
             std::vector<std::string> batch(
@@ -335,6 +335,7 @@ private:
                 row.etag = answer->etag.empty() ? std::optional<std::string>() : answer->etag;
                 row.card = std::move(text);
                 row.base = base_text(fields);
+                row.since_token = true;
                 claimed_.insert(row.contact_id);
                 ++(create ? counts_.created_remote : counts_.updated_remote);
                 step.cards.push_back(row);

@@ -92,8 +92,14 @@ Status remove_carddav_account(Database& db) {
 }
 
 Status save_sync_token(Database& db, std::string_view token) {
-    return db.with_connection(
-        [&](sqlite3* conn) { return run_sql(conn, "UPDATE carddav_account SET sync_token = ?1", {token}); });
+    return db.with_connection([&](sqlite3* conn) -> Status {
+        auto transaction = Transaction::begin(conn, Transaction::Kind::Write);
+        if (!transaction) return std::unexpected(std::move(transaction.error()));
+        if (auto ok = run_sql(conn, "UPDATE carddav_account SET sync_token = ?1", {token}); !ok) return ok;
+        if (auto ok = run_sql(conn, "UPDATE carddav_cards SET since_token = 0 WHERE since_token <> 0", {}); !ok)
+            return ok;
+        return transaction->commit();
+    });
 }
 
 Status save_sync_outcome(Database& db, const std::optional<std::string>& last_sync,
@@ -108,7 +114,8 @@ Status save_sync_outcome(Database& db, const std::optional<std::string>& last_sy
 
 Result<std::vector<CardRow>> card_rows(Database& db) {
     return db.with_connection([&](sqlite3* conn) -> Result<std::vector<CardRow>> {
-        auto stmt = Statement::prepare(conn, "SELECT href, uid, contact_id, etag, base, card FROM carddav_cards");
+        auto stmt =
+            Statement::prepare(conn, "SELECT href, uid, contact_id, etag, base, card, since_token FROM carddav_cards");
         if (!stmt) return fail<std::vector<CardRow>>(std::move(stmt.error()));
         std::vector<CardRow> rows;
         for (;;) {
@@ -116,7 +123,8 @@ Result<std::vector<CardRow>> card_rows(Database& db) {
             if (!more) return fail<std::vector<CardRow>>(std::move(more.error()));
             if (!*more) return rows;
             rows.push_back({text_or_empty(*stmt, 0), text_or_empty(*stmt, 1), text_or_empty(*stmt, 2),
-                            optional_text(*stmt, 3), text_or_empty(*stmt, 4), text_or_empty(*stmt, 5)});
+                            optional_text(*stmt, 3), text_or_empty(*stmt, 4), text_or_empty(*stmt, 5),
+                            sqlite3_column_int(stmt->handle(), 6) != 0});
         }
     });
 }
@@ -244,11 +252,12 @@ Result<StepOutcome> apply_sync_step(Database& db, const SyncStep& step) {
         }
         for (const CardRow& r : step.cards) {
             if (skipped_cards.count(r.href)) continue;
-            auto ok = run_sql(conn,
-                              "INSERT OR REPLACE INTO carddav_cards (href, uid, contact_id, etag, base, card) "
-                              "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
-                              {r.href, r.uid, r.contact_id,
-                               r.etag ? std::optional<std::string_view>(*r.etag) : std::nullopt, r.base, r.card});
+            auto ok =
+                run_sql(conn,
+                        "INSERT OR REPLACE INTO carddav_cards (href, uid, contact_id, etag, base, card, since_token) "
+                        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, CAST(?7 AS INTEGER))",
+                        {r.href, r.uid, r.contact_id, r.etag ? std::optional<std::string_view>(*r.etag) : std::nullopt,
+                         r.base, r.card, r.since_token ? "1" : "0"});
             if (!ok) return fail<StepOutcome>(std::move(ok.error()));
         }
         for (const std::string& href : step.dropped_cards) {

@@ -30,6 +30,7 @@ Result<std::optional<CardDavAccount>> carddav_account(Database& db);
 Status save_carddav_account(Database& db, const CardDavAccount& account);
 // The account and the card table go; the contacts stay.
 Status remove_carddav_account(Database& db);
+// The new token, and every card's since_token mark cleared, at once.
 Status save_sync_token(Database& db, std::string_view token);
 Status save_sync_outcome(Database& db, const std::optional<std::string>& last_sync,
                          const std::optional<std::string>& last_error);
@@ -41,6 +42,10 @@ struct CardRow {
     std::optional<std::string> etag;  // none: the card is still to be made on the server
     std::string base;                 // the mapped fields as of the last sync, as JSON
     std::string card;                 // the card's text as last received (or sent)
+    // Written after the saved token. A server lists what changed between the
+    // token's state and now, so a card made after the token and deleted
+    // since is in neither: the next listing must name a marked card, or it is gone.
+    bool since_token = false;
 };
 
 Result<std::vector<CardRow>> card_rows(Database& db);

@@ -164,6 +164,8 @@ constexpr const char* kDatedSearchIndex =
 // and the card's text, whose unknown properties are written back as they
 // came. A card's contact is deliberately no foreign key: a contact deleted
 // in Kinloom must leave its row behind, so the sync can delete the card.
+// since_token marks a card written after the saved token: the server's next
+// listing must name it, and one it does not name is gone.
 constexpr const char* kCardDavSchema =
     "CREATE TABLE carddav_account ("
     "id INTEGER PRIMARY KEY CHECK (id = 1), "
@@ -181,7 +183,8 @@ constexpr const char* kCardDavSchema =
     "contact_id TEXT NOT NULL, "
     "etag TEXT, "
     "base TEXT NOT NULL, "
-    "card TEXT NOT NULL DEFAULT ''"
+    "card TEXT NOT NULL DEFAULT '', "
+    "since_token INTEGER NOT NULL DEFAULT 0"
     ");"
     "CREATE INDEX idx_carddav_cards_contact ON carddav_cards(contact_id);";
 

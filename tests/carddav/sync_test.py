@@ -237,8 +237,8 @@ class SyncScenarios:
         ding = [c for c in self.contacts() if c["name"] == "丁"][0]
         self.assertIsNone(self.app.ok("delete_contact", id=ding["id"]))
         reply = self.sync()
-        self.assertEqual((reply["deleted_local"], reply["deleted_remote"]), (1, 1))
-        self.assertEqual((reply["created_local"], reply["created_remote"]), (1, 1))
+        self.assertEqual((reply["deleted_local"], reply["deleted_remote"]), (1, 1), reply)
+        self.assertEqual((reply["created_local"], reply["created_remote"]), (1, 1), (reply, self.contacts()))
         people = {c["name"]: c["company"] for c in self.contacts()}
         self.assertEqual(people, {"甲": "一改", "乙": "二改"})
         names = sorted(unfold(t).split("FN:")[1].split("\r\n")[0] for t in self.phone.cards(self.book))
