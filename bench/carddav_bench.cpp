@@ -8,7 +8,8 @@
 //
 //   carddav_bench URL USER PASSWORD BOOK_HREF FLOOR_BOOK_HREF [N]
 //
-// Prints "upload ours MS floor MS", "pull ours MS floor MS", "unchanged MS requests K".
+// Prints "upload ours MS floor MS", "pull ours MS floor MS listing MS",
+// "unchanged MS requests K".
 #include <curl/curl.h>
 
 #include <unistd.h>
@@ -161,8 +162,23 @@ int main(int argc, char** argv) {
                       {"Content-Type: text/vcard; charset=utf-8"}) / 100 != 2)
             return fail("changing a card failed");
     }
+    auto token_before = db::carddav_account(*db);
+    if (!token_before || !*token_before) return fail("no account");
+    const std::string token = (*token_before)->sync_token;
     double pull = 0;
     if (!sync(pull)) return fail("the pulling sync failed");
+    // Beside the multigets, the sync-collection report from the same token:
+    // the listing costs the server more than the cards do.
+    start = Clock::now();
+    {
+        std::string out;
+        const std::string body =
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<D:sync-collection xmlns:D=\"DAV:\"><D:sync-token>" + token +
+            "</D:sync-token><D:sync-level>1</D:sync-level><D:prop><D:getetag/></D:prop></D:sync-collection>";
+        if (bare.send("REPORT", book, body, {"Content-Type: application/xml; charset=utf-8"}, &out) != 207)
+            return fail("a bare sync-collection was refused");
+    }
+    const double listing_floor = ms_since(start);
     start = Clock::now();
     for (std::size_t at = 0; at < hrefs.size(); at += 100) {
         std::string body =
@@ -175,7 +191,7 @@ int main(int argc, char** argv) {
             return fail("a bare multiget was refused");
     }
     const double pull_floor = ms_since(start);
-    std::printf("pull ours %.1f floor %.1f\n", pull, pull_floor);
+    std::printf("pull ours %.1f floor %.1f listing %.1f\n", pull, pull_floor, listing_floor);
 
     // Our own writes of the last sync come back once with their ETags known; then nothing changes.
     double settle = 0, unchanged = 0;

@@ -85,7 +85,11 @@ class Radicale(Server):
     user = "alice"
     password = USERS["alice"]
     home = "/alice/"
-    token_age = 2
+
+    def __init__(self, token_age=2):
+        # Short by default, so a test can see a token expire.
+        self.token_age = token_age
+        super().__init__()
 
     def command(self):
         with open(os.path.join(self.dir, "users"), "w", encoding="utf-8") as f:
