@@ -11,7 +11,6 @@
 // Prints "upload ours MS floor MS", "pull ours MS floor MS listing MS",
 // "unchanged MS requests K".
 #include <curl/curl.h>
-
 #include <unistd.h>
 
 #include <chrono>
@@ -158,8 +157,11 @@ int main(int argc, char** argv) {
         f.position = "经理";
         const std::string href = carddav::href_key(book) + "bench-" + std::to_string(i) + ".vcf";
         hrefs.push_back(href);
-        if (bare.send("PUT", carddav::resolve(book, href), carddav::write_card("", f, {"bench-" + std::to_string(i), "", carddav::rev_now()}),
-                      {"Content-Type: text/vcard; charset=utf-8"}) / 100 != 2)
+        if (bare.send("PUT", carddav::resolve(book, href),
+                      carddav::write_card("", f, {"bench-" + std::to_string(i), "", carddav::rev_now()}),
+                      {"Content-Type: text/vcard; charset=utf-8"}) /
+                100 !=
+            2)
             return fail("changing a card failed");
     }
     auto token_before = db::carddav_account(*db);
