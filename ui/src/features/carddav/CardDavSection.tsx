@@ -1,6 +1,6 @@
 import { useEffect, useState } from 'preact/hooks';
 import { useSyncExternalStore } from 'preact/compat';
-import type { AddressBookChoice } from '../../api/carddavTypes';
+import type { AddressBookChoice } from '../../api/types';
 import { commandClient } from '../../api/commandClient';
 import { errorText } from '../../store/appStore';
 import { loadAccount, syncNow, syncStore } from './addressBookSync';

@@ -5,7 +5,7 @@
 
 import { createStore } from 'zustand/vanilla';
 import { commandClient } from '../../api/commandClient';
-import type { CardDavAccount, CardDavSyncCounts } from '../../api/carddavTypes';
+import type { CardDavAccount, CardDavSyncCounts } from '../../api/types';
 import { changesSent } from '../../api/changeCount';
 import { appStore, errorText } from '../../store/appStore';
 

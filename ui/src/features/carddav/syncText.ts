@@ -1,4 +1,4 @@
-import type { CardDavSyncCounts } from '../../api/carddavTypes';
+import type { CardDavSyncCounts } from '../../api/types';
 
 // The words the settings section shows for a sync.
 
