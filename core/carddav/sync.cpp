@@ -24,6 +24,7 @@ using Failure = std::unexpected<std::string>;
 constexpr std::size_t kStepSize = 100;
 constexpr int kWriteAttempts = 3;
 constexpr std::string_view kUnnamed = "未命名";
+constexpr std::string_view kStopped = "笔记本已锁定，同步已停止";
 
 CardFields local_fields(const SyncContact& c) {
     CardFields f;
@@ -83,7 +84,8 @@ db::ContactWrite contact_write(const SyncContact* current, const CardFields& tar
 
 class Sync {
 public:
-    Sync(Database& db, DavClient& client, const std::string& book) : db_(db), client_(client), book_(book) {}
+    Sync(Database& db, DavClient& client, const std::string& book, const std::function<bool()>& go_on)
+        : db_(db), client_(client), book_(book), go_on_(go_on) {}
 
     std::expected<SyncCounts, std::string> run(const std::string& token) {
         auto answer = client_.changes_since(book_, token);
@@ -158,6 +160,7 @@ private:
             if (row.etag && !named.count(key) && (answer.full || row.since_token)) removed.push_back(row.href);
         build_pairing_index();
         for (std::size_t start = 0; start < wanted.size(); start += kStepSize) {
+            if (!go_on_()) return Failure(std::string(kStopped));
             std::vector<std::string> batch(
                 wanted.begin() + static_cast<std::ptrdiff_t>(start),
                 wanted.begin() + static_cast<std::ptrdiff_t>(std::min(wanted.size(), start + kStepSize)));
@@ -281,6 +284,10 @@ private:
         for (const auto& [key, row] : rows_) rows.push_back(row);
         for (CardRow& row : rows) {
             const SyncContact* local = contact(row.contact_id);
+            if (!go_on_()) {
+                (void)apply(step);
+                return Failure(std::string(kStopped));
+            }
             Status ok = local ? push_change(row, *local, step) : push_delete(row, step);
             if (!ok) {
                 (void)apply(step);
@@ -296,6 +303,10 @@ private:
             row.uid = id;
             row.contact_id = id;
             row.base = base_text(CardFields{});
+            if (!go_on_()) {
+                (void)apply(step);
+                return Failure(std::string(kStopped));
+            }
             Status ok = push_change(row, c, step);
             if (!ok) {
                 (void)apply(step);
@@ -414,6 +425,7 @@ private:
     Database& db_;
     DavClient& client_;
     std::string book_;
+    const std::function<bool()>& go_on_;
     std::unordered_map<std::string, CardRow> rows_;  // by href_key
     std::unordered_map<std::string, SyncContact> contacts_;
     std::unordered_set<std::string> claimed_;  // contact ids with a card
@@ -426,8 +438,8 @@ private:
 }  // namespace
 
 std::expected<SyncCounts, std::string> sync_address_book(Database& db, DavClient& client, const std::string& book,
-                                                         const std::string& token) {
-    return Sync(db, client, book).run(token);
+                                                         const std::string& token, const std::function<bool()>& go_on) {
+    return Sync(db, client, book, go_on).run(token);
 }
 
 }  // namespace kinloom::carddav

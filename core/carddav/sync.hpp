@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <string>
 
 #include "../db/database.hpp"
@@ -25,7 +26,10 @@ struct SyncCounts {
 };
 
 // `book` is the address book's URL; `token` the one saved by the last sync.
-std::expected<SyncCounts, std::string> sync_address_book(Database& db, DavClient& client, const std::string& book,
-                                                         const std::string& token);
+// `go_on` is asked before each step: false (the notebook was locked) ends
+// the sync there, with what was done so far kept.
+std::expected<SyncCounts, std::string> sync_address_book(
+    Database& db, DavClient& client, const std::string& book, const std::string& token,
+    const std::function<bool()>& go_on = [] { return true; });
 
 }  // namespace kinloom::carddav

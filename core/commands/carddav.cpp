@@ -120,7 +120,9 @@ Result<json_out::Encoded> carddav_sync(AppState& state) {
     OPENSSL_cleanse(password->data(), password->size());
     carddav::DavClient client(*transport);
     const std::string book = carddav::as_collection(carddav::resolve(a.url, a.addressbook));
-    auto counts = carddav::sync_address_book(state.db, client, book, a.sync_token);
+    // Another thread runs it in the window: a lock meanwhile stops it at the next step.
+    auto counts =
+        carddav::sync_address_book(state.db, client, book, a.sync_token, [&state] { return state.is_unlocked(); });
     if (!counts) {
         (void)db::save_sync_outcome(state.db, std::nullopt, counts.error());
         return std::unexpected(AppError::invalid(counts.error()));

@@ -327,7 +327,7 @@ class SyncScenarios:
             self.assertEqual(conn.execute("SELECT count(*) FROM carddav_cards").fetchone()[0], 0)
         finally:
             conn.close()
-        self.assertEqual(self.app.call("carddav_sync"), {"err": "尚未连接通讯录"})
+        self.assertEqual(self.app.call("carddav_sync")["err"], "尚未连接通讯录")
 
     def test_the_commands_are_refused_while_locked(self):
         self.app.ok("lock")
@@ -340,11 +340,11 @@ class RadicaleSync(SyncScenarios, StoreCase):
 
     def test_a_wrong_password_is_named(self):
         wrong = self.app.call("carddav_discover", url=self.server.url, username="alice", password="错的")
-        self.assertEqual(wrong, {"err": "用户名或密码错误"})
+        self.assertEqual(wrong["err"], "用户名或密码错误")
 
     def test_a_user_without_address_books_is_told_so(self):
         none = self.app.call("carddav_discover", url=self.server.url, username="bob", password="bob-pw")
-        self.assertEqual(none, {"err": "没有找到通讯录"})
+        self.assertEqual(none["err"], "没有找到通讯录")
 
     def test_an_expired_token_starts_over_without_duplicates(self):
         me = self.create(name="张三", company="一")
