@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "../db/lossy_text.hpp"
+#include "../db/statement.hpp"
 #include "../utf8.hpp"
 
 namespace kinloom::carddav {
@@ -126,7 +128,13 @@ void VCard::append(ContentLine line) {
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(end - 1), std::move(line));
 }
 
-VCard parse_vcard(std::string_view text) {
+VCard parse_vcard(std::string_view bytes) {
+    std::string repaired;
+    if (!db::is_valid_utf8(bytes)) {
+        db::append_lossy_utf8(repaired, bytes);
+        bytes = repaired;
+    }
+    const std::string_view text = bytes;
     VCard card;
     std::vector<std::pair<std::string, std::string>> logical;  // raw, unfolded
     std::size_t at = 0;
@@ -199,6 +207,9 @@ std::string unescape_text(std::string_view value) {
         if (value[i] == '\\' && i + 1 < value.size()) {
             char next = value[++i];
             out.push_back(next == 'n' || next == 'N' ? '\n' : next);
+        } else if (value[i] == '\r') {
+            // A bare line break inside a value is one, however it is written.
+            if (i + 1 == value.size() || value[i + 1] != '\n') out.push_back('\n');
         } else {
             out.push_back(value[i]);
         }
@@ -234,6 +245,8 @@ std::vector<std::string> split_value(std::string_view value, char separator) {
             out.back().push_back(next == 'n' || next == 'N' ? '\n' : next);
         } else if (value[i] == separator) {
             out.emplace_back();
+        } else if (value[i] == '\r') {
+            if (i + 1 == value.size() || value[i + 1] != '\n') out.back().push_back('\n');
         } else {
             out.back().push_back(value[i]);
         }

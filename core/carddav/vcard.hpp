@@ -36,7 +36,8 @@ struct VCard {
 };
 
 // The first card in `text` (further cards are ignored); lines before its
-// BEGIN are dropped, an unclosed card is closed.
+// BEGIN are dropped, an unclosed card is closed. Bytes that are not UTF-8
+// are read as U+FFFD, as the store reads them.
 VCard parse_vcard(std::string_view text);
 std::string write_vcard(const VCard& card);
 
