@@ -45,8 +45,7 @@ Result<Contact> Database::create_contact(const CreateContactRequest& req) {
 }
 
 Result<Contact> Database::get_contact(std::string_view id) {
-    static constexpr auto kSelectOne =
-        fixed_text<[] { return db::select_sql<kContactsTable>() += " WHERE id=?1"; }>();
+    static constexpr auto kSelectOne = fixed_text<[] { return db::select_sql<kContactsTable>() += " WHERE id=?1"; }>();
     auto guard = hold();
     auto stmt = db::Statement::prepare(conn_.get(), kSelectOne.view());
     if (!stmt) return std::unexpected(std::move(stmt.error()));

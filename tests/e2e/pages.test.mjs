@@ -7,6 +7,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { By, Key, until } from 'selenium-webdriver';
 import { startSession, waitFor } from './lib/session.mjs';
+import { chooseContact, contactChoices } from './lib/page.mjs';
 
 const PASSWORD = 'correct-horse-battery-1';
 
@@ -195,9 +196,9 @@ describe('the working pages', () => {
     await driver.findElement(css('.add-button')).click();
     await driver.wait(until.elementLocated(css('[role="dialog"]')), 5000);
     assert.equal(await dialogField(driver, 'relation_type').getAttribute('value'), '朋友');
-    await choose(driver, 'from_contact_id', '张三');
-    assert.deepEqual(await texts(driver, '[role="dialog"] select[name="to_contact_id"] option'), ['选择联系人', '李四']);
-    await choose(driver, 'to_contact_id', '李四');
+    await chooseContact(driver, 'from_contact_id', '张三');
+    assert.deepEqual(await contactChoices(driver, 'to_contact_id'), ['李四']);
+    await chooseContact(driver, 'to_contact_id', 'ls', '李四');
     await choose(driver, 'relation_type', '合作伙伴');
     await dialogField(driver, 'notes').sendKeys('一起创业');
     await saveDialog(driver);
@@ -232,7 +233,7 @@ describe('the working pages', () => {
       await driver.findElement(css('.add-button')).click();
       await driver.wait(until.elementLocated(css('[role="dialog"]')), 5000);
       assert.equal(await dialogField(driver, 'date').getAttribute('value'), today);
-      await choose(driver, 'contact_id', who);
+      await chooseContact(driver, 'contact_id', who);
       await choose(driver, 'interaction_type', type);
       if (content) await dialogField(driver, 'content').sendKeys(content);
       await saveDialog(driver);
@@ -242,10 +243,10 @@ describe('the working pages', () => {
     assert.deepEqual(await texts(driver, '.interaction-content'), ['聊项目']);
     assert.deepEqual(await texts(driver, '.interaction-date'), [today, today]);
 
-    await choose(driver, 'contact_filter', '李四');
+    await chooseContact(driver, 'contact_filter', '李四');
     await waitForTexts(driver, '.interaction-name', ['李四'], 'the filtered log');
     assert.deepEqual(await texts(driver, '.interaction-type'), ['聚餐']);
-    await choose(driver, 'contact_filter', '所有联系人');
+    await chooseContact(driver, 'contact_filter', '', '所有联系人');
     await waitFor(async () => (await texts(driver, '.interaction-name')).length === 2, 'the whole log again');
   });
 
@@ -281,6 +282,13 @@ describe('the working pages', () => {
     await waitFor(() => existsSync(saved) && readFileSync(saved).length === expected.length, 'the export file');
     assert.deepEqual(readFileSync(saved), expected);
     assert.deepEqual(await texts(driver, '.error-banner'), []);
+    // Again: the file gets another name, and the notice says which.
+    await clickButton(driver, '导出数据');
+    await waitFor(() => existsSync(path.join(app.dirs.downloads, 'kinloom-export (1).json')), 'the second export');
+    await waitFor(
+      async () => (await texts(driver, '.settings-notice'))[0]?.startsWith('已导出到 下载/kinloom-export (1).json'),
+      'the notice naming it',
+    );
   });
 
   test('wipe: either Cancel keeps everything, two OKs return to the setup screen', async () => {
@@ -333,6 +341,8 @@ describe('auto-lock', () => {
     assert.deepEqual(await app.invoke('is_unlocked', {}), { ok: true, value: true });
     await driver.wait(until.elementLocated(css('.auth-submit')), 10_000);
     assert.deepEqual(await texts(driver, '.auth-subtitle'), ['输入主密码解锁']);
+    // The lock screen says it was the automatic lock.
+    assert.deepEqual(await texts(driver, '.auth-notice'), ['已自动锁定']);
     assert.deepEqual(await app.invoke('is_unlocked', {}), { ok: true, value: false });
   });
 });

@@ -22,6 +22,7 @@ import type {
   ImportCounts,
   BackupCounts,
   SavedBackup,
+  RelationPage,
   AddressBookList,
   CardDavAccount,
   CardDavSyncCounts,
@@ -174,6 +175,8 @@ export interface Commands {
   upload_backup_discard: { args: NoArgs; reply: null };
   inspect_uploaded_backup: { args: { passphrase: string }; reply: BackupCounts };
   restore_uploaded_backup: { args: { passphrase: string }; reply: BackupCounts };
+  get_data_folder: { args: NoArgs; reply: string };
+  get_relation_page: { args: { page?: number | null }; reply: RelationPage };
   carddav_discover: { args: { url: string; username: string; password: string }; reply: AddressBookList };
   carddav_set_account: { args: { url: string; username: string; password: string; addressbook: string }; reply: null };
   carddav_get_account: { args: NoArgs; reply: CardDavAccount | null };
@@ -212,6 +215,8 @@ export const READ_COMMANDS: readonly (keyof Commands)[] = [
   'upload_backup_chunk',
   'upload_backup_discard',
   'inspect_uploaded_backup',
+  'get_data_folder',
+  'get_relation_page',
   'carddav_discover',
   'carddav_get_account',
 ];

@@ -10,7 +10,20 @@ export function ListCard({
   onClick?: () => void;
 }) {
   return (
-    <div class={onClick ? 'list-card opens' : 'list-card'} style={style} onClick={onClick}>
+    // A card that opens something takes the keyboard too (Enter), and so can
+    // have the focus given back to it when what it opened closes.
+    <div
+      class={onClick ? 'list-card opens' : 'list-card'}
+      style={style}
+      onClick={onClick}
+      tabIndex={onClick ? 0 : undefined}
+      onKeyDown={
+        onClick &&
+        ((e) => {
+          if (e.key === 'Enter' && e.target === e.currentTarget) onClick();
+        })
+      }
+    >
       {children}
     </div>
   );

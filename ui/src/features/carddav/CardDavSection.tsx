@@ -1,9 +1,8 @@
 import { useEffect, useState } from 'preact/hooks';
 import { useSyncExternalStore } from 'preact/compat';
 import type { AddressBookChoice } from '../../api/types';
-import { commandClient } from '../../api/commandClient';
 import { errorText } from '../../store/appStore';
-import { loadAccount, syncNow, syncStore } from './addressBookSync';
+import { connectBook, discoverBooks, loadAccount, stopSyncing, syncNow, syncStore } from './addressBookSync';
 import { conflictText, lastSyncText } from './syncText';
 import './carddav.css';
 
@@ -31,8 +30,7 @@ export function CardDavSection() {
     setBooks(null);
     setBusy(true);
     try {
-      const found = await commandClient.call('carddav_discover', { url: url.trim(), username, password });
-      setBooks(found.addressbooks);
+      setBooks(await discoverBooks(url.trim(), username, password));
     } catch (e) {
       setProblem(errorText(e));
     } finally {
@@ -44,10 +42,9 @@ export function CardDavSection() {
     setProblem(null);
     setBusy(true);
     try {
-      await commandClient.call('carddav_set_account', { url: url.trim(), username, password, addressbook: book.href });
+      await connectBook(url.trim(), username, password, book);
       setPassword('');
       setBooks(null);
-      await loadAccount();
     } catch (e) {
       setProblem(errorText(e));
       return;
@@ -60,8 +57,7 @@ export function CardDavSection() {
   const stop = async () => {
     setProblem(null);
     try {
-      await commandClient.call('carddav_remove_account');
-      await loadAccount();
+      await stopSyncing();
     } catch (e) {
       setProblem(errorText(e));
     }

@@ -5,7 +5,7 @@
 
 import { createStore } from 'zustand/vanilla';
 import { commandClient } from '../../api/commandClient';
-import type { CardDavAccount, CardDavSyncCounts } from '../../api/types';
+import type { AddressBookChoice, CardDavAccount, CardDavSyncCounts } from '../../api/types';
 import { changesSent } from '../../api/changeCount';
 import { appStore, errorText } from '../../store/appStore';
 
@@ -40,6 +40,24 @@ export async function loadAccount(): Promise<CardDavAccount | null> {
   const account = await commandClient.call('carddav_get_account');
   syncStore.setState({ account, loaded: true });
   return account;
+}
+
+// The address books at a server, for the user to choose from.
+export async function discoverBooks(url: string, username: string, password: string): Promise<AddressBookChoice[]> {
+  return (await commandClient.call('carddav_discover', { url, username, password })).addressbooks;
+}
+
+// Keeps the account (the core seals the password) and syncs it at once.
+export async function connectBook(url: string, username: string, password: string, book: AddressBookChoice) {
+  await commandClient.call('carddav_set_account', { url, username, password, addressbook: book.href });
+  await loadAccount();
+}
+
+// Forgets the account; the contacts stay.
+export async function stopSyncing(): Promise<void> {
+  await commandClient.call('carddav_remove_account');
+  syncStore.setState({ lastCounts: null, error: null });
+  await loadAccount();
 }
 
 let running: Promise<void> | null = null;

@@ -38,7 +38,7 @@ export function ContactEditor({ contact, onClose }: ContactEditorProps) {
       width={440}
       scrolls
       onClose={onClose}
-      onSave={() => void save()}
+      onSave={save}
       canSave={canSaveContact(form)}
       failure={failure}
     >

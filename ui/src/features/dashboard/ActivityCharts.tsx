@@ -1,5 +1,5 @@
 import { useEffect, useState } from 'preact/hooks';
-import { commandClient } from '../../api/commandClient';
+import { loadActivity } from '../../store/reads';
 import type { Activity } from '../../api/types';
 import { ActivityHeatmap } from './ActivityHeatmap';
 import { localDay } from './activityView';
@@ -17,7 +17,7 @@ export function ActivityCharts({ reloadKey }: { reloadKey?: unknown }) {
 
   useEffect(() => {
     let stale = false;
-    commandClient.call('get_activity', { today }).then(
+    loadActivity(today).then(
       (a) => !stale && setActivity(a),
       () => !stale && setFailed(true),
     );

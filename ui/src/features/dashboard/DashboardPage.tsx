@@ -2,6 +2,7 @@ import { useEffect } from 'preact/hooks';
 import { Chip, Glyph, PageFrame, shownDate, type GlyphName } from '../../components';
 import { useAppStore } from '../../store/useAppStore';
 import type { DashboardStats } from '../../api/types';
+import { countText } from './activityView';
 import { ActivityCharts } from './ActivityCharts';
 import { contactName } from './dashboardView';
 import { RemindersSections } from '../reminders/RemindersSections';
@@ -42,7 +43,7 @@ export function DashboardPage() {
               <Glyph name={card.icon} size={20} color={card.color} />
               <span>{card.label}</span>
             </div>
-            <div class="count-card-value">{String(card.value(dashboard))}</div>
+            <div class="count-card-value">{countText(card.value(dashboard))}</div>
           </div>
         ))}
       </div>

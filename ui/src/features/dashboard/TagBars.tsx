@@ -1,4 +1,5 @@
 import type { TagStat } from '../../api/types';
+import { countText } from './activityView';
 
 const ROW = 26;
 const LABEL = 96;
@@ -12,7 +13,7 @@ export function TagBars({ tags }: { tags: readonly TagStat[] }) {
   return (
     <svg class="tag-bars" viewBox={`0 0 ${WIDTH} ${tags.length * ROW}`} role="list" aria-label="标签分布">
       {tags.map((t, i) => {
-        const label = `${t.tag}：${t.count} 位联系人`;
+        const label = `${t.tag}：${countText(t.count)} 位联系人`;
         const w = Math.max(2, (t.count / max) * span);
         return (
           <g key={t.tag} role="listitem" aria-label={label} transform={`translate(0 ${i * ROW})`}>
@@ -22,7 +23,7 @@ export function TagBars({ tags }: { tags: readonly TagStat[] }) {
             </text>
             <rect class="tag-bar" x={LABEL} y={4} width={w} height={ROW - 8} rx={3} />
             <text class="tag-bar-count" x={LABEL + w + 6} y={ROW / 2} dominant-baseline="central">
-              {String(t.count)}
+              {countText(t.count)}
             </text>
           </g>
         );

@@ -124,7 +124,7 @@ export function ImportDialog({ onClose, onDone }: { onClose: () => void; onDone:
       width={720}
       scrolls
       onClose={onClose}
-      onSave={() => void confirm()}
+      onSave={confirm}
       saveLabel="导入"
       saveDisabled={importing || reading !== null || total === 0 || counts === null}
     >

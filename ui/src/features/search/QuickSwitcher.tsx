@@ -1,9 +1,9 @@
 import type { JSX } from 'preact';
 import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
-import { commandClient } from '../../api/commandClient';
 import type { SearchResults } from '../../api/types';
-import { UNKNOWN_NAME } from '../../components';
+import { UNKNOWN_NAME, keepTabInside, useFocusReturn } from '../../components';
 import { appStore, errorText } from '../../store/appStore';
+import { searchAll, warmSearch } from '../../store/reads';
 import { useAppStore } from '../../store/useAppStore';
 import { openPerson } from './openPerson';
 import './quickSwitcher.css';
@@ -45,13 +45,14 @@ export function QuickSwitcher({ onClose }: QuickSwitcherProps) {
   const [results, setResults] = useState<SearchResults>(EMPTY);
   const [selected, setSelected] = useState(0);
   const input = useRef<HTMLInputElement>(null);
+  const panel = useRef<HTMLDivElement>(null);
   const asked = useRef(0);
+  useFocusReturn();
 
   useEffect(() => {
     input.current?.focus();
     if (appStore.getState().contacts.length === 0) void appStore.getState().loadContacts();
-    // The empty query has the core read the notebook before the first keystroke.
-    commandClient.call('search_all', { query: '' }).catch(() => {});
+    warmSearch();
   }, []);
 
   useEffect(() => {
@@ -60,8 +61,7 @@ export function QuickSwitcher({ onClose }: QuickSwitcherProps) {
       setResults(EMPTY);
       return;
     }
-    commandClient
-      .call('search_all', { query })
+    searchAll(query)
       .then((found) => {
         // Only the answer to the latest text counts.
         if (serial !== asked.current) return;
@@ -115,7 +115,15 @@ export function QuickSwitcher({ onClose }: QuickSwitcherProps) {
 
   return (
     <div class="switcher-backdrop" onClick={onClose}>
-      <div class="switcher-panel" role="dialog" aria-label="快速查找" onClick={(e) => e.stopPropagation()}>
+      <div
+        ref={panel}
+        class="switcher-panel"
+        role="dialog"
+        aria-label="快速查找"
+        onClick={(e) => e.stopPropagation()}
+        // The overlay keeps the keyboard: Tab never leaves it for the page beneath.
+        onKeyDown={(e) => keepTabInside(e, panel.current)}
+      >
         <input
           ref={input}
           class="field switcher-input"
