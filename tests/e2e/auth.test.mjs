@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { By, Key, until } from 'selenium-webdriver';
 import { startSession } from './lib/session.mjs';
-import { chooseContact } from './lib/page.mjs';
+import { chooseContact, requestsSettled } from './lib/page.mjs';
 
 const PASSWORD = 'abcd';
 const WAIT = 15_000;
@@ -112,7 +112,7 @@ describe('setup, lock and unlock in the window', () => {
     await u.type(password, PASSWORD);
     await u.click(u.withText('解锁', 'button'));
     await u.find(`//main[@data-page]`);
-    await new Promise((r) => setTimeout(r, 300));
+    await requestsSettled(app.driver);
     assert.equal((await app.driver.findElements(By.css('.error-banner'))).length, 0);
   });
 });

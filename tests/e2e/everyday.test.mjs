@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { By, Key, until } from 'selenium-webdriver';
 import { startSession, waitFor } from './lib/session.mjs';
-import { chooseContact, clickButton, contactChoices, texts } from './lib/page.mjs';
+import { chooseContact, clickButton, contactChoices, requestsSettled, texts } from './lib/page.mjs';
 
 const PASSWORD = 'first-password-1';
 const css = (selector) => By.css(selector);
@@ -108,7 +108,7 @@ describe('the first hour', () => {
     await openPage(driver, '设置');
     const minutes = await driver.findElement(css('input[name="auto_lock_minutes"]'));
     await waitFor(async () => (await minutes.getAttribute('value')) === '5', 'the settings');
-    await new Promise((r) => setTimeout(r, 300));
+    await requestsSettled(driver);
     await retype(minutes, '12abc');
     assert.equal(await minutes.getAttribute('value'), '12');
     await clickButton(driver, '保存设置');

@@ -7,7 +7,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { By, Key, until } from 'selenium-webdriver';
 import { startSession, waitFor } from './lib/session.mjs';
-import { chooseContact, contactChoices } from './lib/page.mjs';
+import { chooseContact, contactChoices, requestsSettled } from './lib/page.mjs';
 
 const PASSWORD = 'correct-horse-battery-1';
 
@@ -110,7 +110,7 @@ async function clickButton(driver, label) {
 // included, when its own load answers; wait for that before typing.
 async function settingsLoaded(driver, minutes) {
   await waitFor(async () => (await minutes.getAttribute('value')) === '5', 'the settings');
-  await new Promise((r) => setTimeout(r, 500));
+  await requestsSettled(driver);
 }
 
 async function storeContacts(app) {
@@ -157,7 +157,7 @@ describe('the working pages', () => {
     await driver.findElement(css('.add-button')).click();
     await dialogField(driver, 'name').sendKeys('   ');
     await driver.findElement(css('[role="dialog"] .button-save')).click();
-    await new Promise((r) => setTimeout(r, 300));
+    await requestsSettled(driver);
     assert.equal(await dialogOpen(driver), true);
     await driver.findElement(css('[role="dialog"] .button-cancel')).click();
     assert.equal((await storeContacts(app)).length, 3);

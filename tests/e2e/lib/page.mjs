@@ -57,3 +57,22 @@ export async function contactChoices(driver, name) {
   await field.sendKeys('\uE00C');
   return shown;
 }
+
+/**
+ * Waits until the document has no request in flight, seen twice a frame
+ * apart (an answer may send the next request): what a change would do has
+ * been done, so "nothing happened" can be asserted.
+ */
+export async function requestsSettled(driver, timeout = 10_000) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    const quiet = await driver.executeAsyncScript(`
+      const done = arguments[0];
+      const idle = () => (document.documentElement.dataset.requests ?? '0') === '0';
+      if (!idle()) return done(false);
+      requestAnimationFrame(() => requestAnimationFrame(() => done(idle())));`);
+    if (quiet) return;
+    if (Date.now() > deadline) throw new Error('requests still in flight');
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}

@@ -121,6 +121,9 @@ describe('keyboard shortcuts', () => {
     const search = root.querySelector<HTMLElement>('.contact-search input')!;
     await press('/');
     expect(document.activeElement?.textContent).toBe('知道了');
+    // Tab goes round the dialog's two buttons, never out of it.
+    await press('Tab', {}, document.activeElement!);
+    expect(document.activeElement?.getAttribute('aria-label')).toBe('关闭');
     await press('Tab', {}, document.activeElement!);
     expect(document.activeElement?.textContent).toBe('知道了');
     await press('Escape', {});

@@ -86,6 +86,7 @@ export function DateField({ name, value, onChange }: DateFieldProps) {
         <Glyph name="calendar" size={16} />
       </button>
       {open && (
+        // biome-ignore lint/a11y/useSemanticElements: a fieldset would bring its own border and legend into the calendar.
         <div
           ref={calendarRef}
           class="date-calendar"
@@ -117,6 +118,7 @@ export function DateField({ name, value, onChange }: DateFieldProps) {
             ))}
             {monthCells(shown.year, shown.month).map((d, i) =>
               d === null ? (
+                // biome-ignore lint/suspicious/noArrayIndexKey: the blanks before the first day have no identity but their place.
                 <span key={`pad${i}`} />
               ) : (
                 <button

@@ -11,6 +11,7 @@ interface FieldProps {
 // A labelled form control: the label on its own line 4 px above the control.
 export function Field({ label, children, style }: FieldProps) {
   return (
+    // biome-ignore lint/a11y/noLabelWithoutControl: the control is the child the caller passes.
     <label style={{ display: 'block', ...style }}>
       {label !== undefined && <span class="field-label">{label}</span>}
       {children}

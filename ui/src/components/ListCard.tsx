@@ -12,6 +12,7 @@ export function ListCard({
   return (
     // A card that opens something takes the keyboard too (Enter), and so can
     // have the focus given back to it when what it opened closes.
+    // biome-ignore lint/a11y/noStaticElementInteractions: the card holds buttons of its own, which a button may not; it takes Tab and Enter itself.
     <div
       class={onClick ? 'list-card opens' : 'list-card'}
       style={style}

@@ -47,6 +47,7 @@ export function ContactChooser({
 }: ContactChooserProps) {
   const everyone = all ?? contacts;
   const pinyinEpoch = usePinyinEpoch();
+  // biome-ignore lint/correctness/useExhaustiveDependencies: a new pinyin searches again.
   const filter = useMemo(() => narrowingFilter(contacts, fullPinyin), [contacts, pinyinEpoch]);
   const chosen = useMemo(() => everyone.find((c) => c.id === value), [everyone, value]);
   const chosenText = chosen ? contactChoiceLabel(chosen, everyone) : '';
@@ -54,7 +55,7 @@ export function ContactChooser({
   const [open, setOpen] = useState(false);
   const [active, setActive] = useState(0);
   const fieldRef = useRef<HTMLInputElement>(null);
-  const listRef = useRef<HTMLUListElement>(null);
+  const listRef = useRef<HTMLDivElement>(null);
   const [place, setPlace] = useState<{ top: number; left: number; width: number } | null>(null);
   useFollowScroll(open);
 
@@ -85,6 +86,7 @@ export function ContactChooser({
       setPlace({ ...next, width: box.width });
   });
 
+  // biome-ignore lint/correctness/useExhaustiveDependencies: each new active row is scrolled into view.
   useLayoutEffect(() => {
     if (open) listRef.current?.querySelector('.contact-choice.active')?.scrollIntoView?.({ block: 'nearest' });
   }, [open, active]);
@@ -152,7 +154,7 @@ export function ContactChooser({
       />
       <input type="hidden" name={name} value={value} />
       {open && (
-        <ul
+        <div
           ref={listRef}
           id={listId}
           class="contact-chooser-list"
@@ -166,19 +168,23 @@ export function ContactChooser({
           onMouseDown={(e) => e.preventDefault()}
         >
           {withNone && (
-            <li
+            // biome-ignore lint/a11y/useFocusableInteractive: the field keeps the focus and its arrow keys choose; a click on an option chooses it (the listbox pattern).
+            // biome-ignore lint/a11y/useKeyWithClickEvents: the field keeps the focus and its arrow keys choose; a click on an option chooses it (the listbox pattern).
+                <div
               role="option"
               class={active === 0 ? 'contact-choice active' : 'contact-choice'}
               aria-selected={value === ''}
               onClick={() => choose('')}
             >
               <span>{noneLabel}</span>
-            </li>
+            </div>
           )}
           {shown.map((c, i) => {
             const at = i + (withNone ? 1 : 0);
             return (
-              <li
+              // biome-ignore lint/a11y/useFocusableInteractive: the field keeps the focus and its arrow keys choose; a click on an option chooses it (the listbox pattern).
+              // biome-ignore lint/a11y/useKeyWithClickEvents: the field keeps the focus and its arrow keys choose; a click on an option chooses it (the listbox pattern).
+                    <div
                 key={c.id}
                 role="option"
                 data-id={c.id}
@@ -187,14 +193,14 @@ export function ContactChooser({
                 onClick={() => choose(c.id)}
               >
                 <ContactName contact={c} all={everyone} />
-              </li>
+              </div>
             );
           })}
-          {matches.length === 0 && <li class="contact-choice-note">没有匹配的联系人</li>}
+          {matches.length === 0 && <div class="contact-choice-note">没有匹配的联系人</div>}
           {matches.length > SHOWN_CHOICES && (
-            <li class="contact-choice-note">{`还有 ${(matches.length - SHOWN_CHOICES).toLocaleString('zh-CN')} 位，输入更多文字缩小范围`}</li>
+            <div class="contact-choice-note">{`还有 ${(matches.length - SHOWN_CHOICES).toLocaleString('zh-CN')} 位，输入更多文字缩小范围`}</div>
           )}
-        </ul>
+        </div>
       )}
     </div>
   );

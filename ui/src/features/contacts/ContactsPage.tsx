@@ -75,6 +75,7 @@ export function ContactsPage({ Person }: { Person?: ComponentType<PersonView> })
   const back = useCallback(() => setPeople((shown) => shown.slice(0, -1)), []);
   // Each person's page starts at its top.
   const overlay = useRef<HTMLDivElement>(null);
+  // biome-ignore lint/correctness/useExhaustiveDependencies: each person's page starts at its top.
   useLayoutEffect(() => {
     if (overlay.current) overlay.current.scrollTop = 0;
   }, [personId]);
@@ -89,14 +90,18 @@ export function ContactsPage({ Person }: { Person?: ComponentType<PersonView> })
     lastContacts.current = contacts;
     markStart('contacts-render');
   }
+  // biome-ignore lint/correctness/useExhaustiveDependencies: the render of each new list is measured.
   useLayoutEffect(() => measureSince('contacts-render'), [contacts]);
   // "contacts-search": a keystroke in the search field until the list shows its result.
+  // biome-ignore lint/correctness/useExhaustiveDependencies: the render of each search is measured.
   useLayoutEffect(() => measureSince('contacts-search'), [search]);
 
   // "contacts-order": choosing an order until the list shows it.
+  // biome-ignore lint/correctness/useExhaustiveDependencies: the render of each order is measured.
   useLayoutEffect(() => measureSince('contacts-order'), [order]);
 
   // A new pinyin (a batch saved, a correction) searches again.
+  // biome-ignore lint/correctness/useExhaustiveDependencies: a new pinyin (a batch saved, a correction) searches again.
   const filter = useMemo(() => narrowingFilter(contacts, fullPinyin), [contacts, pinyinEpoch]);
   const shown = useMemo(() => filter(search), [filter, search]);
   const sorted = useMemo(
@@ -118,6 +123,7 @@ export function ContactsPage({ Person }: { Person?: ComponentType<PersonView> })
   const openEditor = useCallback((contact: Contact | null) => setEditor({ open: true, contact }), []);
   const closeEditor = useCallback(() => setEditor({ open: false, contact: null }), []);
   const onDelete = useCallback((id: string) => void deleteContact(id), [deleteContact]);
+  // biome-ignore lint/correctness/useExhaustiveDependencies: a new pinyin redraws the highlights.
   const renderCard = useCallback(
     (c: Contact) => (
       <ContactCard
@@ -128,7 +134,7 @@ export function ContactsPage({ Person }: { Person?: ComponentType<PersonView> })
         highlight={highlightOf(c, search)}
       />
     ),
-    [openEditor, onDelete, search, pinyinEpoch],
+    [openEditor, onDelete, openPerson, search, pinyinEpoch],
   );
   const renderRow = useCallback(
     (row: ContactRow) =>
@@ -167,6 +173,7 @@ export function ContactsPage({ Person }: { Person?: ComponentType<PersonView> })
         </span>
         <SearchInput placeholder="搜索姓名、公司、标签..." onSearch={onSearch} />
       </div>
+      {/* biome-ignore lint/a11y/useSemanticElements: a fieldset would bring its own border and legend into the line. */}
       <div class="contact-order" role="group" aria-label="排序">
         <span>排序：</span>
         <button

@@ -15,6 +15,7 @@ export function ActivityCharts({ reloadKey }: { reloadKey?: unknown }) {
   const [failed, setFailed] = useState(false);
   const [today] = useState(() => localDay());
 
+  // biome-ignore lint/correctness/useExhaustiveDependencies: reloadKey is the dashboard's signal to read again.
   useEffect(() => {
     let stale = false;
     loadActivity(today).then(

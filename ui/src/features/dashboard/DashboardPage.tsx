@@ -57,8 +57,8 @@ export function DashboardPage() {
             <span> 标签统计</span>
           </h2>
           <div class="chip-row tag-stats">
-            {dashboard.tag_stats.map((t, i) => (
-              <Chip key={i}>{`${t.tag} (${t.count})`}</Chip>
+            {dashboard.tag_stats.map((t) => (
+              <Chip key={t.tag}>{`${t.tag} (${t.count})`}</Chip>
             ))}
           </div>
         </section>

@@ -11,11 +11,14 @@ export function TagBars({ tags }: { tags: readonly TagStat[] }) {
   const max = Math.max(...tags.map((t) => t.count));
   const span = WIDTH - LABEL - 40;
   return (
+    // biome-ignore lint/a11y/useSemanticElements: SVG has no list elements; the roles name the bars for a screen reader.
     <svg class="tag-bars" viewBox={`0 0 ${WIDTH} ${tags.length * ROW}`} role="list" aria-label="标签分布">
       {tags.map((t, i) => {
         const label = `${t.tag}：${countText(t.count)} 位联系人`;
         const w = Math.max(2, (t.count / max) * span);
         return (
+          // biome-ignore lint/a11y/noInteractiveElementToNoninteractiveRole: SVG has no list elements; the roles name the bars for a screen reader.
+          // biome-ignore lint/a11y/useSemanticElements: SVG has no list elements; the roles name the bars for a screen reader.
           <g key={t.tag} role="listitem" aria-label={label} transform={`translate(0 ${i * ROW})`}>
             <title>{label}</title>
             <text class="tag-bar-name" x={LABEL - 8} y={ROW / 2} text-anchor="end" dominant-baseline="central">

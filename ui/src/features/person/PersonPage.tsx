@@ -164,6 +164,7 @@ export function PersonPage({
           {contact.tags !== '' && (
             <div class="chip-row person-tags">
               {splitTags(contact.tags).map((tag, i) => (
+                // biome-ignore lint/suspicious/noArrayIndexKey: a tag may be written twice; its place tells the chips apart.
                 <Chip size="sm" key={i}>
                   {tag}
                 </Chip>
@@ -214,15 +215,15 @@ export function PersonPage({
                   <>
                     <span>{l.fromName}</span>
                     {` → ${l.type} → `}
-                    <a class="person-link" onClick={() => onOpen(l.otherId)}>
+                    <button type="button" class="person-link" onClick={() => onOpen(l.otherId)}>
                       {l.toName}
-                    </a>
+                    </button>
                   </>
                 ) : (
                   <>
-                    <a class="person-link" onClick={() => onOpen(l.otherId)}>
+                    <button type="button" class="person-link" onClick={() => onOpen(l.otherId)}>
                       {l.fromName}
-                    </a>
+                    </button>
                     {` → ${l.type} → `}
                     <span>{l.toName}</span>
                   </>

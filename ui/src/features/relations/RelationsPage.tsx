@@ -107,6 +107,7 @@ export function RelationsPage() {
       title="关系网"
       action={
         <div class="relations-actions">
+          {/* biome-ignore lint/a11y/useSemanticElements: a fieldset would bring its own border and legend into the switch. */}
           <div class="segmented" role="group" aria-label="列表 / 图谱">
             {(['list', 'graph'] as const).map((v) => (
               <button

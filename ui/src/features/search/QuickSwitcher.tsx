@@ -100,6 +100,8 @@ export function QuickSwitcher({ onClose }: QuickSwitcherProps) {
   };
 
   const row = (hit: Hit, index: number) => (
+    // biome-ignore lint/a11y/useFocusableInteractive: an option of the listbox: the search field keeps the focus and its arrow keys choose.
+    // biome-ignore lint/a11y/useKeyWithClickEvents: an option of the listbox: the search field keeps the focus and its arrow keys choose.
     <div
       key={hit.key}
       class={index === selected ? 'switcher-hit selected' : 'switcher-hit'}
@@ -114,6 +116,8 @@ export function QuickSwitcher({ onClose }: QuickSwitcherProps) {
   );
 
   return (
+    // biome-ignore lint/a11y/noStaticElementInteractions: a click beside the panel closes it; the keyboard has Escape.
+    // biome-ignore lint/a11y/useKeyWithClickEvents: a click beside the panel closes it; the keyboard has Escape.
     <div class="switcher-backdrop" onClick={onClose}>
       <div
         ref={panel}

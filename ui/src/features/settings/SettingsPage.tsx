@@ -68,6 +68,7 @@ export function SettingsPage() {
   return (
     <PageFrame title="设置" headerGap={20} scrolls>
       <div class="settings-column">
+        {/* biome-ignore lint/a11y/noLabelWithoutControl: the control is the input component inside it. */}
         <label>
           <span class="settings-label">自动锁定（分钟，0 = 不锁定）</span>
           <AutoLockInput

@@ -13,7 +13,7 @@ export function UnlockNotificationSwitch() {
   useEffect(() => {
     let live = true;
     void readPreferences().then((prefs) => {
-      if (live) setOn(prefs[UNLOCK_NOTICE_PREFERENCE] === 'on');
+      if (live) setShown({ on: prefs[UNLOCK_NOTICE_PREFERENCE] === 'on' });
     });
     return () => {
       live = false;

@@ -31,9 +31,9 @@ export function ShortcutsDialog({ onClose }: { onClose: () => void }) {
       >
         <div class="dialog-header">
           <h2 class="dialog-title">键盘快捷键</h2>
-          <span class="dialog-close" onClick={onClose}>
+          <button type="button" class="dialog-close" aria-label="关闭" onClick={onClose}>
             <Glyph name="cross" size={18} />
-          </span>
+          </button>
         </div>
         <table class="shortcut-table">
           <tbody>
