@@ -141,14 +141,14 @@ export function CardDavSection() {
             {busy ? '正在连接…' : '连接'}
           </button>
           {books && (
-            <div class="carddav-books" role="group" aria-label="选择通讯录">
-              <span class="carddav-label">选择要同步的通讯录</span>
+            <fieldset class="carddav-books">
+              <legend class="carddav-label">选择要同步的通讯录</legend>
               {books.map((b) => (
                 <button type="button" class="carddav-book" key={b.href} disabled={busy} onClick={() => void choose(b)}>
                   {b.name}
                 </button>
               ))}
-            </div>
+            </fieldset>
           )}
         </form>
       )}
