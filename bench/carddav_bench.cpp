@@ -112,11 +112,15 @@ int main(int argc, char** argv) {
     for (int i = 0; i < n; ++i) {
         carddav::CardFields f = fields_of(i);
         db::ImportContact c;
-        c.id = "bench-" + std::to_string(i);
-        c.name = f.name;
-        c.phone = f.phone;
-        c.company = f.company;
-        c.tags = "同事";
+        c.record.id = "bench-" + std::to_string(i);
+        c.record.name = f.name;
+        c.record.phone = f.phone;
+        c.record.company = f.company;
+        c.record.tags = "同事";
+        for (std::size_t k = 0; k < kContactsTable.columns.size(); ++k) {
+            const std::string_view key = kContactsTable.columns[k].key;
+            if (key == "id" || key == "name" || key == "phone" || key == "company" || key == "tags") c.given.set(k);
+        }
         batch.contacts.push_back(std::move(c));
     }
     if (!db::import_records(*db, batch, false)) return fail("cannot import the contacts");

@@ -5,17 +5,7 @@ import { contactsToCsv } from './csvWriter';
 import { contactToVcard, contactsToVcard, foldLine, splitName } from './vcardWriter';
 import { contact } from '../../test/records';
 
-const base: Contact = {
-  id: 'x',
-  name: '',
-  phone: '',
-  email: '',
-  company: '',
-  position: '',
-  tags: '',
-  notes: '',
-  avatar_color: '#007aff',
-};
+const base: Contact = contact('x', '', { avatar_color: '#007aff' });
 
 const CONTACTS: Contact[] = [
   {
