@@ -6,14 +6,14 @@ sync killed part-way then finished."""
 
 import os
 import signal
-import sqlite3
 import sys
 import threading
 import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "reliability"))
-from runner import StoreCase  # noqa: E402
+import keyed_store  # noqa: E402
+from runner import PASSWORD, StoreCase  # noqa: E402
 
 from servers import Proxy, Radicale, Xandikos, card, unfold  # noqa: E402
 
@@ -322,7 +322,7 @@ class SyncScenarios:
         self.assertIsNone(self.app.ok("carddav_remove_account"))
         self.assertIsNone(self.app.ok("carddav_get_account"))
         self.assertEqual(len(self.contacts()), 1)
-        conn = sqlite3.connect(self.store)
+        conn = keyed_store.connect(self.store, PASSWORD)
         try:
             self.assertEqual(conn.execute("SELECT count(*) FROM carddav_cards").fetchone()[0], 0)
         finally:
@@ -389,12 +389,13 @@ class XandikosSync(SyncScenarios, StoreCase):
         self.create(name="张三")
         self.connect()
         self.sync()
-        conn = sqlite3.connect(self.store)
+        self.app.close()
+        conn = keyed_store.connect(self.store, PASSWORD)
         try:
             conn.execute("UPDATE carddav_account SET sync_token = 'http://nonsense/token'")
-            conn.commit()
         finally:
             conn.close()
+        self.app = self.start()
         self.phone.put(self.book + "li.vcf", card("李四"))
         self.assertEqual(self.sync(), counts(created_local=1))
         self.assertEqual(sorted(c["name"] for c in self.contacts()), ["张三", "李四"])
