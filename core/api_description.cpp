@@ -58,9 +58,9 @@ void write_request_keys(std::string& out, std::string_view name) {
 
 // Every name a command's types use that the document declares by hand.
 constexpr std::string_view kDeclaredTypes[] = {
-    "AppSettings",   "DashboardStats",    "SearchResults", "PinyinEntry",       "GraphData",
-    "GraphPosition", "StoredGraphLayout", "Activity",      "ImportRecordsData", "ImportCounts",
-    "BackupCounts",  "SavedBackup",       "RelationPage",
+    "AppSettings",       "DashboardStats",  "SearchResults",     "PinyinEntry",       "GraphData",    "GraphPosition",
+    "StoredGraphLayout", "Activity",        "ImportRecordsData", "ImportCounts",      "BackupCounts", "SavedBackup",
+    "RelationPage",      "AddressBookList", "CardDavAccount",    "CardDavSyncCounts",
 };
 constexpr std::string_view kDeclaredDateTypes[] = {
     "ContactDate", "SaveContactDateRequest", "TagCadence", "ContactCadence", "ContactTimeline", "Reminders",

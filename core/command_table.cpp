@@ -2,6 +2,7 @@
 #include "command_row.hpp"
 #include "commands/activity.hpp"
 #include "commands/backup.hpp"
+#include "commands/carddav.hpp"
 #include "commands/commands.hpp"
 #include "commands/contact_dates.hpp"
 #include "commands/edits.hpp"
@@ -117,6 +118,14 @@ constexpr CommandRow kCommands[] = {
     row<commands::get_data_folder>({"get_data_folder", kUnlocked, kRead}),
     row_as<Named<"RelationPage">, commands::get_relation_page, Arg<"page", std::optional<std::int64_t>>>(
         {"get_relation_page", kUnlocked, kRead}),
+
+    row_as<Named<"AddressBookList">, commands::carddav_discover, Arg<"url", std::string>, Arg<"username", std::string>,
+           Password>({"carddav_discover", kUnlocked, kRead}),
+    row<commands::carddav_set_account, Arg<"url", std::string>, Arg<"username", std::string>, Password,
+        Arg<"addressbook", std::string>>({"carddav_set_account", kUnlocked, kWrite}),
+    row_as<Named<"CardDavAccount | null">, commands::carddav_get_account>({"carddav_get_account", kUnlocked, kRead}),
+    row<commands::carddav_remove_account>({"carddav_remove_account", kUnlocked, kWrite}),
+    row_as<Named<"CardDavSyncCounts">, commands::carddav_sync>({"carddav_sync", kUnlocked, kWrite}),
 };
 
 }  // namespace

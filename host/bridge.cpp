@@ -62,6 +62,12 @@ gboolean send_notice(gpointer data) {
 // so the store sees what it saw when the main thread ran them, while the
 // window keeps drawing and handling events during a long wipe or unlock.
 GThreadPool* worker = nullptr;
+// The address-book sync waits on the network for seconds at a time: it runs
+// here instead, so the other commands do not queue behind it. It reaches the
+// store only through the Database's own lock and the vault's key lock.
+GThreadPool* network_worker = nullptr;
+
+bool waits_on_network(std::string_view name) { return name == "carddav_sync" || name == "carddav_discover"; }
 
 gboolean deliver(gpointer data) {
     auto* job = static_cast<Job*>(data);
@@ -136,6 +142,7 @@ std::string load_wrapper() {
 
 void install_bridge(WebKitUserContentManager* manager, Host& host) {
     worker = g_thread_pool_new(run_job, nullptr, 1, FALSE, nullptr);
+    network_worker = g_thread_pool_new(run_job, nullptr, 1, FALSE, nullptr);
     bridged = &host;
 
     // Before the document's own scripts, top frame only, our origin only.
@@ -177,7 +184,7 @@ bool take_invoke_request(WebKitURISchemeRequest* request, std::string_view escap
     auto* job =
         new Job{bridged, nullptr, std::move(*name), std::move(args), WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)),
                 {},      false};
-    g_thread_pool_push(worker, job, nullptr);
+    g_thread_pool_push(waits_on_network(job->name) ? network_worker : worker, job, nullptr);
     return true;
 }
 
@@ -187,6 +194,9 @@ void stop_bridge() {
     // queued ones were never answered and are dropped.
     g_thread_pool_free(worker, TRUE, TRUE);
     worker = nullptr;
+    // A sync under way ends first (every request has a time limit).
+    g_thread_pool_free(network_worker, TRUE, TRUE);
+    network_worker = nullptr;
 }
 
 }  // namespace kinloom::host

@@ -11,6 +11,7 @@ packages=(
   webkit2gtk-driver xvfb xauth dbus-x11 fonts-noto-cjk locales libx11-dev
   argon2 sqlite3 age python3 clang-16 libclang-rt-16-dev clang-format clang-tidy-16
   lintian appstream desktop-file-utils debootstrap x11-utils xdotool
+  libcurl4-openssl-dev libxml2-dev ca-certificates radicale xandikos
 )
 # The machines ship Node.js 20 with npm; Debian's own packages serve only where it is absent.
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "../duplicate_rule.hpp"
 #include "../tags.hpp"
 #include "record_write.hpp"
 #include "statement.hpp"
@@ -68,11 +69,11 @@ std::string at(std::size_t index, std::string_view list) {
 class DuplicateIndex {
 public:
     void add(std::string_view name, std::string phone, std::string email) {
-        entries_[std::string(trim_white_space(name))].push_back({std::move(phone), std::move(email)});
+        entries_[name_key(name)].push_back({std::move(phone), std::move(email)});
     }
 
     bool contains(std::string_view name, const std::string& phone, const std::string& email) const {
-        auto found = entries_.find(std::string(trim_white_space(name)));
+        auto found = entries_.find(name_key(name));
         if (found == entries_.end()) return false;
         for (const Entry& e : found->second) {
             if (!phone.empty() && phone == e.phone) return true;
@@ -188,21 +189,6 @@ private:
 };
 
 }  // namespace
-
-std::string phone_key(std::string_view phone) {
-    std::string digits;
-    for (char c : phone)
-        if (c >= '0' && c <= '9') digits.push_back(c);
-    return digits;
-}
-
-std::string email_key(std::string_view email) {
-    std::string_view trimmed = trim_white_space(email);
-    std::string key(trimmed);
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return key;
-}
 
 Result<ImportCounts> import_records(Database& db, const ImportBatch& batch, bool dry_run) {
     return db.with_connection([&](sqlite3* conn) -> Result<ImportCounts> {

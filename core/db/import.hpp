@@ -52,9 +52,4 @@ struct ImportCounts {
 // and rolls back, so its counts are exactly those a real run would give.
 Result<ImportCounts> import_records(Database& db, const ImportBatch& batch, bool dry_run);
 
-// The duplicate rule's keys: digits only for a phone, ASCII-lower-cased for
-// an e-mail, each trimmed.
-std::string phone_key(std::string_view phone);
-std::string email_key(std::string_view email);
-
 }  // namespace kinloom::db

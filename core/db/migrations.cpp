@@ -159,6 +159,35 @@ constexpr const char* kDatedSearchIndex =
     "INSERT INTO interactions_fts(rowid, content) VALUES (" KINLOOM_DAY_KEY("new.") ", new.content); END;";
 #undef KINLOOM_DAY_KEY
 
+// The address-book account (one row; the password sealed under the data key)
+// and, per card, what the last sync agreed with the server: the merge's base
+// and the card's text, whose unknown properties are written back as they
+// came. A card's contact is deliberately no foreign key: a contact deleted
+// in Kinloom must leave its row behind, so the sync can delete the card.
+// since_token marks a card written after the saved token: the server's next
+// listing must name it, and one it does not name is gone.
+constexpr const char* kCardDavSchema =
+    "CREATE TABLE carddav_account ("
+    "id INTEGER PRIMARY KEY CHECK (id = 1), "
+    "url TEXT NOT NULL, "
+    "username TEXT NOT NULL, "
+    "password TEXT NOT NULL, "
+    "addressbook TEXT NOT NULL, "
+    "sync_token TEXT NOT NULL DEFAULT '', "
+    "last_sync TEXT, "
+    "last_error TEXT"
+    ");"
+    "CREATE TABLE carddav_cards ("
+    "href TEXT PRIMARY KEY, "
+    "uid TEXT NOT NULL DEFAULT '', "
+    "contact_id TEXT NOT NULL, "
+    "etag TEXT, "
+    "base TEXT NOT NULL, "
+    "card TEXT NOT NULL DEFAULT '', "
+    "since_token INTEGER NOT NULL DEFAULT 0"
+    ");"
+    "CREATE INDEX idx_carddav_cards_contact ON carddav_cards(contact_id);";
+
 // New steps go at the end, numbered one past the last; a step, once
 // released, never changes.
 // Marks the file as Kinloom's, so another program's file is never taken for one.
@@ -180,7 +209,7 @@ constexpr Migration kMigrations[] = {
     {3, kApplicationIdStep}, {4, kSearchSchema},
     {5, kRemindersSchema},   {6, kGraphPositions},
     {7, kDatedSearchIndex},  {8, kRelationsByCreation},
-    {9, kActivityIndex},
+    {9, kActivityIndex},     {10, kCardDavSchema},
 };
 
 Status exec(sqlite3* conn, const char* sql) {

@@ -94,6 +94,8 @@ const std::map<std::string, std::string, std::less<>> kDecodableArgs = {
     {"upload_backup_chunk", R"({"data":""})"},
     {"inspect_uploaded_backup", R"({"passphrase":"pw"})"},
     {"restore_uploaded_backup", R"({"passphrase":"pw"})"},
+    {"carddav_discover", R"({"url":"https://x","username":"u","password":"p"})"},
+    {"carddav_set_account", R"({"url":"https://x","username":"u","password":"p","addressbook":"/b/"})"},
 };
 
 std::string decodable_args(const CommandRow& row) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/import_text.hpp"
+#include "duplicate_rule.hpp"
 #include "support/temp_store.hpp"
 
 namespace kinloom::testing {
@@ -167,10 +168,25 @@ TEST_F(ImportTest, RelationsMayNameContactsOfTheBatchOrOfTheStore) {
     EXPECT_EQ(ok("get_relations")[0]["relation_type"], "");
 }
 
-TEST(ImportKeys, PhoneAndEmailKeys) {
-    EXPECT_EQ(db::phone_key("+86 (138) 0000-0000"), "8613800000000");
-    EXPECT_EQ(db::phone_key("无"), "");
-    EXPECT_EQ(db::email_key("  Zhang.San@Example.COM "), "zhang.san@example.com");
+TEST(ImportKeys, PhonesCompareWithoutTheirCountryCodeAndPunctuation) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"+86 (138) 0000-0000", "13800000000"}, {"0086 138 0000 0000", "13800000000"}, {"13800000000", "13800000000"},
+        {"+1 415 555 0100", "14155550100"},     {"8613800000000", "8613800000000"},    {"无", ""},
+    };
+    for (const auto& [phone, key] : cases) EXPECT_EQ(phone_key(phone), key) << phone;
+    EXPECT_EQ(email_key("  Zhang.San@Example.COM "), "zhang.san@example.com");
+    EXPECT_EQ(name_key(" Grace \t  Hopper\u3000"), "Grace Hopper");
+    EXPECT_EQ(name_key("张\u3000\u3000三"), "张 三");
+}
+
+TEST_F(ImportTest, TheSamePersonWithACountryCodeOrSpacedNameIsADuplicate) {
+    ok("create_contact", R"({"req":{"name":"张三","phone":"13800000000"}})");
+    ok("create_contact", R"({"req":{"name":"Grace Hopper","email":"g@x.org"}})");
+    json reply = import({{"contacts",
+                          {{{"name", " 张三 "}, {"phone", "+86 138 0000 0000"}},
+                           {{"name", "Grace   Hopper"}, {"email", "G@X.org"}},
+                           {{"name", "张三"}, {"phone", "13900000000"}}}}});
+    EXPECT_EQ(reply, counts(1, 0, 0, 2));
 }
 
 }  // namespace

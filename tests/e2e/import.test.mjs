@@ -137,7 +137,7 @@ describe('import and export in the window', () => {
     assert.equal(cards.match(/BEGIN:VCARD\r\n/g).length, 7);
     assert.match(cards, /\r\nFN:黄小明\r\nN:黄;小明;;;\r\n/);
     for (const line of cards.split('\r\n')) assert.ok(Buffer.byteLength(line) <= 75, line);
-    assert.match(cards, /\r\nX-KINLOOM-DATE:lunar-leap;--0410;生日\r\n/);
+    assert.match(cards, /\r\nX-KINLOOM-DATE;X-CALENDAR=lunar-leap;X-LABEL=生日:--0410\r\n/);
     assert.match(cards, /\r\nANNIVERSARY:--0520\r\n/);
 
     await clickButton(driver, '导出 CSV');

@@ -11,7 +11,8 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^">]+)[">]', re.M)
 # For each folder of the core, what its files may not include.
 FORBIDDEN = {
     "core": [r"^gtk/", r"^webkit", r"^glib", r"^gio/"],
-    "core/db": [r"commands/", r"vault/", r"(^|/)bridge\.hpp$", r"command_row\.hpp$"],
+    "core/db": [r"commands/", r"vault/", r"carddav/", r"(^|/)bridge\.hpp$", r"command_row\.hpp$"],
+    "core/carddav": [r"commands/", r"vault/", r"(^|/)bridge\.hpp$", r"command_row\.hpp$", r"app_state\.hpp$"],
     "core/vault": [r"commands/", r"db/", r"(^|/)bridge\.hpp$", r"command_row\.hpp$", r"app_state\.hpp$"],
     "core/commands": [r"(^|/)bridge\.hpp$", r"command_row\.hpp$"],
 }

@@ -23,6 +23,9 @@ import type {
   BackupCounts,
   SavedBackup,
   RelationPage,
+  AddressBookList,
+  CardDavAccount,
+  CardDavSyncCounts,
 } from './types';
 
 export interface Contact {
@@ -176,6 +179,11 @@ export interface Commands {
   restore_uploaded_backup: { args: { passphrase: string }; reply: BackupCounts };
   get_data_folder: { args: NoArgs; reply: string };
   get_relation_page: { args: { page?: number | null }; reply: RelationPage };
+  carddav_discover: { args: { url: string; username: string; password: string }; reply: AddressBookList };
+  carddav_set_account: { args: { url: string; username: string; password: string; addressbook: string }; reply: null };
+  carddav_get_account: { args: NoArgs; reply: CardDavAccount | null };
+  carddav_remove_account: { args: NoArgs; reply: null };
+  carddav_sync: { args: NoArgs; reply: CardDavSyncCounts };
 }
 
 // Commands that change no record; any other counts as a change.
@@ -211,4 +219,6 @@ export const READ_COMMANDS: readonly (keyof Commands)[] = [
   'inspect_uploaded_backup',
   'get_data_folder',
   'get_relation_page',
+  'carddav_discover',
+  'carddav_get_account',
 ];

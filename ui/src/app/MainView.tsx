@@ -3,6 +3,7 @@ import { ContactsPage } from '../features/contacts/ContactsPage';
 import { PersonPage } from '../features/person/PersonPage';
 import { useWarmCardFonts } from '../features/contacts/warmCardFonts';
 import { usePinyinSync } from '../features/contacts/pinyinStore';
+import { useAddressBookSync } from '../features/carddav/useAddressBookSync';
 import { QuickSwitcher } from '../features/search/QuickSwitcher';
 import { ShortcutsDialog } from '../features/shortcuts/ShortcutsDialog';
 import { useShortcuts } from './shortcuts';
@@ -40,6 +41,7 @@ export function MainView() {
   // Once per unlock, while the user looks at the first page.
   useWarmCardFonts();
   usePinyinSync();
+  useAddressBookSync();
   const [overlay, setOverlay] = useState<'quick-find' | 'shortcuts' | null>(null);
   const close = useCallback(() => setOverlay(null), []);
   useShortcuts({ quickFind: () => setOverlay('quick-find'), shortcuts: () => setOverlay('shortcuts') });

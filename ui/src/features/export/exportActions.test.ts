@@ -44,7 +44,7 @@ describe('export actions', () => {
     await settle();
     const [first, second] = saved[0].text.split('END:VCARD\r\n');
     expect(first).toContain('FN:黄小明\r\n');
-    expect(first).toContain('X-KINLOOM-DATE:lunar;--0815;生日\r\n');
+    expect(first).toContain('X-KINLOOM-DATE;X-CALENDAR=lunar;X-LABEL=生日:--0815\r\n');
     expect(first).not.toContain('BDAY');
     expect(second).toContain('FN:Grace Hopper\r\n');
     expect(second).toContain('BDAY:1906-12-09\r\n');

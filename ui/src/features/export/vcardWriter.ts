@@ -5,7 +5,9 @@ import { type DraftDate, dateLines } from '../import/vcardDates';
 // text values escaped, tags as CATEGORIES, and the pinyin of a name (where
 // one is known) as X-PHONETIC-LAST-NAME / X-PHONETIC-FIRST-NAME, which
 // phones sort Chinese names by. Remembered dates as BDAY, ANNIVERSARY and
-// X-KINLOOM-DATE (see vcardDates).
+// X-KINLOOM-DATE (see vcardDates). Each card carries the contact's id as its
+// UID and the time of its last change as REV, so an address book that
+// receives it again knows it for the same card.
 
 // The pinyin of a contact's whole name, syllables separated by spaces
 // ("huang xiao ming"), or nothing when none is known.
@@ -82,9 +84,23 @@ function phonetic(name: string, family: string, pinyin: string): { last: string;
   return { last: pinyin.trim(), first: '' };
 }
 
+// "2027-01-05T14:02:00.123+00:00" → "20270105T140200Z".
+// A time that cannot be read gives the present.
+export function revOf(updatedAt: string | undefined): string {
+  const at = new Date(String(updatedAt ?? '').replace(/(\.\d{3})\d+/, '$1'));
+  const time = Number.isNaN(at.getTime()) ? new Date() : at;
+  return `${time.toISOString().slice(0, 19).replace(/[-:]/g, '')}Z`;
+}
+
 export function contactToVcard(c: Contact, pinyin?: string, dates: readonly DraftDate[] = []): string {
   const { family, given } = splitName(c.name);
-  const lines = ['BEGIN:VCARD', 'VERSION:3.0', `FN:${escapeText(c.name)}`, `N:${escapeText(family)};${escapeText(given)};;;`];
+  const lines = [
+    'BEGIN:VCARD',
+    'VERSION:3.0',
+    `UID:${escapeText(c.id)}`,
+    `FN:${escapeText(c.name)}`,
+    `N:${escapeText(family)};${escapeText(given)};;;`,
+  ];
   if (pinyin) {
     const p = phonetic(c.name, family, pinyin);
     if (p.first) lines.push(`X-PHONETIC-FIRST-NAME:${escapeText(p.first)}`);
@@ -101,7 +117,7 @@ export function contactToVcard(c: Contact, pinyin?: string, dates: readonly Draf
   if (tags.length > 0) lines.push(`CATEGORIES:${tags.map(escapeText).join(',')}`);
   lines.push(...dateLines(dates));
   if (c.notes) lines.push(`NOTE:${escapeText(c.notes)}`);
-  lines.push('END:VCARD');
+  lines.push(`REV:${revOf(c.updated_at)}`, 'END:VCARD');
   return `${lines.map(foldLine).join('\r\n')}\r\n`;
 }
 

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import type { Contact } from '../../api/types';
 import { draftsOf, parseFile } from '../import/importFile';
 import { contactsToCsv } from './csvWriter';
-import { contactsToVcard, foldLine, splitName } from './vcardWriter';
+import { contactToVcard, contactsToVcard, foldLine, splitName } from './vcardWriter';
 import { contact } from '../../test/records';
 
 const base: Contact = contact('x', '', { avatar_color: '#007aff' });
@@ -90,5 +90,16 @@ describe('CSV export', () => {
   it('reads back as the same fields', async () => {
     const back = await readBack('kinloom-contacts.csv', text);
     expect(back).toEqual(CONTACTS.map(fields));
+  });
+});
+
+describe('the vCard identity lines', () => {
+  it.each([
+    ['2027-01-05T14:02:03.123456789+00:00', 'REV:20270105T140203Z'],
+    ['2027-01-05T22:02:03+08:00', 'REV:20270105T140203Z'],
+  ])('gives the card the contact id as UID and %s as REV', (updatedAt, rev) => {
+    const text = contactToVcard({ ...contact('c-1', '张三'), updated_at: updatedAt });
+    expect(text).toContain('VERSION:3.0\r\nUID:c-1\r\n');
+    expect(text).toContain(`${rev}\r\nEND:VCARD\r\n`);
   });
 });

@@ -27,15 +27,20 @@ describe('vCard dates, written and read back', () => {
     ['a birthday without a year', [date('生日', 8, 5, null)], ['BDAY:--0805']],
     ['an anniversary with its year', [date('纪念日', 5, 20, 2016)], ['ANNIVERSARY:2016-05-20']],
     ['February 29 without a year', [date('纪念日', 2, 29, null)], ['ANNIVERSARY:--0229']],
-    ['a lunar birthday', [date('生日', 8, 15, 1990, true)], ['X-KINLOOM-DATE:lunar;1990-08-15;生日']],
-    ['a lunar leap-month date without a year', [date('生日', 4, 10, null, true, true)], ['X-KINLOOM-DATE:lunar-leap;--0410;生日']],
-    ['a lunar leap month with its year', [date('忌日', 4, 30, 2020, true, true)], ['X-KINLOOM-DATE:lunar-leap;2020-04-30;忌日']],
-    ['another label', [date('结婚纪念日', 10, 1, 2010)], ['X-KINLOOM-DATE:gregorian;2010-10-01;结婚纪念日']],
-    ['a label with ";" and ","', [date('入职; 第一天, 新', 3, 1, null)], ['X-KINLOOM-DATE:gregorian;--0301;入职\\; 第一天\\, 新']],
+    ['a lunar birthday', [date('生日', 8, 15, 1990, true)], ['X-KINLOOM-DATE;X-CALENDAR=lunar;X-LABEL=生日:1990-08-15']],
+    ['a lunar leap-month date without a year', [date('生日', 4, 10, null, true, true)], ['X-KINLOOM-DATE;X-CALENDAR=lunar-leap;X-LABEL=生日:--0410']],
+    ['a lunar leap month with its year', [date('忌日', 4, 30, 2020, true, true)], ['X-KINLOOM-DATE;X-CALENDAR=lunar-leap;X-LABEL=忌日:2020-04-30']],
+    ['another label', [date('结婚纪念日', 10, 1, 2010)], ['X-KINLOOM-DATE;X-CALENDAR=gregorian;X-LABEL=结婚纪念日:2010-10-01']],
+    ['a label with ";" and ","', [date('入职; 第一天, 新', 3, 1, null)], ['X-KINLOOM-DATE;X-CALENDAR=gregorian;X-LABEL="入职; 第一天, 新":--0301']],
     [
       'a second birthday and every kind at once',
       [date('生日', 1, 2, 1980), date('生日', 3, 4, null), date('纪念日', 5, 6, null), date('生日', 12, 30, 1985, true)],
-      ['BDAY:1980-01-02', 'X-KINLOOM-DATE:gregorian;--0304;生日', 'ANNIVERSARY:--0506', 'X-KINLOOM-DATE:lunar;1985-12-30;生日'],
+      [
+        'BDAY:1980-01-02',
+        'X-KINLOOM-DATE;X-CALENDAR=gregorian;X-LABEL=生日:--0304',
+        'ANNIVERSARY:--0506',
+        'X-KINLOOM-DATE;X-CALENDAR=lunar;X-LABEL=生日:1985-12-30',
+      ],
     ],
   ])('%s', (_, dates, lines) => {
     const text = contactToVcard(contact('a', '张三', { notes: '老同学' }), undefined, dates);
@@ -61,6 +66,9 @@ describe('vCard dates other programs write', () => {
     ["Apple's stand-in year", 'BDAY;X-APPLE-OMIT-YEAR=1604:1604-08-15', [date('生日', 8, 15, null)]],
     ['X-ANNIVERSARY', 'X-ANNIVERSARY:2016-05-20', [date('纪念日', 5, 20, 2016)]],
     ['ANNIVERSARY in basic form', 'ANNIVERSARY:20160520', [date('纪念日', 5, 20, 2016)]],
+    ['the older form of our own', 'X-KINLOOM-DATE:lunar;--0815;生日', [date('生日', 8, 15, null, true)]],
+    ['the older form as a server escapes it', 'X-KINLOOM-DATE:lunar\\;--0815\\;满月', [date('满月', 8, 15, null, true)]],
+    ['our own in parameters', 'X-KINLOOM-DATE;X-LABEL=忌日;X-CALENDAR=lunar-leap:--0410', [date('忌日', 4, 10, null, true, true)]],
   ])('%s: %s', (_, line, dates) => {
     expect(read(card(line)).dates).toEqual(dates);
   });

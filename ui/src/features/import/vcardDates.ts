@@ -8,15 +8,17 @@ import type { SaveContactDateRequest } from '../../api/reminderTypes';
 // included, goes out as Kinloom's own property, which other programs keep
 // or drop:
 //
-//   X-KINLOOM-DATE:<calendar>;<date>;<label>
+//   X-KINLOOM-DATE;X-CALENDAR=<calendar>;X-LABEL=<label>:<date>
 //
 // <calendar> is "gregorian", "lunar", or "lunar-leap" (a date in the leap
 // month of that number); <date> is written as for BDAY, month and day
-// being the lunar ones for a lunar date; <label> is escaped as vCard text.
-// On the way in, BDAY reads as 生日, ANNIVERSARY (and X-ANNIVERSARY,
-// X-MS-ANNIVERSARY, X-EVOLUTION-ANNIVERSARY and Apple's X-ABDATE labelled
-// _$!<Anniversary>!$_, which other writers use) as 纪念日, and
-// X-KINLOOM-DATE as written.
+// being the lunar ones for a lunar date; <label> is quoted when it holds
+// ":", ";" or ",". Parameters, not a structured value: address-book servers
+// escape a ";" inside a value. On the way in, BDAY reads as 生日,
+// ANNIVERSARY (and X-ANNIVERSARY, X-MS-ANNIVERSARY, X-EVOLUTION-ANNIVERSARY
+// and Apple's X-ABDATE labelled _$!<Anniversary>!$_, which other writers use)
+// as 纪念日, and X-KINLOOM-DATE as written, or in the older value form
+// "<calendar>;<date>;<label>", its semicolons escaped or not.
 
 export type DraftDate = Omit<SaveContactDateRequest, 'id' | 'contact_id' | 'year'> & { year: number | null };
 
@@ -31,12 +33,10 @@ function dateValue(d: DraftDate): string {
   return d.year === null ? `--${monthDay}` : `${pad(d.year, 4)}-${monthDay}`;
 }
 
-function escapeText(text: string): string {
-  return text
-    .replace(/\\/g, '\\\\')
-    .replace(/\r\n|\r|\n/g, '\\n')
-    .replace(/,/g, '\\,')
-    .replace(/;/g, '\\;');
+// A parameter value: no quotes or line breaks inside, quoted when it holds ":", ";" or ",".
+function paramValue(text: string): string {
+  const plain = text.replace(/["\r\n]/g, '');
+  return /[:;,]/.test(plain) ? `"${plain}"` : plain;
 }
 
 // The content lines (unfolded) for a contact's dates, in their order.
@@ -53,7 +53,7 @@ export function dateLines(dates: readonly DraftDate[]): string[] {
       lines.push(`ANNIVERSARY:${dateValue(d)}`);
     } else {
       const calendar = !d.lunar ? 'gregorian' : d.leap_month ? 'lunar-leap' : 'lunar';
-      lines.push(`${OWN_PROPERTY}:${calendar};${dateValue(d)};${escapeText(d.label)}`);
+      lines.push(`${OWN_PROPERTY};X-CALENDAR=${calendar};X-LABEL=${paramValue(d.label)}:${dateValue(d)}`);
     }
   }
   return lines;
@@ -122,7 +122,14 @@ export function readDateProperty(
     return { label, month: parsed.month, day: parsed.day, year, lunar: false, leap_month: false };
   }
   if (name !== OWN_PROPERTY.toLowerCase()) return null;
-  const [calendar, date = '', ...rest] = pieces(raw);
+  const param = (key: string) => {
+    const v = params[key];
+    return Array.isArray(v) ? v.join(',') : v == null ? undefined : String(v);
+  };
+  const named = param('x-calendar');
+  // The older form, "lunar;--0815;生日", and the same with "\;" as a server stores it.
+  const [calendar, date = '', ...rest] =
+    named !== undefined ? [named, raw, param('x-label') ?? ''] : pieces(raw.replace(/\\;/g, ';'));
   const label = rest.join(';').trim() || BIRTHDAY_LABEL;
   const parsed = parseDateValue(date);
   const kind = calendar.trim().toLowerCase();

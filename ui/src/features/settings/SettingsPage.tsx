@@ -5,6 +5,7 @@ import type { AppSettings } from '../../api/types';
 import { ActionButton, Glyph, PageFrame } from '../../components';
 import { ExportButtons } from '../export/ExportButtons';
 import { BackupSection } from '../backup/BackupSection';
+import { CardDavSection } from '../carddav/CardDavSection';
 import { AutoLockInput } from './AutoLockInput';
 import { TagCadenceSettings } from '../reminders/TagCadenceList';
 import { UnlockNotificationSwitch } from './UnlockNotification';
@@ -116,6 +117,8 @@ export function SettingsPage() {
         <p class="settings-export-hint">导出包含全部联系人和关系，以及最近 50 条互动；完整备份请用下方的「创建备份」。</p>
         <div class="settings-divider" />
         <BackupSection />
+        <div class="settings-divider" />
+        <CardDavSection />
         <div class="settings-divider" />
         <ActionButton class="settings-wipe" onClick={wipe}>
           <Glyph name="trash" size={16} />
