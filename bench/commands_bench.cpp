@@ -27,6 +27,7 @@
 #include "bridge.hpp"
 #include "dates.hpp"
 #include "db/contact_search.hpp"
+#include "db/search.hpp"
 
 namespace {
 
@@ -461,6 +462,11 @@ constexpr const char* kSearchNewestSql =
     "ORDER BY rowid DESC";
 constexpr const char* kSearchUndatedSql =
     "SELECT rowid FROM interactions_fts WHERE interactions_fts MATCH ?1 AND rowid < 34359738368";
+constexpr const char* kSearchNewestPairsSql =
+    "SELECT rowid FROM interactions_pairs WHERE interactions_pairs MATCH ?1 AND rowid >= 34359738368 "
+    "ORDER BY rowid DESC";
+constexpr const char* kSearchUndatedPairsSql =
+    "SELECT rowid FROM interactions_pairs WHERE interactions_pairs MATCH ?1 AND rowid < 34359738368";
 constexpr const char* kSearchRowsSql =
     "SELECT id, contact_id, interaction_type, content, date, created_at FROM interactions "
     "WHERE rowid IN (SELECT value FROM json_each(?1)) ORDER BY date DESC, rowid DESC LIMIT 50";
@@ -471,15 +477,13 @@ std::string floor_search(const std::vector<std::string>& typed) {
     std::string out;
     app().db.with_connection([&](sqlite3* conn) {
         for (const std::string& query : typed) {
-            std::string pinyin;
-            for (char c : query)
-                if (c != ' ') pinyin.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+            const kinloom::db::ContactQuery wanted = kinloom::db::contact_query(query);
             std::size_t chars = 0;
             for (char c : query) chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
             RawStatement begin(conn, "BEGIN");
             begin.step();
             out += "{\"contacts\":";
-            auto hits = list.find(conn, query, pinyin, chars >= 3, 50);
+            auto hits = list.find(conn, wanted, 50);
             if (!hits) die("search failed");
             std::string rowids = "[";
             for (std::size_t i = 0; i < hits->size(); ++i) rowids += (i ? "," : "") + std::to_string((*hits)[i]);
@@ -488,9 +492,10 @@ std::string floor_search(const std::vector<std::string>& typed) {
             found.bind(1, rowids);
             put_rows(out, found);
             out += ",\"interactions\":";
-            if (chars < 3) {
+            if (chars < 2) {
                 out += "[]";
             } else {
+                const bool pairs = chars == 2;
                 std::string phrase = "\"";
                 for (char c : query) phrase += c == '"' ? std::string("\"\"") : std::string(1, c);
                 phrase += '"';
@@ -498,7 +503,7 @@ std::string floor_search(const std::vector<std::string>& typed) {
                 std::string list = "[";
                 int found = 0;
                 std::int64_t last_day = 0;
-                RawStatement newest(conn, kSearchNewestSql);
+                RawStatement newest(conn, pairs ? kSearchNewestPairsSql : kSearchNewestSql);
                 newest.bind(1, phrase);
                 while (newest.step()) {
                     const std::int64_t key = sqlite3_column_int64(newest.stmt, 0);
@@ -508,7 +513,7 @@ std::string floor_search(const std::vector<std::string>& typed) {
                     list += std::to_string(key & ((std::int64_t{1} << 35) - 1));
                     if (found == 50) last_day = day;
                 }
-                RawStatement undated(conn, kSearchUndatedSql);
+                RawStatement undated(conn, pairs ? kSearchUndatedPairsSql : kSearchUndatedSql);
                 undated.bind(1, phrase);
                 while (undated.step()) {
                     if (found++) list += ',';

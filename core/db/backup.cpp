@@ -7,6 +7,7 @@
 
 #include "../json_writer.hpp"
 #include "migrations.hpp"
+#include "pair_tokenizer.hpp"
 #include "statement.hpp"
 #include "store_check.hpp"
 
@@ -34,6 +35,7 @@ struct Closer {
 using Connection = std::unique_ptr<sqlite3, Closer>;
 
 Result<Connection> open_file(const std::string& path, int flags) {
+    register_pair_tokenizer();
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &raw, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     Connection conn(raw);

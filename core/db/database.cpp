@@ -1,6 +1,7 @@
 #include "database.hpp"
 
 #include "migrations.hpp"
+#include "pair_tokenizer.hpp"
 #include "statement.hpp"
 #include "store_file.hpp"
 #include "store_owner.hpp"
@@ -21,6 +22,7 @@ Result<Database> Database::open(const std::string& path) {
     auto file = db::prepare_store_file(path);
     if (!file) return std::unexpected(std::move(file.error()));
 
+    db::register_pair_tokenizer();
     sqlite3* raw = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);

@@ -157,6 +157,24 @@ constexpr const char* kDatedSearchIndex =
     "INSERT INTO interactions_fts(interactions_fts, rowid, content) VALUES ('delete', " KINLOOM_DAY_KEY(
         "old.") ", old.content); "
     "INSERT INTO interactions_fts(rowid, content) VALUES (" KINLOOM_DAY_KEY("new.") ", new.content); END;";
+// A second contents index, of character pairs (pair_tokenizer.hpp), for the
+// two-character queries the trigram index cannot serve; keyed by day as the
+// first, so the newest fifty come first however common the word. It keeps
+// only which entries hold a pair (detail=none): a pair is a whole query, no
+// position is ever asked for.
+constexpr const char* kPairSearchIndex =
+    "CREATE VIRTUAL TABLE interactions_pairs USING fts5(content, content='', columnsize=0, detail=none, "
+    "tokenize='kinloom_pairs');"
+    "INSERT INTO interactions_pairs(rowid, content) SELECT " KINLOOM_DAY_KEY("") ", content FROM interactions;"
+    "CREATE TRIGGER interactions_pairs_insert AFTER INSERT ON interactions BEGIN "
+    "INSERT INTO interactions_pairs(rowid, content) VALUES (" KINLOOM_DAY_KEY("new.") ", new.content); END;"
+    "CREATE TRIGGER interactions_pairs_delete AFTER DELETE ON interactions BEGIN "
+    "INSERT INTO interactions_pairs(interactions_pairs, rowid, content) VALUES ('delete', " KINLOOM_DAY_KEY(
+        "old.") ", old.content); END;"
+    "CREATE TRIGGER interactions_pairs_update AFTER UPDATE OF content, date ON interactions BEGIN "
+    "INSERT INTO interactions_pairs(interactions_pairs, rowid, content) VALUES ('delete', " KINLOOM_DAY_KEY(
+        "old.") ", old.content); "
+    "INSERT INTO interactions_pairs(rowid, content) VALUES (" KINLOOM_DAY_KEY("new.") ", new.content); END;";
 #undef KINLOOM_DAY_KEY
 
 // New steps go at the end, numbered one past the last; a step, once
@@ -169,7 +187,7 @@ constexpr Migration kMigrations[] = {
     {1, kBaseSchema},        {2, "CREATE TABLE preferences (key TEXT PRIMARY KEY, value TEXT NOT NULL);"},
     {3, kApplicationIdStep}, {4, kSearchSchema},
     {5, kRemindersSchema},   {6, kGraphPositions},
-    {7, kDatedSearchIndex},
+    {7, kDatedSearchIndex},  {8, kPairSearchIndex},
 };
 
 Status exec(sqlite3* conn, const char* sql) {

@@ -1,0 +1,18 @@
+#pragma once
+
+// The interactions' second contents index reads text as overlapping pairs of
+// characters, so a two-character word (爬山, 合同) is one token: the trigram
+// index cannot serve a query that short. Both sides of a match are folded as
+// search_text folds them; white space breaks a run, since no query holds it.
+namespace kinloom::db {
+
+// The tokenizer's name in a CREATE VIRTUAL TABLE ... USING fts5(tokenize=...).
+inline constexpr const char* kPairTokenizer = "kinloom_pairs";
+
+// Has every connection opened from now on in this process get the tokenizer,
+// before anything reads the schema: a trigger writing the index may run on
+// any of them. Only the SQLite C API and fts5_api, so any build of SQLite
+// with FTS5 takes it. Calling it again does nothing.
+void register_pair_tokenizer();
+
+}  // namespace kinloom::db
