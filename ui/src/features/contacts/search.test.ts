@@ -25,7 +25,7 @@ const shared: SharedCases = JSON.parse(
 );
 
 describe('contact search', () => {
-  const notebook = shared.notebook.map((c) => ({ ...person(c.name, c.company, c.tags, c), pinyin: c.pinyin }));
+  const notebook = shared.notebook.map((c) => ({ ...person(c.name, c.company, c.tags, c), id: c.id, pinyin: c.pinyin }));
   const full = (c: (typeof notebook)[number]) => c.pinyin ?? computePinyin(c.name).full;
 
   it.each(shared.cases)('$query: $about', ({ query, expected }) => {
