@@ -442,10 +442,13 @@ READ_PAIR(get_interactions_heavy_contact,
 READ_PAIR(export_data, call("export_data"), json_text(floor_export()));
 
 // search_all, one call per keystroke of a word typed into the quick switcher.
-// Under three characters only names and pinyin are searched; from three on
-// the contents too, through the trigram index (a common phrase and a text
-// found nowhere take different ways). The floor runs the same statements.
-const std::vector<std::string> kTypedShort = {"讨", "讨论", "S", "Se", "王", "王伟"};
+// One character searches the contacts only; two, the contents too, through
+// the pairs' index (讨论, 合作 and 生日 are each in an eighth of the
+// notebook's interactions, 没有 in none); from three, through the trigram
+// index (a common phrase and a text found nowhere take different ways). The
+// floor runs the same statements.
+const std::vector<std::string> kTypedOne = {"讨", "S", "王"};
+const std::vector<std::string> kTypedTwo = {"讨论", "Se", "王伟", "合作", "生日", "没有"};
 const std::vector<std::string> kTypedLong = {"讨论了", "讨论了下", "讨论了下季", "讨论了下季度", "Sen",
                                              "Sent",   "Sent t",   "没有这个",   "没有这个词"};
 
@@ -532,7 +535,8 @@ std::string floor_search(const std::vector<std::string>& typed) {
     return out;
 }
 
-READ_PAIR(search_all_short, search_command(kTypedShort), floor_search(kTypedShort));
+READ_PAIR(search_all_one, search_command(kTypedOne), floor_search(kTypedOne));
+READ_PAIR(search_all_two, search_command(kTypedTwo), floor_search(kTypedTwo));
 READ_PAIR(search_all_long, search_command(kTypedLong), floor_search(kTypedLong));
 
 // The first keystroke after a change: every contact is read again. The floor

@@ -161,11 +161,14 @@ constexpr const char* kDatedSearchIndex =
 // two-character queries the trigram index cannot serve; keyed by day as the
 // first, so the newest fifty come first however common the word. It keeps
 // only which entries hold a pair (detail=none): a pair is a whole query, no
-// position is ever asked for.
+// position is ever asked for. Built in key order: FTS5 writes out what it
+// holds whenever a key comes lower than the last, and out of order it would
+// write a segment per row.
 constexpr const char* kPairSearchIndex =
     "CREATE VIRTUAL TABLE interactions_pairs USING fts5(content, content='', columnsize=0, detail=none, "
     "tokenize='kinloom_pairs');"
-    "INSERT INTO interactions_pairs(rowid, content) SELECT " KINLOOM_DAY_KEY("") ", content FROM interactions;"
+    "INSERT INTO interactions_pairs(rowid, content) SELECT " KINLOOM_DAY_KEY("") " AS key, content FROM interactions "
+    "ORDER BY key;"
     "CREATE TRIGGER interactions_pairs_insert AFTER INSERT ON interactions BEGIN "
     "INSERT INTO interactions_pairs(rowid, content) VALUES (" KINLOOM_DAY_KEY("new.") ", new.content); END;"
     "CREATE TRIGGER interactions_pairs_delete AFTER DELETE ON interactions BEGIN "

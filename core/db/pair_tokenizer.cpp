@@ -23,27 +23,50 @@ void destroy(Fts5Tokenizer*) {}
 
 bool is_space(std::uint32_t cp) { return cp == ' ' || (cp >= 0x09 && cp <= 0x0D); }
 
+// A character as the index holds it: folded, in UTF-8 (at most four bytes).
+struct Folded {
+    char bytes[4];
+    int length;
+};
+
+// Most contents are Chinese and ASCII: a character that folding leaves as it
+// is keeps its own bytes, and only ASCII capitals and the full-width block
+// are encoded again.
+Folded fold_at(std::string_view text, std::size_t at, search_text::CodePoint cp) {
+    Folded out{};
+    const std::uint32_t folded = search_text::fold(cp.value);
+    if (folded == cp.value && cp.length <= 4) {
+        std::memcpy(out.bytes, text.data() + at, cp.length);
+        out.length = static_cast<int>(cp.length);
+        return out;
+    }
+    std::string encoded;
+    search_text::append_utf8(encoded, folded);
+    std::memcpy(out.bytes, encoded.data(), encoded.size());
+    out.length = static_cast<int>(encoded.size());
+    return out;
+}
+
 int tokenize(Fts5Tokenizer*, void* context, int, const char* text, int length,
              int (*emit)(void*, int, const char*, int, int, int)) {
     const std::string_view input(text, static_cast<std::size_t>(length));
-    std::string token;
-    std::string previous;  // the folded character before, empty after white space
+    char token[8];
+    Folded previous{};  // length 0 after white space
     std::size_t previous_start = 0;
     for (std::size_t i = 0; i < input.size();) {
         const search_text::CodePoint cp = search_text::code_point_at(input, i);
-        const std::uint32_t folded = search_text::fold(cp.value);
-        if (is_space(folded)) {
-            previous.clear();
+        if (is_space(search_text::fold(cp.value))) {
+            previous.length = 0;
         } else {
-            std::string current;
-            search_text::append_utf8(current, folded);
-            if (!previous.empty()) {
-                token = previous + current;
-                const int rc = emit(context, 0, token.data(), static_cast<int>(token.size()),
+            const Folded current = fold_at(input, i, cp);
+            if (previous.length != 0) {
+                std::memcpy(token, previous.bytes, static_cast<std::size_t>(previous.length));
+                std::memcpy(token + previous.length, current.bytes, static_cast<std::size_t>(current.length));
+                const int rc = emit(context, 0, token, previous.length + current.length,
                                     static_cast<int>(previous_start), static_cast<int>(i + cp.length));
                 if (rc != SQLITE_OK) return rc;
             }
-            previous = std::move(current);
+            previous = current;
             previous_start = i;
         }
         i += cp.length;
