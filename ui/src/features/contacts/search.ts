@@ -53,25 +53,25 @@ export function contactQuery(raw: string): ContactQuery {
   };
 }
 
-// A contact's fields as the rule reads them.
+// A contact's fields as the rule reads them: the texts one substring search
+// can look through, each after a line break, so a query (which holds none)
+// never runs from one into the next; a tag is a text of its own.
 interface Folded {
-  texts: string[];
-  tags: string[];
+  texts: string;
   phoneDigits: string;
 }
 
 function foldContact(c: Searchable): Folded {
+  const tags = foldText(c.tags).replace(/,/g, '\n');
   return {
-    texts: [foldText(c.name), foldText(c.company), foldText(c.position), foldText(c.email)],
-    tags: foldText(c.tags).split(','),
+    texts: `${foldText(c.name)}\n${foldText(c.company)}\n${foldText(c.position)}\n${foldText(c.email)}\n${tags}`,
     phoneDigits: foldText(c.phone).replace(/[^0-9]/g, ''),
   };
 }
 
 function matchesFolded(f: Folded, full: string | null, q: ContactQuery): boolean {
   if (q.text === '') return true;
-  for (const t of f.texts) if (t.includes(q.text)) return true;
-  for (const t of f.tags) if (t.includes(q.text)) return true;
+  if (f.texts.includes(q.text) && !q.text.includes('\n')) return true;
   if (q.phone !== null && f.phoneDigits.includes(q.phone)) return true;
   return full !== null && q.pinyin !== null && matchesPinyin(full, q.pinyin);
 }
