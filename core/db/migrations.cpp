@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "pair_tokenizer.hpp"
 #include "statement.hpp"
 #include "transaction.hpp"
 
@@ -243,6 +244,8 @@ Status migrate(sqlite3* conn) {
     if (!version) return std::unexpected(std::move(version.error()));
     if (*version == current_schema_version()) return {};
 
+    // A step's triggers write the pairs' index: the connection needs its tokenizer.
+    if (!add_pair_tokenizer(conn)) return std::unexpected(AppError::database(SQLITE_ERROR, "SQLite has no FTS5"));
     auto transaction = Transaction::begin(conn, Transaction::Kind::Write);
     if (!transaction) return std::unexpected(std::move(transaction.error()));
     if (auto ok = run_steps(conn); !ok) return ok;

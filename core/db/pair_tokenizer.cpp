@@ -85,16 +85,19 @@ fts5_api* fts5_of(sqlite3* conn) {
 }
 
 int on_open(sqlite3* conn, char** error, const sqlite3_api_routines*) {
-    fts5_api* api = fts5_of(conn);
-    if (api == nullptr || api->iVersion < 2) {
-        *error = sqlite3_mprintf("this SQLite has no FTS5");
-        return SQLITE_ERROR;
-    }
-    fts5_tokenizer methods{create, destroy, tokenize};
-    return api->xCreateTokenizer(api, kPairTokenizer, nullptr, &methods, nullptr);
+    if (add_pair_tokenizer(conn)) return SQLITE_OK;
+    *error = sqlite3_mprintf("this SQLite has no FTS5");
+    return SQLITE_ERROR;
 }
 
 }  // namespace
+
+bool add_pair_tokenizer(sqlite3* conn) {
+    fts5_api* api = fts5_of(conn);
+    if (api == nullptr || api->iVersion < 2) return false;
+    fts5_tokenizer methods{create, destroy, tokenize};
+    return api->xCreateTokenizer(api, kPairTokenizer, nullptr, &methods, nullptr) == SQLITE_OK;
+}
 
 void register_pair_tokenizer() {
     // SQLite's own list keeps each entry point once.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sqlite3.h>
+
 // The interactions' second contents index reads text as overlapping pairs of
 // characters, so a two-character word (爬山, 合同) is one token: the trigram
 // index cannot serve a query that short. Both sides of a match are folded as
@@ -14,5 +16,9 @@ inline constexpr const char* kPairTokenizer = "kinloom_pairs";
 // any of them. Only the SQLite C API and fts5_api, so any build of SQLite
 // with FTS5 takes it. Calling it again does nothing.
 void register_pair_tokenizer();
+
+// The tokenizer on one connection already open (one opened before the call
+// above); false when this SQLite has no FTS5.
+bool add_pair_tokenizer(sqlite3* conn);
 
 }  // namespace kinloom::db

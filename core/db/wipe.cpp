@@ -13,7 +13,10 @@ Status Database::wipe_all() {
     int rc = sqlite3_exec(conn_.get(),
                           "DELETE FROM interactions; DELETE FROM relations; DELETE FROM contacts; "
                           "DELETE FROM master_key; DELETE FROM settings; DELETE FROM tag_cadence; "
-                          "DELETE FROM preferences;",
+                          "DELETE FROM preferences; "
+                          // The contents' indexes keep no text of the entries gone.
+                          "INSERT INTO interactions_fts(interactions_fts) VALUES ('delete-all'); "
+                          "INSERT INTO interactions_pairs(interactions_pairs) VALUES ('delete-all');",
                           nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return std::unexpected(db::sqlite_error(conn_.get()));
     return transaction->commit();
