@@ -50,7 +50,8 @@ std::size_t count_chars(std::string_view s) {
     return n;
 }
 
-// The query as one FTS5 phrase: with the trigram tokenizer, a substring.
+// The query as one FTS5 phrase: a substring, with the trigram tokenizer and
+// with the pairs' (two characters, one pair).
 std::string fts_phrase(std::string_view query) {
     std::string out = "\"";
     for (char c : query) {
