@@ -8,6 +8,8 @@
 //   "pinyin-sync"      at the first unlock, computing and saving every name's pinyin
 //   "person-render"    opening a person from the list until their page shows
 //                      its timeline, for a contact added with 10,000 interactions
+// and, timed in the page, saving one edited contact until the list shows it,
+// beside reading the whole list (also on the --pinyin-store notebook).
 //
 //   node bench/ui_scale.mjs --store NOTEBOOK.db [--visits N] [--password TEXT]
 //                           [--graph-nodes N --graph-edges M] [--pinyin-store BIG.db]
@@ -241,6 +243,43 @@ const sessionOn = (store) =>
     },
   });
 
+// Saving one edited contact, from the click on 保存 until the list shows the
+// change (the dialog gone, the card showing the new company), timed in the
+// page; beside it the whole-list read a change used to cost (get_contacts
+// answered and parsed).
+const SAVE_AND_WAIT = `
+  const [company, done] = arguments;
+  const t0 = performance.now();
+  document.querySelector('[role="dialog"] .button-save').click();
+  const check = () => {
+    const shown = [...document.querySelectorAll('.list-card')].some((e) => e.textContent.includes(company));
+    if (document.querySelector('[role="dialog"]') || !shown) return requestAnimationFrame(check);
+    done(performance.now() - t0);
+  };
+  check();
+`;
+const RELOAD_LIST = `
+  const done = arguments[0];
+  const t0 = performance.now();
+  window.__KINLOOM__.invoke('get_contacts', {}).then(() => done(performance.now() - t0));
+`;
+
+async function saveFigures(driver, rounds = 5) {
+  await openPage(driver, '联系人');
+  await driver.wait(until.elementLocated(css('.list-card .contact-edit')), 20_000, 'no contact card shown');
+  const saves = [];
+  const reloads = [];
+  for (let i = 0; i < rounds; i++) {
+    await driver.executeScript(`document.querySelector('.list-card .contact-edit').click()`);
+    const company = await driver.wait(until.elementLocated(css('[role="dialog"] input[name="company"]')), 10_000);
+    await company.clear();
+    await company.sendKeys(`基准公司${i}`);
+    saves.push(await driver.executeAsyncScript(SAVE_AND_WAIT, `基准公司${i}`));
+    reloads.push(await driver.executeAsyncScript(RELOAD_LIST));
+  }
+  return { saves, reloads };
+}
+
 // The first unlock's pinyin pass: the store has none stored yet.
 const firstPinyin = async (driver) => {
   await waitFor(async () => (await measures(driver, 'pinyin-sync')).length > 0, 'the pinyin of every name', 180_000);
@@ -318,6 +357,7 @@ if (runContacts) {
       pinyinSync: await firstPinyin(driver),
     });
     result.personRenders = await personFigures(driver);
+    result.save = await saveFigures(driver);
   } finally {
     await app.close();
   }
@@ -327,6 +367,7 @@ if (runContacts && opts['pinyin-store']) {
   try {
     await signIn(bigApp.driver);
     result.bigPinyinSync = await firstPinyin(bigApp.driver);
+    result.bigSave = await saveFigures(bigApp.driver);
   } finally {
     await bigApp.close();
   }

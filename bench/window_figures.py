@@ -203,8 +203,26 @@ def ui_scale_figures(build_dir, env, store, quick, raw_dir, pinyin_store=None):
         ("contacts pinyin search keystroke, slowest", max(result["pinyinKeystrokes"]), "ms", KEYSTROKE_BUDGET_MS,
          1.0),
         ("contacts pinyin order render, slowest", max(result["orderRenders"]), "ms", RENDER_BUDGET_MS, 1.0),
-    ] + (person_figures(result["personRenders"]) + pinyin_figures(result) + import_figures(result["import"]) +
-         graph_figures(result["graph"]))
+    ] + (person_figures(result["personRenders"]) + pinyin_figures(result) + save_figures(result) +
+         import_figures(result["import"]) + graph_figures(result["graph"]))
+
+
+# One contact saved in the editor until the list shows it: 50 ms, beside
+# the whole-list read each change used to cost.
+SAVE_BUDGET_MS = 50
+
+
+def save_figures(result):
+    out = []
+    for key, count in (("save", "10,000"), ("bigSave", "100,000")):
+        if key not in result:
+            continue
+        saves, reloads = result[key]["saves"], result[key]["reloads"]
+        out.append(("contact save, click to list shown, %s contacts (median of %d)" % (count, len(saves)),
+                    statistics.median(saves), "ms", SAVE_BUDGET_MS, 1.0))
+        out.append(("whole contact list read it replaces, %s contacts (median of %d)" % (count, len(reloads)),
+                    statistics.median(reloads), "ms", SAVE_BUDGET_MS, None))
+    return out
 
 
 # Every name's pinyin computed and saved at the first unlock of a notebook

@@ -7,6 +7,7 @@
 #include "db/contact_search.hpp"
 #include "db/database.hpp"
 #include "error.hpp"
+#include "host_services.hpp"
 #include "vault/secret.hpp"
 
 namespace kinloom {
@@ -14,8 +15,9 @@ namespace kinloom {
 // The 32-byte data key, wiped when it is destroyed or replaced.
 using DataKey = vault::SecretBytes<32>;
 
-// The only state kept between commands: the store and the lock state.
-// The two locks are never held together.
+// What the core keeps between commands: the store, the lock state, the
+// caches of the commands that need one, and the window's host when there
+// is one. The two locks are never held together.
 class AppState {
 public:
     explicit AppState(Database database) : db(std::move(database)) {}
@@ -27,6 +29,8 @@ public:
     db::ContactSearchList contact_search;
     // How many unreadable records the user was last told of (take_read_notice).
     std::int64_t told_unreadable_records = 0;
+    // The window's file work for its own commands; none in the headless runner.
+    HostServices* host = nullptr;
 
     // Lock state. Absent key means locked.
     void lock();

@@ -12,6 +12,7 @@
 #include <tuple>
 #include <type_traits>
 
+#include "api_shape.hpp"
 #include "app_state.hpp"
 #include "bridge.hpp"
 #include "decode.hpp"
@@ -44,7 +45,20 @@ struct is_optional : std::false_type {};
 template <class T>
 struct is_optional<std::optional<T>> : std::true_type {};
 
-Reply reject(std::string_view text);
+template <class T>
+struct optional_value {
+    using type = T;
+};
+template <class T>
+struct optional_value<std::optional<T>> {
+    using type = T;
+};
+
+// The kind of every argument the decoder or the command refuses.
+inline constexpr std::string_view kInvalidArgs = "invalid_args";
+
+Reply reject(std::string_view text, std::string_view kind);
+Reply reject(const AppError& error);
 Reply bad_args(std::string_view key, std::string_view command, std::string_view detail);
 // The gate column applied: an error reply while the vault is locked.
 std::optional<Reply> refuse_at_gate(AppState& state, const CommandRow& row);
@@ -59,7 +73,7 @@ void encode(std::string& out, const T& value) {
 
 template <class T>
 Reply finish(Result<T>&& outcome) {
-    if (!outcome) return reject(outcome.error().message());
+    if (!outcome) return reject(outcome.error());
     Reply reply{true, {}};
     if constexpr (std::is_void_v<T>) {
         reply.json = "null";
@@ -127,6 +141,51 @@ std::optional<Reply> run_text(AppState& state, const CommandRow& row, std::strin
     if (!values) return std::nullopt;
     if (auto refused = refuse_at_gate(state, row)) return refused;
     return std::apply([&](auto&... v) { return finish(Handler(state, v...)); }, *values);
+}
+
+// The shape of a row for the document: each argument's key and type and the
+// reply's type (`Answer`, for handlers that answer with JSON already encoded).
+template <class Answer, class... Args>
+void shape(api::CommandShape& out) {
+    (out.args.push_back({Args::key, api::Ts<typename optional_value<typename Args::type>::type>::text(),
+                         is_optional<typename Args::type>::value}),
+     ...);
+    out.reply = api::Ts<Answer>::text();
+}
+
+template <class F>
+struct returns;
+template <class R, class... P>
+struct returns<R (*)(P...)> {
+    using type = R;
+};
+
+// What a row is besides its handler and arguments.
+struct Spec {
+    std::string_view name;
+    Gate gate;
+    Access access;
+    Reach reach = Reach::Anywhere;
+};
+
+// A row whose reply type is the handler's own.
+template <auto Handler, class... Args>
+constexpr CommandRow row(Spec spec) {
+    using Answer = typename returns<decltype(Handler)>::type;
+    return {spec.name, spec.gate, spec.access, spec.reach, run<Handler, Args...>, nullptr, shape<Answer, Args...>};
+}
+
+// A row whose handler answers with encoded JSON, described as `As`.
+template <class As, auto Handler, class... Args>
+constexpr CommandRow row_as(Spec spec) {
+    return {spec.name, spec.gate, spec.access, spec.reach, run<Handler, Args...>, nullptr, shape<As, Args...>};
+}
+
+// A row with the quick path for arguments that arrive as text.
+template <auto Handler, auto Read>
+constexpr CommandRow with_text(CommandRow base) {
+    base.run_text = run_text<Handler, Read>;
+    return base;
 }
 
 }  // namespace kinloom::command_row

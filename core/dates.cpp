@@ -122,6 +122,13 @@ std::string format_iso(const Date& date) {
 
 Date local_today() { return local_day_at(std::time(nullptr)); }
 
+Result<Date> requested_day(const std::optional<std::string>& text) {
+    if (!text) return local_today();
+    auto day = parse_iso(*text);
+    if (!day) return std::unexpected(AppError::invalid("日期无效: " + *text + " 不是 YYYY-MM-DD 格式的日期"));
+    return *day;
+}
+
 std::optional<Date> local_day_of(std::string_view stored) {
     auto day = parse_day(stored);
     if (!day || stored.size() == 10) return day;

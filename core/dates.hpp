@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "error.hpp"
+
 // Every date rule of the program: calendar days, the local day, yearly dates
 // and the lunar calendar. A date here is a calendar day with no time of day.
 namespace kinloom::dates {
@@ -35,6 +37,10 @@ std::string format_iso(const Date& date);
 
 // The user's calendar day now, in the local time zone.
 Date local_today();
+
+// The day a command was asked about: `text` as YYYY-MM-DD, or the local
+// calendar day when it is missing; anything else is "日期无效: …".
+Result<Date> requested_day(const std::optional<std::string>& text);
 // The local calendar day of a stored date: "YYYY-MM-DD" as it is, an
 // RFC 3339 time ("...T...Z" or with an offset) as the day it falls on here.
 std::optional<Date> local_day_of(std::string_view stored);

@@ -104,16 +104,6 @@ void FieldReader::required_i32(const char* key, std::int32_t& out) {
     }
 }
 
-void FieldReader::required_i64(const char* key, std::int64_t& out) {
-    const json* v = find_required(key);
-    if (!v) return;
-    if (auto n = decode_int<std::int64_t>(*v, "i64")) {
-        out = *n;
-    } else {
-        error_ = std::move(n.error());
-    }
-}
-
 void FieldReader::optional_i64(const char* key, std::optional<std::int64_t>& out) {
     if (error_) return;
     auto it = object_.find(key);

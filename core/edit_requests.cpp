@@ -12,9 +12,9 @@ std::expected<UpdateRelationRequest, DecodeError> decode<UpdateRelationRequest>(
         r.required("id", q.id);
         r.required("from_contact_id", q.from_contact_id);
         r.required("to_contact_id", q.to_contact_id);
-        r.required("relation_type", q.relation_type);
-        r.required("label", q.label);
-        r.required("notes", q.notes);
+        r.optional("relation_type", q.relation_type);
+        r.optional("label", q.label);
+        r.optional("notes", q.notes);
     });
 }
 
@@ -23,9 +23,9 @@ std::expected<UpdateInteractionRequest, DecodeError> decode<UpdateInteractionReq
     return decode_struct<UpdateInteractionRequest>(value, "UpdateInteractionRequest", [](FieldReader& r, auto& q) {
         r.required("id", q.id);
         r.required("contact_id", q.contact_id);
-        r.required("interaction_type", q.interaction_type);
-        r.required("content", q.content);
-        r.required("date", q.date);
+        r.optional("interaction_type", q.interaction_type);
+        r.optional("content", q.content);
+        r.optional("date", q.date);
     });
 }
 

@@ -24,6 +24,10 @@ AppError AppError::store_refused(std::string reason) { return {Kind::StoreRefuse
 
 AppError AppError::master_key_damaged() { return {Kind::MasterKeyDamaged, {}}; }
 
+AppError AppError::serialize(std::string description) { return {Kind::Serialize, std::move(description)}; }
+
+AppError AppError::io(std::string text) { return {Kind::Io, std::move(text)}; }
+
 std::string AppError::message() const {
     switch (kind_) {
         case Kind::Crypto: return "加密错误: " + payload_;
@@ -35,8 +39,37 @@ std::string AppError::message() const {
         case Kind::NotFound: return "未找到记录: " + payload_;
         case Kind::StoreRefused: return payload_;
         case Kind::MasterKeyDamaged: return "主密码记录已损坏";
+        case Kind::Serialize: return "序列化错误: " + payload_;
+        case Kind::Io: return payload_;
     }
     return {};
+}
+
+std::string_view AppError::kind_name() const {
+    // SQLite's primary result codes for a store held by another connection,
+    // and the extended code of a row naming a contact that is not there.
+    constexpr int kSqliteBusy = 5;
+    constexpr int kSqliteLocked = 6;
+    constexpr int kSqliteForeignKey = 787;
+    switch (kind_) {
+        case Kind::Crypto: return "crypto";
+        case Kind::Database: {
+            const int primary = code_ & 0xff;
+            if (primary == kSqliteBusy || primary == kSqliteLocked) return "busy";
+            return code_ == kSqliteForeignKey ? "foreign_key" : "database";
+        }
+        // Arguments the decoder or the command itself refused.
+        case Kind::Invalid: return "invalid_args";
+        case Kind::MasterPasswordNotSet: return "master_password_not_set";
+        case Kind::MasterPasswordWrong: return "master_password_wrong";
+        case Kind::AppLocked: return "app_locked";
+        case Kind::NotFound: return "not_found";
+        case Kind::StoreRefused: return "store_refused";
+        case Kind::MasterKeyDamaged: return "vault_damaged";
+        case Kind::Serialize: return "serialize";
+        case Kind::Io: return "io";
+    }
+    return "database";
 }
 
 std::string AppError::diagnostic() const {
@@ -54,6 +87,8 @@ std::string AppError::diagnostic() const {
         // Shown as is after "数据库初始化失败: ".
         case Kind::StoreRefused: return payload_;
         case Kind::MasterKeyDamaged: return "MasterKeyDamaged";
+        case Kind::Serialize: return "Serialize(" + quoted + ")";
+        case Kind::Io: return "Io(" + quoted + ")";
     }
     return {};
 }

@@ -2,11 +2,13 @@
 
 #include <expected>
 #include <string>
+#include <string_view>
 
 namespace kinloom {
 
-// The one error type of the core. Its message text is the only form the
-// document ever sees; the diagnostic form is for fatal start-up messages.
+// The one error type of the core. Its message text is what the user reads;
+// its kind (`kind_name`) travels beside it so callers decide without reading
+// the text; the diagnostic form is for fatal start-up messages.
 class AppError {
 public:
     enum class Kind {
@@ -19,6 +21,8 @@ public:
         Invalid,
         StoreRefused,
         MasterKeyDamaged,
+        Serialize,
+        Io,
     };
 
     static AppError crypto(std::string description);
@@ -34,12 +38,19 @@ public:
     static AppError store_refused(std::string reason);
     // The vault row cannot be used whatever the password (a damaged or hostile verifier or salt).
     static AppError master_key_damaged();
+    // The JSON library could not encode or decode a value.
+    static AppError serialize(std::string description);
+    // A file the program could not write or read; `text` is the whole message.
+    static AppError io(std::string text);
 
     Kind kind() const { return kind_; }
     const std::string& payload() const { return payload_; }
     int code() const { return code_; }
 
     std::string message() const;
+    // The kind in snake case, as error replies carry it: "app_locked",
+    // "not_found", "database", "busy" (another copy holds the store), ...
+    std::string_view kind_name() const;
     std::string diagnostic() const;
 
     friend bool operator==(const AppError&, const AppError&) = default;

@@ -15,7 +15,6 @@ public:
     void required(const char* key, std::string& out);
     void optional(const char* key, std::optional<std::string>& out);
     void required_i32(const char* key, std::int32_t& out);
-    void required_i64(const char* key, std::int64_t& out);
     void optional_i64(const char* key, std::optional<std::int64_t>& out);
     void required_bool(const char* key, bool& out);
 

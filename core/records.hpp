@@ -35,8 +35,8 @@ struct Contact {
 };
 
 inline constexpr Column<Contact> kContactColumns[] = {
-    {"id", "id", &Contact::id, "TEXT", {}, Written::Once},
-    {"name", "name", &Contact::name, "TEXT", {}},
+    {"id", "id", &Contact::id, "TEXT", {}, Written::Once, Given::ByCore},
+    {"name", "name", &Contact::name, "TEXT", {}, Written::Always, Given::Required},
     {"phone", "phone", &Contact::phone, "TEXT", ""},
     {"email", "email", &Contact::email, "TEXT", ""},
     {"company", "company", &Contact::company, "TEXT", ""},
@@ -44,8 +44,8 @@ inline constexpr Column<Contact> kContactColumns[] = {
     {"tags", "tags", &Contact::tags, "TEXT", ""},
     {"notes", "notes", &Contact::notes, "TEXT", ""},
     {"avatar_color", "avatar_color", &Contact::avatar_color, "TEXT", kDefaultAvatarColor},
-    {"created_at", "created_at", &Contact::created_at, "TEXT", {}, Written::Once},
-    {"updated_at", "updated_at", &Contact::updated_at, "TEXT", {}},
+    {"created_at", "created_at", &Contact::created_at, "TEXT", {}, Written::Once, Given::ByCore},
+    {"updated_at", "updated_at", &Contact::updated_at, "TEXT", {}, Written::Always, Given::ByCore},
 };
 inline constexpr Table kContactsTable{"contacts", std::to_array(kContactColumns)};
 
@@ -61,13 +61,13 @@ struct Relation {
 };
 
 inline constexpr Column<Relation> kRelationColumns[] = {
-    {"id", "id", &Relation::id, "TEXT", {}, Written::Once},
-    {"from_contact_id", "from_contact_id", &Relation::from_contact_id, "TEXT", {}},
-    {"to_contact_id", "to_contact_id", &Relation::to_contact_id, "TEXT", {}},
+    {"id", "id", &Relation::id, "TEXT", {}, Written::Once, Given::ByCore},
+    {"from_contact_id", "from_contact_id", &Relation::from_contact_id, "TEXT", {}, Written::Always, Given::Required},
+    {"to_contact_id", "to_contact_id", &Relation::to_contact_id, "TEXT", {}, Written::Always, Given::Required},
     {"relation_type", "relation_type", &Relation::relation_type, "TEXT", kDefaultRelationType},
     {"label", "label", &Relation::label, "TEXT", ""},
     {"notes", "notes", &Relation::notes, "TEXT", ""},
-    {"created_at", "created_at", &Relation::created_at, "TEXT", {}, Written::Once},
+    {"created_at", "created_at", &Relation::created_at, "TEXT", {}, Written::Once, Given::ByCore},
 };
 inline constexpr Table kRelationsTable{"relations", std::to_array(kRelationColumns)};
 
@@ -82,12 +82,13 @@ struct Interaction {
 };
 
 inline constexpr Column<Interaction> kInteractionColumns[] = {
-    {"id", "id", &Interaction::id, "TEXT", {}, Written::Once},
-    {"contact_id", "contact_id", &Interaction::contact_id, "TEXT", {}},
+    {"id", "id", &Interaction::id, "TEXT", {}, Written::Once, Given::ByCore},
+    {"contact_id", "contact_id", &Interaction::contact_id, "TEXT", {}, Written::Always, Given::Required},
     {"interaction_type", "interaction_type", &Interaction::interaction_type, "TEXT", kDefaultInteractionType},
     {"content", "content", &Interaction::content, "TEXT", ""},
+    // Without one, the core writes today's date.
     {"date", "date", &Interaction::date, "TEXT", {}},
-    {"created_at", "created_at", &Interaction::created_at, "TEXT", {}, Written::Once},
+    {"created_at", "created_at", &Interaction::created_at, "TEXT", {}, Written::Once, Given::ByCore},
 };
 inline constexpr Table kInteractionsTable{"interactions", std::to_array(kInteractionColumns)};
 

@@ -10,14 +10,20 @@
 #include <type_traits>
 
 // A table described once: its columns in the store's order, each with its
-// JSON key, its record member, its SQL type and its default. The SQL texts,
-// the row reader, the JSON keys and the export's members are derived from
-// it at compile time, so adding a column is one line (plus its migration).
+// JSON key, its record member, its SQL type, its default and who gives its
+// value. The SQL texts, the row reader, the JSON keys, the export's members
+// and the document's record and request types (api_shape) are derived from
+// it, so a new column is its line here, its migration and whatever shows it.
 namespace kinloom {
 
 // When a column is written: `Once` on insert only (the key, the creation
 // time); `Always` on insert and on every update.
 enum class Written { Once, Always };
+
+// Who gives a column's value: the caller, in every create request
+// (`Required`) or when it likes (`Optional`, then the default or the core's
+// own value), or the core alone (the key, the times).
+enum class Given { Required, Optional, ByCore };
 
 template <class Record>
 struct Column {
@@ -28,6 +34,7 @@ struct Column {
     // The schema's DEFAULT; none for a column that every insert must give.
     std::optional<std::string_view> default_value;
     Written written = Written::Always;
+    Given given = Given::Optional;
 };
 
 // The first column is the key: updates and deletes find a row by it.

@@ -5,24 +5,15 @@
 #include "app_state.hpp"
 #include "bridge.hpp"
 
-// Backup files for the document. The core's backup commands take any path;
-// the document never names one. It asks for a backup in Downloads (the host
+// Requests from the document. The core's backup commands take any path; the
+// document never names one. It asks for a backup in Downloads (the host
 // reserves the file there) and hands over a chosen backup file chunk by
 // chunk (the host keeps it in a temporary file without a name, closed once
-// done with); the path-taking commands themselves are for the headless
-// runner only.
+// done with). Those commands are rows of the core's table like any other;
+// the host does their file work.
 namespace kinloom::host {
 
-// kinloom::invoke for requests from the document, with the backup file
-// requests answered here:
-//   save_backup {passphrase} -> {"fileName"}: a new kinloom-backup-<time>.age
-//     in Downloads, never replacing a file already there;
-//   upload_backup_begin {} -> null: starts a new upload (dropping any other);
-//   upload_backup_chunk {data: Base64} -> null: appends to it;
-//   upload_backup_discard {} -> null: drops it (the document is done with it);
-//   inspect_uploaded_backup {passphrase} and restore_uploaded_backup
-//     {passphrase}: inspect_backup and restore_store on the upload; the
-//     upload is dropped after a restore and after any failure.
+// kinloom::invoke as the document's caller, with the host's file work in place.
 Reply invoke_from_document(AppState& state, std::string_view name, std::string_view args_json);
 
 }  // namespace kinloom::host

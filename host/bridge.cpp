@@ -15,9 +15,10 @@ namespace kinloom::host {
 
 namespace {
 
-// The reply's body: "1" (resolve) or "0" (reject) followed by the JSON text.
-void answer(WebKitURISchemeRequest* request, bool ok, const std::string& json) {
-    auto* payload = new std::string((ok ? "1" : "0") + json);
+// The reply's body: "1" followed by the value's JSON, or "0" followed by the
+// error as {"message", "kind"}.
+void answer(WebKitURISchemeRequest* request, const Reply& reply) {
+    auto* payload = new std::string(reply.ok ? "1" + reply.json : "0" + error_object(reply));
     GBytes* bytes = g_bytes_new_with_free_func(
         payload->data(), payload->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, payload);
     const auto size = static_cast<gint64>(g_bytes_get_size(bytes));
@@ -65,7 +66,7 @@ GThreadPool* worker = nullptr;
 gboolean deliver(gpointer data) {
     auto* job = static_cast<Job*>(data);
     if (job->locked) withdraw_unlock_notification(*job->host);
-    answer(job->request, job->outcome.ok, job->outcome.json);
+    answer(job->request, job->outcome);
     g_object_unref(job->request);
     delete job;
     return G_SOURCE_REMOVE;
@@ -82,7 +83,7 @@ void run_job(gpointer data, gpointer) {
     // until the loop ends.
     AppState* state = job->host->state.get();
     if (state == nullptr) {
-        job->outcome = {false, json_out::quote("invoke refused: the store is not open")};
+        job->outcome = {false, json_out::quote("invoke refused: the store is not open"), "refused"};
     } else {
         job->outcome = invoke_from_document(*state, job->name, std::string_view(job->args));
         job->locked = !state->is_unlocked();
@@ -164,12 +165,12 @@ bool take_invoke_request(WebKitURISchemeRequest* request, std::string_view escap
     WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
     const char* page = view && bridged && view == bridged->view ? webkit_web_view_get_uri(view) : nullptr;
     if (page == nullptr || !is_document_uri(page)) {
-        answer(request, false, json_out::quote("invoke refused: the sender is not the packed document"));
+        answer(request, {false, json_out::quote("invoke refused: the sender is not the packed document"), "refused"});
         return true;
     }
     std::string args;
     if (g_strcmp0(webkit_uri_scheme_request_get_http_method(request), "POST") != 0 || !body_of(request, args)) {
-        answer(request, false, json_out::quote("invoke refused: malformed request"));
+        answer(request, {false, json_out::quote("invoke refused: malformed request"), "refused"});
         return true;
     }
     auto* job =

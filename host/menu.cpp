@@ -1,4 +1,6 @@
+#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "app_config.hpp"
 #include "host.hpp"
@@ -71,11 +73,35 @@ void new_item(GtkMenuItem*, gpointer data) { to_document(data, "new"); }
 void find(GtkMenuItem*, gpointer data) { to_document(data, "find"); }
 void lock(GtkMenuItem*, gpointer data) { to_document(data, "lock"); }
 void shortcuts(GtkMenuItem*, gpointer data) { to_document(data, "shortcuts"); }
-void page_1(GtkMenuItem*, gpointer data) { to_document(data, "page-1"); }
-void page_2(GtkMenuItem*, gpointer data) { to_document(data, "page-2"); }
-void page_3(GtkMenuItem*, gpointer data) { to_document(data, "page-3"); }
-void page_4(GtkMenuItem*, gpointer data) { to_document(data, "page-4"); }
-void page_5(GtkMenuItem*, gpointer data) { to_document(data, "page-5"); }
+
+// The document's pages in their order, as it lists them (pages.json, packed
+// beside index.html); none when the document is not packed.
+std::vector<std::string> page_labels() {
+    const std::string path = std::string(kDocumentResourceRoot) + "/pages.json";
+    GBytes* bytes = g_resources_lookup_data(path.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+    if (bytes == nullptr) return {};
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    auto pages = nlohmann::json::parse(data, data + size, nullptr, false);
+    g_bytes_unref(bytes);
+    std::vector<std::string> labels;
+    if (!pages.is_array()) return labels;
+    for (const auto& page : pages)
+        if (page.is_object() && page.contains("label") && page["label"].is_string())
+            labels.push_back(page["label"].get<std::string>());
+    return labels;
+}
+
+// A page item's action: "page-N", as the document's Ctrl+N runs it.
+struct PageAction {
+    Host* host;
+    std::string action;
+};
+
+void to_page(GtkMenuItem*, gpointer data) {
+    auto* page = static_cast<PageAction*>(data);
+    to_document(page->host, page->action.c_str());
+}
 
 struct Item {
     const char* label;  // nullptr: a separator
@@ -102,6 +128,23 @@ GtkWidget* menu(GtkWidget* bar, const char* title, std::initializer_list<Item> i
 }
 
 constexpr auto kNone = GdkModifierType(0);
+
+// The pages first in 显示, Ctrl+1… on the first nine, then a separator.
+void add_page_items(GtkMenuShell* shell, Host& host, GtkAccelGroup* accelerators) {
+    const auto labels = page_labels();
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        GtkWidget* entry = gtk_menu_item_new_with_label(labels[i].c_str());
+        auto* page = new PageAction{&host, "page-" + std::to_string(i + 1)};
+        g_signal_connect_data(
+            entry, "activate", G_CALLBACK(to_page), page,
+            [](gpointer data, GClosure*) { delete static_cast<PageAction*>(data); }, GConnectFlags(0));
+        if (i < 9)
+            gtk_widget_add_accelerator(entry, "activate", accelerators, GDK_KEY_1 + static_cast<guint>(i),
+                                       GDK_CONTROL_MASK, GTK_ACCEL_VISIBLE);
+        gtk_menu_shell_insert(shell, entry, static_cast<gint>(i));
+    }
+    if (!labels.empty()) gtk_menu_shell_insert(shell, gtk_separator_menu_item_new(), static_cast<gint>(labels.size()));
+}
 constexpr auto kCtrl = GDK_CONTROL_MASK;
 constexpr auto kCtrlShift = GdkModifierType(GDK_CONTROL_MASK | GDK_SHIFT_MASK);
 
@@ -134,15 +177,9 @@ GtkWidget* build_menu_bar(Host& host, GtkAccelGroup* accelerators) {
           {"查找(_F)", G_CALLBACK(find), GDK_KEY_f, kCtrl},
           {"快速查找(_K)", G_CALLBACK(quick_find), GDK_KEY_k, kCtrl}},
          host, accelerators);
-    menu(bar, "显示(_V)",
-         {{"仪表盘", G_CALLBACK(page_1), GDK_KEY_1, kCtrl},
-          {"联系人", G_CALLBACK(page_2), GDK_KEY_2, kCtrl},
-          {"关系网", G_CALLBACK(page_3), GDK_KEY_3, kCtrl},
-          {"互动记录", G_CALLBACK(page_4), GDK_KEY_4, kCtrl},
-          {"设置", G_CALLBACK(page_5), GDK_KEY_5, kCtrl},
-          {nullptr, nullptr, 0, kNone},
-          {"全屏(_F)", G_CALLBACK(toggle_fullscreen), GDK_KEY_F11, kNone}},
-         host, accelerators);
+    GtkWidget* view =
+        menu(bar, "显示(_V)", {{"全屏(_F)", G_CALLBACK(toggle_fullscreen), GDK_KEY_F11, kNone}}, host, accelerators);
+    add_page_items(GTK_MENU_SHELL(gtk_menu_item_get_submenu(GTK_MENU_ITEM(view))), host, accelerators);
     menu(bar, "窗口(_W)",
          {{"最小化(_N)", G_CALLBACK(minimize), GDK_KEY_m, kCtrl},
           {"最大化(_M)", G_CALLBACK(toggle_maximize), 0, kNone},

@@ -12,12 +12,17 @@
 
 namespace {
 
-std::string error_line(std::string_view text) {
+// {"err": TEXT, "kind": KIND}
+std::string error_line(std::string_view text, std::string_view kind) {
     std::string out = "{\"err\":";
     kinloom::json_out::append_string(out, text);
+    out += ",\"kind\":";
+    kinloom::json_out::append_string(out, kind);
     out += "}";
     return out;
 }
+
+std::string error_line(std::string_view text) { return error_line(text, "invalid_args"); }
 
 std::string answer(kinloom::AppState& state, const std::string& line) {
     using nlohmann::json;
@@ -33,7 +38,8 @@ std::string answer(kinloom::AppState& state, const std::string& line) {
         args = &*it;
     }
     kinloom::Reply reply = kinloom::invoke(state, cmd->get_ref<const std::string&>(), *args);
-    return (reply.ok ? "{\"ok\":" : "{\"err\":") + reply.json + "}";
+    if (reply.ok) return "{\"ok\":" + reply.json + "}";
+    return "{\"err\":" + reply.json + ",\"kind\":" + kinloom::json_out::quote(reply.kind) + "}";
 }
 
 }  // namespace

@@ -1,13 +1,25 @@
 /// <reference types="vitest/config" />
-import { defineConfig } from 'vite';
+import { defineConfig, type Plugin } from 'vite';
+import pages from './src/app/pages.json';
+
+// pages.json beside index.html: the host builds its 显示 menu from it at start.
+const pageList: Plugin = {
+  name: 'kinloom-page-list',
+  generateBundle() {
+    const list = pages.map(({ id, label }) => ({ id, label }));
+    this.emitFile({ type: 'asset', fileName: 'pages.json', source: JSON.stringify(list) });
+  },
+};
 
 // The host serves index.html, the entry script and the chunks it imports
 // (assets/*.js), one stylesheet, the icon and the worker scripts
 // (assets/worker-*.js), under a policy that forbids inline script and blob:
+// workers; pages.json is read by the host itself, never served
 // workers: keep the output to that shape. The entry holds what the setup and
 // lock screens show; the main view and its pages come by import() after.
 export default defineConfig({
   base: '/',
+  plugins: [pageList],
   esbuild: { jsx: 'automatic', jsxImportSource: 'preact' },
   build: {
     outDir: 'dist',

@@ -23,6 +23,8 @@ Result<bool> is_unlocked(AppState& state);
 Result<Contact> create_contact(AppState& state, const CreateContactRequest& req);
 // The list replies arrive already encoded, streamed from the store.
 Result<json_out::Encoded> get_contacts(AppState& state);
+// One contact as the list gives it, so a change updates one row, not the list.
+Result<Contact> get_contact(AppState& state, const std::string& id);
 Status update_contact(AppState& state, const UpdateContactRequest& req);
 Status delete_contact(AppState& state, const std::string& id);
 

@@ -42,9 +42,13 @@ Status change_master_password(AppState& state, const std::string& current, const
     auto wrapped = crypto::encrypt_data_key(data_key->bytes(), wrapping->span());
     if (!wrapped) return std::unexpected(std::move(wrapped.error()));
 
-    if (auto ok = db::rewrap_master_key(state.db, vault::base64::encode_padded(salt), *verifier, *wrapped); !ok)
+    MasterKeyRow rewrapped{vault::base64::encode_padded(salt), *verifier, *wrapped};
+    if (auto ok = db::rewrap_master_key(state.db, rewrapped.salt, rewrapped.verifier, rewrapped.encrypted_data_key);
+        !ok)
         return ok;
-    state.set_data_key(*data_key);
+    // Unlocked against the new row, so another copy's wipe or new password
+    // is noticed exactly as after an unlock.
+    state.set_data_key(*data_key, rewrapped);
     return {};
 }
 

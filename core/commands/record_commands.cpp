@@ -16,6 +16,8 @@ Result<json_out::Encoded> get_contacts(AppState& state) {
 
 Status update_contact(AppState& state, const UpdateContactRequest& req) { return state.db.update_contact(req); }
 
+Result<Contact> get_contact(AppState& state, const std::string& id) { return state.db.get_contact(id); }
+
 Status delete_contact(AppState& state, const std::string& id) { return state.db.delete_contact(id); }
 
 Result<Relation> create_relation(AppState& state, const CreateRelationRequest& req) {

@@ -83,13 +83,6 @@ std::optional<Due> due_of(const db::CadenceRow& row, const std::optional<TagDefa
     return Due{days, dates::add_days(start, days)};
 }
 
-Result<Date> reminder_day(const std::optional<std::string>& today) {
-    if (!today) return dates::local_today();
-    auto day = dates::parse_iso(*today);
-    if (!day) return std::unexpected(AppError::invalid("日期无效: " + *today + " 不是 YYYY-MM-DD 格式的日期"));
-    return *day;
-}
-
 // The next day on or after `today` that a remembered date falls on, with
 // the count of years when its year is known.
 std::optional<std::pair<Date, std::optional<std::int64_t>>> next_occurrence(const ContactDate& d, const Date& today) {
@@ -150,7 +143,7 @@ Result<ContactCadence> get_contact_cadence(AppState& state, const std::string& c
 }
 
 Result<Reminders> get_reminders(AppState& state, const std::optional<std::string>& today_text) {
-    auto today = reminder_day(today_text);
+    auto today = dates::requested_day(today_text);
     if (!today) return std::unexpected(std::move(today.error()));
     auto defaults = tag_defaults(state.db);
     if (!defaults) return std::unexpected(std::move(defaults.error()));

@@ -44,6 +44,20 @@ Result<Contact> Database::create_contact(const CreateContactRequest& req) {
     return c;
 }
 
+Result<Contact> Database::get_contact(std::string_view id) {
+    static constexpr auto kSelectOne = fixed_text<[] { return db::select_sql<kContactsTable>() += " WHERE id=?1"; }>();
+    auto guard = hold();
+    auto stmt = db::Statement::prepare(conn_.get(), kSelectOne.view());
+    if (!stmt) return std::unexpected(std::move(stmt.error()));
+    if (auto ok = stmt->bind(1, id); !ok) return std::unexpected(std::move(ok.error()));
+    auto found = stmt->step();
+    if (!found) return std::unexpected(std::move(found.error()));
+    if (!*found) return std::unexpected(AppError::not_found(std::string(id)));
+    Contact c;
+    if (auto ok = db::read_row(*stmt, c); !ok) return std::unexpected(std::move(ok.error()));
+    return c;
+}
+
 Status Database::update_contact(const UpdateContactRequest& req) {
     auto guard = hold();
     const Contact c{

@@ -22,7 +22,8 @@ struct MasterKeyRow {
 };
 
 // The one connection to the store file. Every operation holds the lock for
-// its whole duration; statements commit one by one, with no transactions.
+// its whole duration; a statement commits on its own unless an operation
+// runs several in one transaction (transaction.hpp).
 class Database {
 public:
     static Result<Database> open(const std::string& path);
@@ -33,6 +34,7 @@ public:
 
     // Contacts
     Result<Contact> create_contact(const CreateContactRequest& req);
+    Result<Contact> get_contact(std::string_view id);
     Status update_contact(const UpdateContactRequest& req);
     Status delete_contact(std::string_view id);
 

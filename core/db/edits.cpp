@@ -1,5 +1,6 @@
 #include "edits.hpp"
 
+#include "../ids.hpp"
 #include "rows.hpp"
 #include "statement.hpp"
 
@@ -7,16 +8,19 @@ namespace kinloom::db {
 
 namespace {
 
-// Runs one UPDATE whose last parameter is the row's id; no row changed means
-// the id is unknown.
-Status update_one(Database& db, std::string_view sql, std::initializer_list<std::string_view> values,
-                  std::string_view id) {
+const std::string kEmpty;
+
+// Rewrites the row with `record`'s id, every column written always; no row
+// changed means the id is unknown.
+template <class Record>
+Status update_one(Database& db, const Record& record) {
+    constexpr const auto& table = kTableOf<Record>;
     return db.with_connection([&](sqlite3* conn) -> Status {
-        auto stmt = Statement::prepare(conn, sql);
+        auto stmt = Statement::prepare(conn, kUpdateSql<table>.view());
         if (!stmt) return std::unexpected(std::move(stmt.error()));
-        if (auto ok = bind_texts(*stmt, values); !ok) return ok;
+        if (auto ok = bind_update<table>(*stmt, record); !ok) return ok;
         if (auto ok = stmt->run(); !ok) return ok;
-        if (sqlite3_changes(conn) == 0) return std::unexpected(AppError::not_found(std::string(id)));
+        if (sqlite3_changes(conn) == 0) return std::unexpected(AppError::not_found(record.id));
         return {};
     });
 }
@@ -24,16 +28,29 @@ Status update_one(Database& db, std::string_view sql, std::initializer_list<std:
 }  // namespace
 
 Status update_relation(Database& db, const UpdateRelationRequest& req) {
-    return update_one(db,
-                      "UPDATE relations SET from_contact_id=?1, to_contact_id=?2, relation_type=?3, label=?4, "
-                      "notes=?5 WHERE id=?6",
-                      {req.from_contact_id, req.to_contact_id, req.relation_type, req.label, req.notes, req.id},
-                      req.id);
+    static const std::string kDefaultType{kDefaultRelationType};
+    return update_one(db, Relation{
+                              .id = req.id,
+                              .from_contact_id = req.from_contact_id,
+                              .to_contact_id = req.to_contact_id,
+                              .relation_type = or_default(req.relation_type, kDefaultType),
+                              .label = or_default(req.label, kEmpty),
+                              .notes = or_default(req.notes, kEmpty),
+                              .created_at = {},
+                          });
 }
 
 Status update_interaction(Database& db, const UpdateInteractionRequest& req) {
-    return update_one(db, "UPDATE interactions SET contact_id=?1, interaction_type=?2, content=?3, date=?4 WHERE id=?5",
-                      {req.contact_id, req.interaction_type, req.content, req.date, req.id}, req.id);
+    static const std::string kDefaultType{kDefaultInteractionType};
+    const std::string now = now_timestamp();
+    return update_one(db, Interaction{
+                              .id = req.id,
+                              .contact_id = req.contact_id,
+                              .interaction_type = or_default(req.interaction_type, kDefaultType),
+                              .content = or_default(req.content, kEmpty),
+                              .date = or_default(req.date, now),
+                              .created_at = {},
+                          });
 }
 
 Status rewrap_master_key(Database& db, std::string_view salt, std::string_view verifier,

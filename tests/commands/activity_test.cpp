@@ -100,10 +100,11 @@ TEST_F(ActivityTest, WithoutTodayTheLocalCalendarDay) {
 }
 
 TEST_F(ActivityTest, ABadDayIsRefused) {
-    for (const char* today : {R"("2026-02-30")", R"("2026-3-15")", R"("")", R"("2026-03-15T00:00")"}) {
-        EXPECT_EQ(err("get_activity", std::string(R"({"today":)") + today + "}"),
-                  std::string("invalid args `today` for command `get_activity`: invalid value: string ") + today +
-                      ", expected a date YYYY-MM-DD");
+    // The same answer as the reminders give for the same day.
+    for (const char* today : {"2026-02-30", "2026-3-15", "", "2026-03-15T00:00"}) {
+        const std::string args = std::string(R"({"today":")") + today + "\"}";
+        EXPECT_EQ(err("get_activity", args), std::string("日期无效: ") + today + " 不是 YYYY-MM-DD 格式的日期");
+        EXPECT_EQ(err("get_activity", args), err("get_reminders", args));
     }
     EXPECT_EQ(err("get_activity", R"({"today":20260315})"),
               "invalid args `today` for command `get_activity`: invalid type: integer `20260315`, expected a string");

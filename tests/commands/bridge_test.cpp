@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include "api_shape.hpp"
 #include "support/temp_store.hpp"
 
 namespace kinloom::testing {
@@ -54,8 +55,9 @@ TEST_F(BridgeTest, ArgumentProblemsAreRejectedBeforeTheGate) {
     EXPECT_EQ(count("settings"), 0);
 }
 
-// Arguments that decode, for the commands that take any; the gate is applied
-// only after decoding.
+// Arguments that decode, for the commands that take structured ones; those
+// that take only texts, numbers and flags get them from their shape. The
+// gate is applied only after decoding.
 const std::map<std::string, std::string, std::less<>> kDecodableArgs = {
     {"setup_master_password", R"({"password":"pw"})"},
     {"unlock", R"({"password":"pw"})"},
@@ -88,12 +90,29 @@ const std::map<std::string, std::string, std::less<>> kDecodableArgs = {
     {"backup_store", R"({"path":"x.age","passphrase":"pw"})"},
     {"restore_store", R"({"path":"x.age","passphrase":"pw"})"},
     {"inspect_backup", R"({"path":"x.age","passphrase":"pw"})"},
+    {"save_backup", R"({"passphrase":"pw"})"},
+    {"upload_backup_chunk", R"({"data":""})"},
+    {"inspect_uploaded_backup", R"({"passphrase":"pw"})"},
+    {"restore_uploaded_backup", R"({"passphrase":"pw"})"},
 };
+
+std::string decodable_args(const CommandRow& row) {
+    if (auto args = kDecodableArgs.find(row.name); args != kDecodableArgs.end()) return args->second;
+    api::CommandShape shape;
+    row.shape(shape);
+    nlohmann::json args = nlohmann::json::object();
+    for (const auto& arg : shape.args) {
+        if (arg.optional) continue;
+        if (arg.type == "string") args[std::string(arg.key)] = "x";
+        if (arg.type == "number") args[std::string(arg.key)] = 7;
+        if (arg.type == "boolean") args[std::string(arg.key)] = false;
+    }
+    return args.dump();
+}
 
 TEST_F(BridgeTest, TheGateColumnDecidesWhichCommandsAnswerLockedWhileLocked) {
     for (const auto& row : command_table()) {
-        auto args = kDecodableArgs.find(row.name);
-        Reply reply = call(std::string(row.name), args == kDecodableArgs.end() ? "{}" : args->second);
+        Reply reply = call(std::string(row.name), decodable_args(row));
         state->lock();
         ASSERT_FALSE(reply.json.starts_with("\"invalid args")) << row.name << ": add decodable arguments above";
         if (row.gate == Gate::Unlocked) {

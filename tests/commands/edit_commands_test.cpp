@@ -79,21 +79,36 @@ TEST_F(EditCommands, UnknownIdsAndContactsFailAndChangeNothing) {
     EXPECT_EQ(ok("get_interactions"), json::array({interaction}));
 }
 
-TEST_F(EditCommands, EveryFieldIsRequired) {
+TEST_F(EditCommands, TheIdAndTheEndsAreRequired) {
     const std::string rid = relation["id"];
-    for (const char* key : {"id", "from_contact_id", "to_contact_id", "relation_type", "label", "notes"}) {
+    for (const char* key : {"id", "from_contact_id", "to_contact_id"}) {
         json args = relation_req(rid, c);
         args["req"].erase(key);
         EXPECT_EQ(err("update_relation", args.dump()),
                   std::string("invalid args `req` for command `update_relation`: missing field `") + key + "`");
     }
-    for (const char* key : {"id", "contact_id", "interaction_type", "content", "date"}) {
+    for (const char* key : {"id", "contact_id"}) {
         json args = interaction_req(interaction["id"], b);
         args["req"].erase(key);
         EXPECT_EQ(err("update_interaction", args.dump()),
                   std::string("invalid args `req` for command `update_interaction`: missing field `") + key + "`");
     }
     EXPECT_EQ(ok("get_relations"), json::array({relation}));
+}
+
+// As update_contact: what is left out is written as a create writes it.
+TEST_F(EditCommands, AFieldLeftOutIsWrittenAsACreateWouldWriteIt) {
+    ok("update_relation", json{{"req", {{"id", relation["id"]}, {"from_contact_id", b}, {"to_contact_id", c}}}}.dump());
+    json r = ok("get_relations")[0];
+    EXPECT_EQ(r["relation_type"], "朋友");
+    EXPECT_EQ(r["label"], "");
+    EXPECT_EQ(r["notes"], "");
+    EXPECT_EQ(r["created_at"], relation["created_at"]);
+    ok("update_interaction", json{{"req", {{"id", interaction["id"]}, {"contact_id", b}}}}.dump());
+    json i = ok("get_interactions")[0];
+    EXPECT_EQ(i["interaction_type"], "见面");
+    EXPECT_EQ(i["content"], "");
+    EXPECT_GE(i["date"].get<std::string>(), interaction["created_at"].get<std::string>());
 }
 
 TEST_F(EditCommands, LockedEditsAnswerLocked) {

@@ -49,11 +49,14 @@ TEST(RunnerTest, AnswersEveryLineAndKeepsGoing) {
     EXPECT_EQ(run.status, 0) << run.err;
     ASSERT_EQ(run.lines.size(), 10u);
     EXPECT_EQ(run.lines[0], "{\"ok\":false}");
-    for (int i : {1, 2, 3, 4, 5}) EXPECT_TRUE(run.lines[i].starts_with("{\"err\":")) << run.lines[i];
-    EXPECT_EQ(run.lines[6], "{\"err\":\"应用已锁定\"}");
-    EXPECT_EQ(run.lines[7], "{\"err\":\"Command Lock not found\"}");
+    for (int i : {1, 2, 3, 4, 5}) {
+        EXPECT_TRUE(run.lines[i].starts_with("{\"err\":")) << run.lines[i];
+        EXPECT_TRUE(run.lines[i].ends_with(",\"kind\":\"invalid_args\"}")) << run.lines[i];
+    }
+    EXPECT_EQ(run.lines[6], "{\"err\":\"应用已锁定\",\"kind\":\"app_locked\"}");
+    EXPECT_EQ(run.lines[7], "{\"err\":\"Command Lock not found\",\"kind\":\"unknown_command\"}");
     // Settings are saved only when unlocked.
-    EXPECT_EQ(run.lines[8], "{\"err\":\"应用已锁定\"}");
+    EXPECT_EQ(run.lines[8], "{\"err\":\"应用已锁定\",\"kind\":\"app_locked\"}");
     EXPECT_EQ(run.lines[9], "{\"ok\":{\"auto_lock_minutes\":5,\"default_relation_type\":\"朋友\"}}");
 }
 

@@ -61,6 +61,14 @@ TEST_F(ContactsTest, UpdateIsAWholeRecordWrite) {
     EXPECT_GE(after["updated_at"].get<std::string>(), c["updated_at"].get<std::string>());
 }
 
+TEST_F(ContactsTest, OneContactReadsAsTheListGivesIt) {
+    create(R"({"name":"a"})");
+    json b = create(R"({"name":"b","phone":"138"})");
+    EXPECT_EQ(ok("update_contact", R"({"req":{"id":")" + b["id"].get<std::string>() + R"(","name":"乙"}})"), nullptr);
+    EXPECT_EQ(ok("get_contact", R"({"id":")" + b["id"].get<std::string>() + R"("})"), ok("get_contacts")[1]);
+    EXPECT_EQ(err("get_contact", R"({"id":"no-such-id"})"), "未找到记录: no-such-id");
+}
+
 TEST_F(ContactsTest, UpdateOfAnUnknownIdIsNotFoundAndChangesNothing) {
     json c = create(R"({"name":"a"})");
     EXPECT_EQ(err("update_contact", R"({"req":{"id":"no-such-id","name":"b"}})"), "未找到记录: no-such-id");

@@ -182,12 +182,25 @@ describe('the first hour', () => {
     await driver.findElement(css('[role="dialog"] .button-cancel')).click();
   });
 
-  test('the error banner pushes the page down and covers no control', async () => {
+  test('a notebook locked behind the window\'s back shows the unlock screen at the next action', async () => {
     await openPage(driver, '联系人');
     await ok(app, 'lock');
+    const rows = await driver.findElements(css('.nav-row'));
+    const labels = await Promise.all(rows.map((row) => row.getText()));
+    await rows[labels.findIndex((label) => label.trim() === '关系网')].click();
+    await driver.wait(until.elementLocated(css('input[placeholder="主密码"]')), 5000);
+    assert.deepEqual(await texts(driver, '.error-banner'), []);
+    await driver.findElement(css('input[placeholder="主密码"]')).sendKeys(PASSWORD, Key.ENTER);
+    await driver.wait(until.elementLocated(css('.nav-row')), 5000);
+  });
+
+  test('the error banner pushes the page down and covers no control', async () => {
     await openPage(driver, '关系网');
+    // A failure the host reports (a file it could not save) goes to the banner.
+    await driver.executeScript(
+      `window.dispatchEvent(new CustomEvent('kinloom:failure', { detail: '无法保存到下载文件夹: 测试' }))`,
+    );
     await driver.wait(until.elementLocated(css('.error-banner')), 5000);
-    await ok(app, 'unlock', { password: PASSWORD });
     const [banner, add] = await driver.executeScript(
       `return ['.error-banner', '.add-button'].map((s) => { const r = document.querySelector(s).getBoundingClientRect(); return [r.top, r.bottom, r.left, r.right]; })`,
     );

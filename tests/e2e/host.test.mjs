@@ -152,27 +152,41 @@ describe('invoke', () => {
     for (const [name, args, value] of cases) assert.deepEqual(await app.invoke(name, args), { ok: true, value }, name);
   });
 
-  test('rejects with the error text itself, as a plain string', async () => {
+  test('rejects with the error text and its kind', async () => {
     const cases = [
-      ['Lock', {}, 'Command Lock not found'],
-      ['unlock', {}, 'invalid args `password` for command `unlock`: command unlock missing required key password'],
-      ['get_contacts', {}, '应用已锁定'],
+      ['Lock', {}, 'Command Lock not found', 'unknown_command'],
+      [
+        'unlock',
+        {},
+        'invalid args `password` for command `unlock`: command unlock missing required key password',
+        'invalid_args',
+      ],
+      ['get_contacts', {}, '应用已锁定', 'app_locked'],
+      // The host's own file commands go through the same gate.
+      ['upload_backup_begin', {}, '应用已锁定', 'app_locked'],
+      ['backup_store', { path: '/tmp/x.age', passphrase: 'x' }, 'invoke refused: backup_store names a file, so only the headless runner may use it', 'refused'],
     ];
-    for (const [name, args, error] of cases)
-      assert.deepEqual(await app.invoke(name, args), { ok: false, error, type: 'string' }, name);
+    for (const [name, args, error, kind] of cases)
+      assert.deepEqual(await app.invoke(name, args), { ok: false, error, kind }, name);
+    const shape = await app.driver.executeAsyncScript(
+      `const done = arguments[0];
+       window.__KINLOOM__.invoke('get_contacts', {}).catch((e) =>
+         done({ message: e.message, kind: e.kind, text: String(e), isError: e instanceof Error }));`,
+    );
+    assert.deepEqual(shape, { message: '应用已锁定', kind: 'app_locked', text: '应用已锁定', isError: true });
   });
 
   test('names reach the core whole; what is not a POST from the document is refused', async () => {
     for (const name of ['中文', 'a/b?c#d', '%41', 'lone \ud800'])
       assert.deepEqual(
         await app.invoke(name, {}),
-        { ok: false, error: `Command ${name.replace('\ud800', '\ufffd')} not found`, type: 'string' },
+        { ok: false, error: `Command ${name.replace('\ud800', '\ufffd')} not found`, kind: 'unknown_command' },
         name,
       );
     const direct = await app.driver.executeAsyncScript(`
       const done = arguments[arguments.length - 1];
       fetch('/.invoke/is_unlocked').then((r) => r.text()).then(done, (e) => done('failed: ' + e));`);
-    assert.equal(direct, '0"invoke refused: malformed request"');
+    assert.equal(direct, '0{"message":"invoke refused: malformed request","kind":"refused"}');
   });
 
   test('the page cannot replace the bridge', async () => {

@@ -8,7 +8,7 @@ import sqlite3
 import threading
 import unittest
 
-from runner import StoreCase
+from runner import PASSWORD, Runner, StoreCase
 
 
 class TwoProcessesTest(StoreCase):
@@ -63,14 +63,27 @@ class TwoProcessesTest(StoreCase):
         self.assertEqual(second.ok("wipe_all_data"), None)
         # The first copy unlocked against a password that no longer exists:
         # it writes nothing more into the password-less store.
-        self.assertEqual(first.call("create_contact", req={"name": "之后"}), {"err": "应用已锁定"})
+        self.assertEqual(first.call("create_contact", req={"name": "之后"}), {"err": "应用已锁定", "kind": "app_locked"})
         self.assertEqual(first.ok("is_unlocked"), False)
-        self.assertEqual(first.call("get_contacts"), {"err": "应用已锁定"})
+        self.assertEqual(first.call("get_contacts"), {"err": "应用已锁定", "kind": "app_locked"})
         conn = sqlite3.connect(self.store)
         try:
             self.assertEqual(conn.execute("SELECT COUNT(*) FROM contacts").fetchone()[0], 0)
         finally:
             conn.close()
+        for runner in (first, second):
+            self.assertEqual(runner.close(), 0)
+
+    def test_after_a_password_change_a_wipe_by_the_other_copy_still_locks(self):
+        first = self.start(setup=True)
+        first.ok("change_master_password", current=PASSWORD, new="另一个密码")
+        second = Runner(self.store)
+        self.assertEqual(second.ok("unlock", password="另一个密码"), None)
+        self.assertEqual(second.ok("wipe_all_data"), None)
+        self.assertEqual(first.call("create_contact", req={"name": "之后"}), {"err": "应用已锁定", "kind": "app_locked"})
+        # Whoever sets a password next finds no records of the first copy's.
+        self.assertEqual(second.ok("setup_master_password", password="新的"), None)
+        self.assertEqual(second.ok("get_contacts"), [])
         for runner in (first, second):
             self.assertEqual(runner.close(), 0)
         self.assert_sound()
@@ -87,10 +100,10 @@ class TwoProcessesTest(StoreCase):
         blocker = self.hold_write_lock()
         try:
             answer = runner.call("create_contact", req={"name": "被挡住"})
-            self.assertEqual(answer, {"err": "数据库错误: database is locked"})
+            self.assertEqual(answer, {"err": "数据库错误: database is locked", "kind": "busy"})
             # Settings are written the same way and fail the same way.
             answer = runner.call("save_settings", settings={"auto_lock_minutes": 1, "default_relation_type": "x"})
-            self.assertEqual(answer, {"err": "数据库错误: database is locked"})
+            self.assertEqual(answer, {"err": "数据库错误: database is locked", "kind": "busy"})
             # Reads still see the committed store meanwhile (write-ahead log).
             self.assertEqual([c["id"] for c in runner.ok("get_contacts")], [kept["id"]])
         finally:

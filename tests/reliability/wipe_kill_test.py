@@ -93,7 +93,7 @@ class WipeKillTest(StoreCase):
             else:
                 outcomes["wiped"] += 1
                 self.assertEqual(now, {t: 0 for t in TABLES}, "round %d: a half-wiped notebook" % round_)
-                self.assertEqual(answer, {"err": "主密码未设置"}, "round %d" % round_)
+                self.assertEqual(answer, {"err": "主密码未设置", "kind": "master_password_not_set"}, "round %d" % round_)
             self.assertEqual(after.close(), 0)
             for suffix in ("", "-wal", "-shm"):
                 if os.path.exists(store + suffix):

@@ -185,15 +185,15 @@ function stop(child) {
 
 /**
  * Runs window.__KINLOOM__.invoke(name, args) in the page. The settled value
- * comes back as {ok: true, value} or {ok: false, error, type}, so a rejection
- * can be checked for being a plain string.
+ * comes back as {ok: true, value} or {ok: false, error, kind}: the rejection's
+ * text and kind, and `error` is the text also for a rejection that is no Error.
  */
 export async function invokeIn(driver, name, args) {
   return driver.executeAsyncScript(
     `const [name, args, done] = arguments;
      window.__KINLOOM__.invoke(name, args).then(
        (value) => done({ ok: true, value }),
-       (error) => done({ ok: false, error, type: typeof error }));`,
+       (error) => done({ ok: false, error: error instanceof Error ? error.message : error, kind: error?.kind ?? null }));`,
     name,
     args,
   );

@@ -149,7 +149,10 @@ TEST_F(BackupUploadTest, ARestoreDropsTheUpload) {
     EXPECT_EQ(nlohmann::json::parse(reply.json)["contacts"], 1);
     EXPECT_EQ(open_uploads(), std::vector<std::string>{});
     EXPECT_EQ(named_files(), std::vector<std::string>{});
-    // Nothing is left to restore a second time.
+    // The restore locked the notebook; once unlocked, nothing is left to restore a second time.
+    EXPECT_EQ(nlohmann::json::parse(request("restore_uploaded_backup", {{"passphrase", kPassphrase}}).json),
+              "应用已锁定");
+    ok("unlock", R"({"password":"主密码 one"})");
     EXPECT_EQ(nlohmann::json::parse(request("restore_uploaded_backup", {{"passphrase", kPassphrase}}).json),
               "请先选择备份文件");
 }

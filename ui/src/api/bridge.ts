@@ -1,6 +1,7 @@
 // The one place that touches the host's injected transport. The host puts
 // `window.__KINLOOM__.invoke` in place before any script of ours runs; its
-// promise resolves with the decoded reply and rejects with the error text.
+// promise resolves with the decoded reply and rejects with an Error carrying
+// the core's text as `message` and the error's `kind`.
 
 export type InvokeArgs = Record<string, unknown>;
 export type InvokeFn = (name: string, args: InvokeArgs) => Promise<unknown>;
@@ -27,15 +28,44 @@ export function onInFlightChange(listener: (count: number) => void): () => void 
   return () => inFlightListeners.delete(listener);
 }
 
-export function inFlightCount(): number {
-  return inFlight;
+// A command's failure as the document decides on it: the core's text, shown
+// as it is or replaced by a sentence, and its kind ("app_locked",
+// "not_found", "foreign_key", "busy", "vault_damaged", ...).
+export interface CommandFailure {
+  message: string;
+  kind: string;
+}
+
+export function failureOf(e: unknown): CommandFailure {
+  if (typeof e === 'object' && e !== null && 'message' in e) {
+    const kind = 'kind' in e && typeof e.kind === 'string' ? e.kind : 'unknown';
+    return { message: String(e.message), kind };
+  }
+  return { message: String(e), kind: 'unknown' };
+}
+
+// An Error as the host's invoke makes one, for callers and fakes of it.
+export function commandError(message: string, kind: string): Error & { kind: string } {
+  const error = new Error(message) as Error & { kind: string };
+  error.kind = kind;
+  error.toString = () => message;
+  return error;
+}
+
+// Told of every reply that says the vault is locked: the core locked itself
+// (another copy changed the vault, a restore ran), whatever the view shows.
+const lockedListeners = new Set<() => void>();
+
+export function onLockedReply(listener: () => void): () => void {
+  lockedListeners.add(listener);
+  return () => lockedListeners.delete(listener);
 }
 
 export function bridgeInvoke(name: string, args: InvokeArgs = {}): Promise<unknown> {
   const invoke = typeof window === 'undefined' ? undefined : window.__KINLOOM__?.invoke;
   if (typeof invoke !== 'function') {
     // Outside the desktop window (a plain browser) there is no core to ask.
-    return Promise.reject(`invoke unavailable for command ${name}`);
+    return Promise.reject(commandError(`invoke unavailable for command ${name}`, 'unavailable'));
   }
   let reply: Promise<unknown>;
   try {
@@ -45,7 +75,10 @@ export function bridgeInvoke(name: string, args: InvokeArgs = {}): Promise<unkno
   }
   setInFlight(inFlight + 1);
   const done = () => setInFlight(inFlight - 1);
-  reply.then(done, done);
+  reply.then(done, (e: unknown) => {
+    done();
+    if (failureOf(e).kind === 'app_locked') for (const listener of lockedListeners) listener();
+  });
   return reply;
 }
 

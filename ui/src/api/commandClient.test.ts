@@ -82,7 +82,7 @@ describe('bridgeInvoke', () => {
   it('rejects instead of throwing when the host has not injected invoke', async () => {
     core = installFakeCore();
     core.uninstall();
-    await expect(bridgeInvoke('lock', {})).rejects.toMatch(/lock/);
+    await expect(bridgeInvoke('lock', {})).rejects.toMatchObject({ message: expect.stringMatching(/lock/), kind: 'unavailable' });
   });
 
   it('turns a synchronous throw of the transport into a rejection', async () => {

@@ -1,43 +1,25 @@
-// The core's JSON records. Only the fields the document reads are required;
-// the timestamps are carried along but never shown.
+// The core's JSON values that are not records: the dashboard, search, the
+// graph, imports and backups.
 
 // The types the dialogs offer, in their order; the first of each is the one
 // a new record gets unless the settings name another.
 export const RELATION_TYPES = ['朋友', '同事', '家人', '客户', '合作伙伴', '同学', '其他'] as const;
 export const INTERACTION_TYPES = ['见面', '电话', '微信', '邮件', '聚餐', '送礼', '其他'] as const;
 
-export interface Contact {
-  id: string;
-  name: string;
-  phone: string;
-  email: string;
-  company: string;
-  position: string;
-  tags: string;
-  notes: string;
-  avatar_color: string;
-  created_at?: string;
-  updated_at?: string;
-}
-
-export interface Relation {
-  id: string;
-  from_contact_id: string;
-  to_contact_id: string;
-  relation_type: string;
-  label?: string;
-  notes: string;
-  created_at?: string;
-}
-
-export interface Interaction {
-  id: string;
-  contact_id: string;
-  interaction_type: string;
-  content: string;
-  date: string;
-  created_at?: string;
-}
+// The records and the requests that make and change them are written from
+// the core's tables (generated.ts).
+export type {
+  Contact,
+  CreateContactRequest,
+  CreateInteractionRequest,
+  CreateRelationRequest,
+  Interaction,
+  Relation,
+  UpdateContactRequest,
+  UpdateInteractionRequest,
+  UpdateRelationRequest,
+} from './generated';
+import type { Contact, Interaction, Relation } from './generated';
 
 export interface TagStat {
   tag: string;
@@ -55,54 +37,6 @@ export interface DashboardStats {
 export interface AppSettings {
   auto_lock_minutes: number;
   default_relation_type: string;
-}
-
-export interface CreateContactRequest {
-  name: string;
-  phone?: string;
-  email?: string;
-  company?: string;
-  position?: string;
-  tags?: string;
-  notes?: string;
-  avatar_color?: string;
-}
-
-export interface UpdateContactRequest extends CreateContactRequest {
-  id: string;
-}
-
-export interface CreateRelationRequest {
-  from_contact_id: string;
-  to_contact_id: string;
-  relation_type?: string;
-  label?: string;
-  notes?: string;
-}
-
-export interface CreateInteractionRequest {
-  contact_id: string;
-  interaction_type?: string;
-  content?: string;
-  date?: string;
-}
-
-// An edit sends the whole record; every key is required.
-export interface UpdateRelationRequest {
-  id: string;
-  from_contact_id: string;
-  to_contact_id: string;
-  relation_type: string;
-  label: string;
-  notes: string;
-}
-
-export interface UpdateInteractionRequest {
-  id: string;
-  contact_id: string;
-  interaction_type: string;
-  content: string;
-  date: string;
 }
 
 // A contact's pinyin: lower-case syllables separated by spaces, ü as v
@@ -182,4 +116,16 @@ export interface ImportCounts {
   relations: number;
   interactions: number;
   skipped: number;
+}
+
+// What a backup holds (inspect_backup, restore_store).
+export interface BackupCounts {
+  contacts: number;
+  relations: number;
+  interactions: number;
+}
+
+// save_backup: the file written in Downloads.
+export interface SavedBackup {
+  fileName: string;
 }

@@ -1,5 +1,6 @@
 import type { GlyphName } from '../components/icons';
 import type { PageKey } from '../store/appStore';
+import pages from './pages.json';
 
 export interface NavItem {
   id: PageKey;
@@ -7,10 +8,7 @@ export interface NavItem {
   icon: GlyphName;
 }
 
-export const NAV_ITEMS: readonly NavItem[] = [
-  { id: 'dashboard', label: '仪表盘', icon: 'dashboard' },
-  { id: 'contacts', label: '联系人', icon: 'people' },
-  { id: 'relations', label: '关系网', icon: 'branch' },
-  { id: 'interactions', label: '互动记录', icon: 'speechBubble' },
-  { id: 'settings', label: '设置', icon: 'gear' },
-];
+// The pages in their order, listed once in pages.json: the sidebar, the
+// Ctrl+1… shortcuts and the host's 显示 menu (which reads the packed copy)
+// all come from it, so a new page is a change of the document alone.
+export const NAV_ITEMS = pages as readonly NavItem[];

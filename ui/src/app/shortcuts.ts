@@ -3,7 +3,7 @@ import { appStore, errorText } from '../store/appStore';
 import { requestPage } from '../store/pageRequests';
 import { NAV_ITEMS } from './navItems';
 
-export type ShortcutAction = 'quick-find' | 'new' | 'find' | 'lock' | 'shortcuts' | `page-${1 | 2 | 3 | 4 | 5}`;
+export type ShortcutAction = 'quick-find' | 'new' | 'find' | 'lock' | 'shortcuts' | `page-${number}`;
 
 // The action of a key press, or null: Ctrl with one key, nothing else held.
 export function actionOfKey(e: Pick<KeyboardEvent, 'key' | 'ctrlKey' | 'altKey' | 'metaKey' | 'shiftKey'>): ShortcutAction | null {
@@ -20,14 +20,10 @@ export function actionOfKey(e: Pick<KeyboardEvent, 'key' | 'ctrlKey' | 'altKey' 
       return 'find';
     case 'l':
       return 'lock';
-    case '1':
-    case '2':
-    case '3':
-    case '4':
-    case '5':
-      return `page-${key}` as ShortcutAction;
   }
-  return null;
+  // Ctrl+1… for the pages in their order.
+  const page = Number(key);
+  return Number.isInteger(page) && page >= 1 && page <= Math.min(NAV_ITEMS.length, 9) ? `page-${page}` : null;
 }
 
 // The page's search field: the first text field or list filter it shows.

@@ -26,6 +26,7 @@ describe('initial state', () => {
       page: 'dashboard',
       loading: true,
       error: null,
+      errorKind: null,
       contacts: [],
       relations: [],
       interactions: [],
@@ -116,7 +117,7 @@ describe('setupPassword and unlock', () => {
     ['unlock', 'unlock', 'unlock'],
   ] as const)('a failed %s keeps the view and shows the text', async (action, name, from) => {
     appStore.setState({ view: from });
-    core.handlers[name] = fail('主密码错误');
+    core.handlers[name] = fail('主密码错误', 'master_password_wrong');
     await expect(state()[action]('x')).resolves.toBeUndefined();
     await flush();
     expect(state()).toMatchObject({ view: from, error: '主密码错误' });
@@ -125,10 +126,10 @@ describe('setupPassword and unlock', () => {
 
   it('a damaged master-password record is flagged for the way out; a later unlock clears the flag', async () => {
     appStore.setState({ view: 'unlock' });
-    core.handlers.unlock = fail('主密码记录已损坏');
+    core.handlers.unlock = fail('主密码记录已损坏', 'vault_damaged');
     await state().unlock('any');
     expect(state()).toMatchObject({ view: 'unlock', error: '主密码记录已损坏', vaultDamaged: true });
-    core.handlers.unlock = fail('主密码错误');
+    core.handlers.unlock = fail('主密码错误', 'master_password_wrong');
     await state().unlock('any');
     expect(state()).toMatchObject({ error: '主密码错误', vaultDamaged: false });
   });
@@ -142,7 +143,7 @@ describe('setupPassword and unlock', () => {
   });
 
   it('a store held by another copy reads as a sentence, not SQLite\'s text', async () => {
-    core.handlers.create_contact = fail('数据库错误: database is locked');
+    core.handlers.create_contact = fail('数据库错误: database is locked', 'busy');
     await state().createContact({ name: '甲' });
     expect(state().error).toBe('数据正被另一个 Kinloom 使用，请稍后再试');
   });
@@ -166,7 +167,7 @@ describe('setupPassword and unlock', () => {
 
   it('a successful unlock clears the text of the failed one before it', async () => {
     appStore.setState({ view: 'unlock' });
-    core.handlers.unlock = fail('主密码错误');
+    core.handlers.unlock = fail('主密码错误', 'master_password_wrong');
     await state().unlock('wrong');
     expect(state().error).toBe('主密码错误');
     core.handlers.unlock = () => null;
@@ -190,8 +191,8 @@ describe('lock', () => {
 
   it('captures nothing: a failure reaches the caller', async () => {
     appStore.setState({ view: 'main' });
-    core.handlers.lock = fail('Command lock not found');
-    await expect(state().lock()).rejects.toBe('Command lock not found');
+    core.handlers.lock = fail('Command lock not found', 'unknown_command');
+    await expect(state().lock()).rejects.toMatchObject({ message: 'Command lock not found' });
     expect(state()).toMatchObject({ view: 'main', error: null });
   });
 });
@@ -205,13 +206,7 @@ type ChangeCase = [
 ];
 
 const changes: ChangeCase[] = [
-  ['createContact', { name: '甲' }, 'create_contact', 'get_contacts', 'contacts'],
-  ['updateContact', { id: 'c1', name: '甲' }, 'update_contact', 'get_contacts', 'contacts'],
-  ['deleteContact', 'c1', 'delete_contact', 'get_contacts', 'contacts'],
-  ['createRelation', { from_contact_id: 'a', to_contact_id: 'b' }, 'create_relation', 'get_relations', 'relations'],
-  ['deleteRelation', 'r1', 'delete_relation', 'get_relations', 'relations'],
   ['createInteraction', { contact_id: 'a' }, 'create_interaction', 'get_interactions', 'interactions'],
-  ['updateRelation', { id: 'r1', from_contact_id: 'a', to_contact_id: 'b', relation_type: '', label: '', notes: '' }, 'update_relation', 'get_relations', 'relations'],
   ['updateInteraction', { id: 'i1', contact_id: 'a', interaction_type: '', content: '', date: '' }, 'update_interaction', 'get_interactions', 'interactions'],
   ['deleteInteraction', 'i1', 'delete_interaction', 'get_interactions', 'interactions'],
 ];
@@ -233,7 +228,7 @@ describe('changes and their reloads', () => {
   it.each(changes)('a failed %s shows its text and reloads nothing', async (action, arg, change, _reload, field) => {
     const old = [{ id: 'old' }];
     appStore.setState({ [field]: old });
-    core.handlers[change] = fail('应用已锁定');
+    core.handlers[change] = fail('应用已锁定', 'app_locked');
     await expect(run(action, arg)).resolves.toBe(false);
     expect(core.names()).toEqual([change]);
     expect(state()[field]).toBe(old);
@@ -262,6 +257,74 @@ describe('changes and their reloads', () => {
   });
 });
 
+describe('relation changes', () => {
+  const relation = (id: string, label = '') => ({ id, from_contact_id: 'a', to_contact_id: 'b', relation_type: '朋友', label, notes: '', created_at: '' });
+
+  it('a new relation comes first, an edit keeps its place, a delete removes it; nothing is read again', async () => {
+    appStore.setState({ relations: [relation('r2'), relation('r1')] });
+    core.handlers.create_relation = () => relation('r3');
+    expect(await state().createRelation({ from_contact_id: 'a', to_contact_id: 'b' })).toBe(true);
+    const { created_at: _, ...edit } = relation('r2', '新的');
+    expect(await state().updateRelation(edit)).toBe(true);
+    expect(await state().deleteRelation('r1')).toBe(true);
+    expect(core.names()).toEqual(['create_relation', 'update_relation', 'delete_relation']);
+    expect(state().relations).toEqual([relation('r3'), relation('r2', '新的')]);
+  });
+
+  it('a failed change leaves the list as it was', async () => {
+    const before = [relation('r1')];
+    appStore.setState({ relations: before });
+    core.handlers.delete_relation = fail('应用已锁定', 'app_locked');
+    expect(await state().deleteRelation('r1')).toBe(false);
+    expect(state().relations).toBe(before);
+  });
+});
+
+describe('contact changes', () => {
+  const named = (id: string, name: string) => contact(id, name);
+  const names = () => state().contacts.map((c) => c.name);
+
+  it('a new contact takes its place by name from the reply alone', async () => {
+    appStore.setState({ contacts: [named('a', 'Bob'), named('b', 'alice'), named('c', '张三')] });
+    core.handlers.create_contact = () => named('n', 'Zed');
+    expect(await state().createContact({ name: 'Zed' })).toEqual(named('n', 'Zed'));
+    expect(core.names()).toEqual(['create_contact']);
+    expect(names()).toEqual(['Bob', 'Zed', 'alice', '张三']);
+  });
+
+  it('an edited contact is read again alone and moves to its new place', async () => {
+    appStore.setState({ contacts: [named('a', 'A'), named('b', 'B'), named('c', 'C')] });
+    core.handlers.get_contact = () => named('a', 'D');
+    expect(await state().updateContact({ id: 'a', name: 'D' })).toBe(true);
+    expect(core.names()).toEqual(['update_contact', 'get_contact']);
+    expect(names()).toEqual(['B', 'C', 'D']);
+  });
+
+  it('a deleted contact leaves the lists with its relations and interactions', async () => {
+    appStore.setState({
+      contacts: [named('a', 'A'), named('b', 'B')],
+      relations: [{ id: 'r1', from_contact_id: 'b', to_contact_id: 'a', relation_type: '', label: '', notes: '' }],
+      interactions: [{ id: 'i1', contact_id: 'a', interaction_type: '', content: '', date: '' }],
+    });
+    expect(await state().deleteContact('a')).toBe(true);
+    expect(core.names()).toEqual(['delete_contact']);
+    expect(names()).toEqual(['B']);
+    expect(state().relations).toEqual([]);
+    expect(state().interactions).toEqual([]);
+  });
+
+  it('a failed change leaves the list as it was and shows the text', async () => {
+    const before = [named('a', 'A')];
+    appStore.setState({ contacts: before });
+    core.handlers.create_contact = fail('数据库错误: disk I/O error');
+    expect(await state().createContact({ name: 'B' })).toBeNull();
+    core.handlers.get_contact = fail('未找到记录: a', 'not_found');
+    expect(await state().updateContact({ id: 'a', name: 'B' })).toBe(false);
+    expect(state().contacts).toBe(before);
+    expect(state().errorKind).toBe('not_found');
+  });
+});
+
 describe('loads', () => {
   it('loadInteractions passes a given contact', async () => {
     await state().loadInteractions('c1');
@@ -276,7 +339,7 @@ describe('loads', () => {
     ['loadSettings', 'get_settings', 'settings'],
   ] as const)('%s replaces its field, or keeps it and shows the text on failure', async (action, name, field) => {
     const before = state()[field];
-    core.handlers[name] = fail('应用已锁定');
+    core.handlers[name] = fail('应用已锁定', 'app_locked');
     await state()[action]();
     expect(state()[field]).toBe(before);
     expect(state().error).toBe('应用已锁定');
@@ -325,8 +388,8 @@ describe('exportData', () => {
   });
 
   it('captures nothing: the failure reaches the caller and error stays empty', async () => {
-    core.handlers.export_data = fail('应用已锁定');
-    await expect(state().exportData()).rejects.toBe('应用已锁定');
+    core.handlers.export_data = fail('应用已锁定', 'app_locked');
+    await expect(state().exportData()).rejects.toMatchObject({ message: '应用已锁定', kind: 'app_locked' });
     expect(state().error).toBeNull();
   });
 });
@@ -402,9 +465,18 @@ describe('interactions of one contact', () => {
 });
 
 describe('takeError', () => {
-  it('hands the recorded text over and clears the banner', () => {
-    appStore.setState({ error: '数据库错误: x' });
-    expect(state().takeError()).toBe('数据库错误: x');
+  it('hands the recorded failure over with its kind and clears the banner', async () => {
+    core.handlers.create_contact = fail('未找到记录: x', 'not_found');
+    await state().createContact({ name: '甲' });
+    expect(state().takeError()).toEqual({ message: '未找到记录: x', kind: 'not_found' });
     expect(state().error).toBeNull();
+    expect(state().takeError()).toBeNull();
+  });
+
+  it('a reply that says the vault is locked takes the main view to the unlock screen at once', async () => {
+    appStore.setState({ view: 'main' });
+    core.handlers.get_contacts = fail('应用已锁定', 'app_locked');
+    await state().loadContacts();
+    expect(state()).toMatchObject({ view: 'unlock', error: null });
   });
 });

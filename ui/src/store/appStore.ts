@@ -2,8 +2,9 @@
 //
 // `appStore` is a vanilla zustand store (getState / setState / subscribe), so
 // actions and tests use it without rendering; `useAppStore(selector)`
-// (useAppStore.ts) is the hook components read it through. Screens never
-// call `commandClient` directly.
+// (useAppStore.ts) is the hook components read it through. Screens ask
+// through the store's actions and the features' own stores, which call
+// `commandClient`.
 // A selector must return something stored in the state (a field, an action),
 // never a freshly built object, or every read counts as a change.
 //
@@ -12,9 +13,9 @@
 // save) always resume. `lock` and `exportData` capture nothing.
 
 import { createStore } from 'zustand/vanilla';
-import { onHostFailure, onInFlightChange } from '../api/bridge';
+import { type CommandFailure, failureOf, onHostFailure, onInFlightChange, onLockedReply } from '../api/bridge';
 import { commandClient } from '../api/commandClient';
-import { MASTER_KEY_DAMAGED, userErrorText } from '../api/errorText';
+import { userErrorText } from '../api/errorText';
 import type {
   AppSettings,
   Contact,
@@ -39,6 +40,8 @@ export interface AppData {
   page: string;
   loading: boolean;
   error: string | null;
+  // The kind of the failure in `error`, when a command's failure put it there.
+  errorKind: string | null;
   contacts: Contact[];
   relations: Relation[];
   interactions: Interaction[];
@@ -64,19 +67,21 @@ export interface AppActions {
   init: () => Promise<void>;
   setPage: (page: string) => void;
   clearError: () => void;
-  // The recorded error, removed from the banner: a dialog shows it itself.
-  takeError: () => string | null;
+  // The recorded failure, removed from the banner: a dialog shows it itself.
+  takeError: () => CommandFailure | null;
   setupPassword: (password: string) => Promise<void>;
   unlock: (password: string) => Promise<void>;
   lock: () => Promise<void>;
   loadContacts: (options?: LoadOptions) => Promise<void>;
-  // The changes report whether they succeeded, so a dialog can stay open.
-  createContact: (req: CreateContactRequest) => Promise<boolean>;
+  // The changes report whether they succeeded, so a dialog can stay open;
+  // a create reports the new contact.
+  createContact: (req: CreateContactRequest) => Promise<Contact | null>;
   updateContact: (req: UpdateContactRequest) => Promise<boolean>;
   deleteContact: (id: string) => Promise<boolean>;
   loadRelations: () => Promise<void>;
   createRelation: (req: CreateRelationRequest) => Promise<boolean>;
-  updateRelation: (req: UpdateRelationRequest) => Promise<boolean>;
+  // The dialog sends the whole record, so the list takes it as it is.
+  updateRelation: (req: Required<UpdateRelationRequest>) => Promise<boolean>;
   deleteRelation: (id: string) => Promise<boolean>;
   loadInteractions: (contactId?: string | null) => Promise<void>;
   createInteraction: (req: CreateInteractionRequest) => Promise<boolean>;
@@ -105,6 +110,7 @@ export function initialAppData(): AppData {
     page: 'dashboard',
     loading: true,
     error: null,
+    errorKind: null,
     contacts: [],
     relations: [],
     interactions: [],
@@ -128,7 +134,10 @@ export const appStore = createStore<AppState>()((set, get) => {
       await step();
       return true;
     } catch (e) {
-      set({ error: errorText(e) });
+      const { kind } = failureOf(e);
+      // The locked reply has already taken the view to the unlock screen.
+      if (kind === 'app_locked' && get().view === 'unlock') return false;
+      set({ error: errorText(e), errorKind: kind });
       return false;
     }
   }
@@ -182,11 +191,11 @@ export const appStore = createStore<AppState>()((set, get) => {
       }
     },
 
-    clearError: () => set({ error: null }),
+    clearError: () => set({ error: null, errorKind: null }),
     takeError: () => {
-      const error = get().error;
-      set({ error: null });
-      return error;
+      const { error, errorKind } = get();
+      set({ error: null, errorKind: null });
+      return error === null ? null : { message: error, kind: errorKind ?? 'unknown' };
     },
 
     setupPassword: async (password) => {
@@ -202,7 +211,7 @@ export const appStore = createStore<AppState>()((set, get) => {
       try {
         await commandClient.unlock(password);
       } catch (e) {
-        set({ error: errorText(e), vaultDamaged: String(e) === MASTER_KEY_DAMAGED });
+        set({ error: errorText(e), vaultDamaged: failureOf(e).kind === 'vault_damaged' });
         return;
       }
       // A failed attempt before this one is no news on the main view.
@@ -227,22 +236,55 @@ export const appStore = createStore<AppState>()((set, get) => {
         set({ contacts: await askOnce('get_contacts', commandClient.getContacts, options?.asShown) }),
       );
     },
-    createContact: (req) =>
-      changeThenReload(() => commandClient.createContact(req), () => get().loadContacts()),
-    updateContact: (req) =>
-      changeThenReload(() => commandClient.updateContact(req), () => get().loadContacts()),
-    deleteContact: (id) =>
-      changeThenReload(() => commandClient.deleteContact(id), () => get().loadContacts()),
+    // One change updates the lists from what the core reports, never by
+    // reading the whole list again: at 100,000 contacts that is the
+    // difference between a frame and half a second.
+    createContact: async (req) => {
+      let created: Contact | null = null;
+      await capture(async () => {
+        created = await commandClient.createContact(req);
+      });
+      if (created) set({ contacts: withContact(get().contacts, created) });
+      return created;
+    },
+    updateContact: async (req) =>
+      capture(async () => {
+        await commandClient.updateContact(req);
+        const fresh = await commandClient.call('get_contact', { id: req.id });
+        set({ contacts: withContact(get().contacts, fresh) });
+      }),
+    deleteContact: async (id) =>
+      capture(async () => {
+        await commandClient.deleteContact(id);
+        // Its relations and interactions went with it in the store.
+        const { contacts, relations, interactions } = get();
+        set({
+          contacts: contacts.filter((c) => c.id !== id),
+          relations: relations.filter((r) => r.from_contact_id !== id && r.to_contact_id !== id),
+          interactions: interactions.filter((i) => i.contact_id !== id),
+        });
+      }),
 
     loadRelations: async () => {
       await capture(async () => set({ relations: await commandClient.getRelations() }));
     },
+    // The newest relation comes first, as the core lists them; an edit keeps
+    // the creation time, so its place.
     createRelation: (req) =>
-      changeThenReload(() => commandClient.createRelation(req), () => get().loadRelations()),
+      capture(async () => {
+        const created = await commandClient.createRelation(req);
+        set({ relations: [created, ...get().relations] });
+      }),
     updateRelation: (req) =>
-      changeThenReload(() => commandClient.updateRelation(req), () => get().loadRelations()),
+      capture(async () => {
+        await commandClient.updateRelation(req);
+        set({ relations: get().relations.map((r) => (r.id === req.id ? { ...r, ...req } : r)) });
+      }),
     deleteRelation: (id) =>
-      changeThenReload(() => commandClient.deleteRelation(id), () => get().loadRelations()),
+      capture(async () => {
+        await commandClient.deleteRelation(id);
+        set({ relations: get().relations.filter((r) => r.id !== id) });
+      }),
 
     // The core answers for one contact (all of its records) or the latest of all.
     loadInteractions: async (contactId) => {
@@ -310,7 +352,38 @@ export const appStore = createStore<AppState>()((set, get) => {
 });
 
 onInFlightChange((pending) => appStore.setState({ pending }));
+// The core locked itself (another copy changed the vault, a restore ran):
+// straight to the unlock screen rather than a refusal on every action.
+onLockedReply(() => {
+  if (appStore.getState().view === 'main') appStore.setState({ view: 'unlock', error: null, errorKind: null });
+});
 onHostFailure((text) => appStore.setState({ error: errorText(text) }));
+
+// The store's list order: by name, compared as the store compares text
+// (byte-wise UTF-8, which is code point order).
+function compareNames(a: string, b: string): number {
+  const x = [...a];
+  const y = [...b];
+  for (let i = 0; i < Math.min(x.length, y.length); i++) {
+    const d = (x[i].codePointAt(0) ?? 0) - (y[i].codePointAt(0) ?? 0);
+    if (d !== 0) return d;
+  }
+  return x.length - y.length;
+}
+
+// `contacts` with `contact` put in (replacing the one with its id) at its place by name.
+export function withContact(contacts: readonly Contact[], contact: Contact): Contact[] {
+  const rest = contacts.filter((c) => c.id !== contact.id);
+  let low = 0;
+  let high = rest.length;
+  while (low < high) {
+    const mid = (low + high) >> 1;
+    if (compareNames(rest[mid].name, contact.name) <= 0) low = mid + 1;
+    else high = mid;
+  }
+  rest.splice(low, 0, contact);
+  return rest;
+}
 
 // Test helper: back to the state of a freshly opened document.
 export function resetAppStore(): void {

@@ -47,7 +47,7 @@ const CASES: [string, (s: AppState) => Promise<unknown>, string[]][] = [
       await s.deleteContact('c1');
       await s.loadDashboard({ asShown: true });
     },
-    ['get_dashboard', 'delete_contact', 'get_contacts', 'get_dashboard'],
+    ['get_dashboard', 'delete_contact', 'get_dashboard'],
   ],
   [
     'the page as shown asks again on a new showing',

@@ -1,8 +1,8 @@
 // A stand-in for the host's injected `invoke`: records every call and answers
 // from per-command handlers. A handler that throws makes the call reject with
-// the thrown value, as the core's error text would.
+// the thrown value (`fail` throws as the core's invoke rejects).
 
-import type { InvokeArgs } from '../api/bridge';
+import { commandError, type InvokeArgs } from '../api/bridge';
 
 export interface Call {
   name: string;
@@ -16,6 +16,12 @@ export interface FakeCore {
   handlers: Record<string, Handler>;
   names: () => string[];
   uninstall: () => void;
+}
+
+// A contact as the core gives it, the fields not named empty.
+function contactOf(fields: Record<string, unknown>): Record<string, unknown> {
+  const empty = { name: '', phone: '', email: '', company: '', position: '', tags: '', notes: '' };
+  return { ...empty, avatar_color: '#007aff', created_at: '', updated_at: '', ...fields };
 }
 
 // Answers of a freshly set-up, unlocked core with nothing stored.
@@ -38,10 +44,11 @@ export function defaultHandlers(): Record<string, Handler> {
     }),
     get_settings: () => ({ auto_lock_minutes: 5, default_relation_type: '朋友' }),
     save_settings: () => null,
-    create_contact: () => ({}),
+    create_contact: (args) => contactOf({ id: 'new', ...(args.req as object) }),
+    get_contact: (args) => contactOf({ id: String(args.id) }),
     update_contact: () => null,
     delete_contact: () => null,
-    create_relation: () => ({}),
+    create_relation: (args) => ({ id: 'new', relation_type: '朋友', label: '', notes: '', created_at: '', ...(args.req as object) }),
     delete_relation: () => null,
     create_interaction: () => ({}),
     delete_interaction: () => null,
@@ -104,9 +111,11 @@ export function installFakeCore(overrides: Record<string, Handler> = {}, { inOrd
   return core;
 }
 
-export function fail(text: string): Handler {
+// A handler failing as the core does: its text, and its kind (a store
+// error unless named).
+export function fail(text: string, kind = 'database'): Handler {
   return () => {
-    throw text;
+    throw commandError(text, kind);
   };
 }
 

@@ -114,7 +114,7 @@ describe('the lock screen', () => {
 
   it('shows a wrong password in the card; a click hides it and keeps the typed text', async () => {
     appStore.setState({ view: 'unlock' });
-    core.handlers.unlock = fail('主密码错误');
+    core.handlers.unlock = fail('主密码错误', 'master_password_wrong');
     const root = await mount('unlock');
     await type(q(root).password, 'wrong');
     await click(q(root).submit);

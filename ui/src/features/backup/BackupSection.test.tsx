@@ -66,7 +66,7 @@ describe('creating a backup', () => {
   });
 
   it('shows the failure', async () => {
-    core.handlers.save_backup = fail('无法保存到下载文件夹: 权限不够');
+    core.handlers.save_backup = fail('无法保存到下载文件夹: 权限不够', 'io');
     const root = await mount(<BackupSection />);
     await click(button(root, '创建备份'));
     await type(field(root, 'backup_password'), 'abcd');
@@ -153,7 +153,7 @@ describe('restoring a backup', () => {
   });
 
   it('asks to preview again after a failed restore', async () => {
-    core.handlers.restore_uploaded_backup = fail('写入失败');
+    core.handlers.restore_uploaded_backup = fail('写入失败', 'io');
     vi.stubGlobal('confirm', vi.fn(() => true));
     const root = await preview(new File([bytes(10)], 'b.age'));
     await click(button(root, '恢复此备份'));

@@ -1,5 +1,4 @@
 import { useState } from 'preact/hooks';
-import { appStore } from '../../store/appStore';
 import { useAppStore } from '../../store/useAppStore';
 import type { Contact } from '../../api/types';
 import { failureText } from '../../api/errorText';
@@ -24,14 +23,13 @@ export function ContactEditor({ contact, onClose }: ContactEditorProps) {
   const save = async () => {
     if (!canSaveContact(form)) return;
     // A failure keeps the dialog open with what was typed.
-    const idsBefore = new Set(appStore.getState().contacts.map((c) => c.id));
     const saved = contact
-      ? await updateContact(updateRequest(contact.id, form))
+      ? (await updateContact(updateRequest(contact.id, form))) && contact
       : await createContact(createRequest(form));
     if (saved) {
-      await savePinyinEdit(pinyin, contact, form.name, idsBefore);
+      await savePinyinEdit(pinyin, saved, form.name);
       onClose();
-    } else setFailure(failureText(takeError() ?? '', 'contact'));
+    } else setFailure(failureText(takeError(), 'contact'));
   };
 
   return (

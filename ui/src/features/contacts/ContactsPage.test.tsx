@@ -137,7 +137,7 @@ describe('ContactEditor', () => {
     expect(dialog()).not.toBeNull();
   });
 
-  it('creates with all eight fields as typed, then reloads and closes', async () => {
+  it('creates with all eight fields as typed, shows it without reading the list again, and closes', async () => {
     const root = await show();
     await click(root.querySelector('.add-button'));
     expect(field('tags')?.placeholder).toBe('朋友,同事,VIP');
@@ -159,8 +159,9 @@ describe('ContactEditor', () => {
         },
       },
     ]);
-    expect(sent('get_contacts').length).toBe(loads + 1);
+    expect(sent('get_contacts').length).toBe(loads);
     expect(dialog()).toBeNull();
+    expect(appStore.getState().contacts.map((c) => c.name)).toContain(' 李四 ');
   });
 
   it('edits a contact from its pencil, keeping its colour', async () => {
@@ -189,10 +190,10 @@ describe('ContactEditor', () => {
   });
 
   it.each([
-    ['数据库错误: disk I/O error', '保存失败，请重试'],
-    ['未找到记录: b', '这位联系人已被删除，请刷新后重试'],
-  ])('keeps the dialog and the input after a failed save (%s)', async (coreText, sentence) => {
-    core.handlers.create_contact = fail(coreText);
+    ['数据库错误: disk I/O error', 'database', '保存失败，请重试'],
+    ['未找到记录: b', 'not_found', '这位联系人已被删除，请刷新后重试'],
+  ])('keeps the dialog and the input after a failed save (%s)', async (coreText, kind, sentence) => {
+    core.handlers.create_contact = fail(coreText, kind);
     const root = await show();
     await click(root.querySelector('.add-button'));
     await type(field('name'), '王五');

@@ -1,7 +1,6 @@
 import { useState } from 'preact/hooks';
 import type { Contact } from '../../api/types';
 import { Field } from '../../components';
-import { appStore } from '../../store/appStore';
 import { computePinyin } from './pinyin';
 import { entryOf, savePinyinCorrection } from './pinyinStore';
 
@@ -39,17 +38,9 @@ export function PinyinField({ name, contact, onChange }: PinyinFieldProps) {
   );
 }
 
-// After the editor saved: the typed pinyin goes with the contact (an edited
-// one, or the one just created, found as the new id with that name).
-export async function savePinyinEdit(
-  edit: PinyinEdit,
-  contact: Contact | null,
-  name: string,
-  idsBefore: ReadonlySet<string>,
-): Promise<void> {
+// After the editor saved: the typed pinyin goes with the contact (the edited
+// one, or the one just created).
+export async function savePinyinEdit(edit: PinyinEdit, contact: Contact, name: string): Promise<void> {
   if (edit === null) return;
-  const target = contact
-    ? { id: contact.id, name }
-    : appStore.getState().contacts.find((c) => !idsBefore.has(c.id) && c.name === name);
-  if (target) await savePinyinCorrection(target, edit);
+  await savePinyinCorrection({ id: contact.id, name }, edit);
 }

@@ -80,7 +80,7 @@ describe('importing a vCard with dates', () => {
   });
 
   it('keeps the contacts and says so when a date is refused', async () => {
-    core.handlers.save_contact_date = fail('日期无效: 农历四月没有闰月');
+    core.handlers.save_contact_date = fail('日期无效: 农历四月没有闰月', 'invalid_args');
     const files = [await file()];
     const counts = await runImport(batchOf(files), datedDraftsOf(files));
     expect(counts.contacts).toBe(2);

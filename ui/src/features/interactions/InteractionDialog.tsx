@@ -51,7 +51,7 @@ export function InteractionDialog({ interaction, contactId, onClose }: Interacti
       ? await updateInteraction(interactionEdit(interaction, form))
       : await createInteraction(interactionRequest(form));
     if (saved) onClose();
-    else setFailure(failureText(takeError() ?? '', 'record'));
+    else setFailure(failureText(takeError(), 'record'));
   };
 
   return (

@@ -163,7 +163,7 @@ describe('InteractionDialog', () => {
   });
 
   it('keeps the dialog open with a sentence after a failed save', async () => {
-    core.handlers.create_interaction = fail('数据库错误: FOREIGN KEY constraint failed');
+    core.handlers.create_interaction = fail('数据库错误: FOREIGN KEY constraint failed', 'foreign_key');
     const root = await show();
     await click(root.querySelector('.add-button'));
     await choose(dialog()!.querySelector<HTMLSelectElement>('select[name="contact_id"]')!, 'a');

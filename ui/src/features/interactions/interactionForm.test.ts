@@ -4,8 +4,6 @@ import {
   canSaveInteraction,
   initialInteractionForm,
   interactionRequest,
-  nameIndex,
-  shownName,
   localDate,
   editInteractionForm,
 } from './interactionForm';
@@ -62,13 +60,5 @@ describe('interaction dialog', () => {
   it('sends the four fields as they are, an emptied date included', () => {
     const form = { contact_id: 'a', interaction_type: '电话', date: '', content: ' hi ' };
     expect(interactionRequest(form)).toEqual({ contact_id: 'a', interaction_type: '电话', content: ' hi ', date: '' });
-  });
-});
-
-describe('interaction list', () => {
-  it('names a missing contact "未知"', () => {
-    const index = nameIndex([{ id: 'a', name: '张三' }]);
-    expect(shownName(index, 'a')).toBe('张三');
-    expect(shownName(index, 'b')).toBe('未知');
   });
 });

@@ -1,6 +1,6 @@
-import type { Contact, CreateInteractionRequest, Interaction, UpdateInteractionRequest } from '../../api/types';
+import type { CreateInteractionRequest, Interaction, UpdateInteractionRequest } from '../../api/types';
 import { INTERACTION_TYPES } from '../../api/types';
-import { UNKNOWN_NAME, shownDate } from '../../components';
+import { shownDate } from '../../components';
 
 export { INTERACTION_TYPES };
 
@@ -52,10 +52,3 @@ export function interactionEdit(i: Interaction, form: InteractionForm): UpdateIn
   };
 }
 
-export function nameIndex(contacts: readonly Pick<Contact, 'id' | 'name'>[]): ReadonlyMap<string, string> {
-  return new Map(contacts.map((c) => [c.id, c.name]));
-}
-
-export function shownName(index: ReadonlyMap<string, string>, contactId: string): string {
-  return index.get(contactId) ?? UNKNOWN_NAME;
-}

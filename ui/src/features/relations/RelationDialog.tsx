@@ -46,7 +46,7 @@ export function RelationDialog({ relation, fromContactId, onClose }: RelationDia
       ? await updateRelation(relationEdit(relation, form))
       : await createRelation(relationRequest(form));
     if (saved) onClose();
-    else setFailure(failureText(takeError() ?? '', 'record'));
+    else setFailure(failureText(takeError(), 'record'));
   };
 
   return (

@@ -128,7 +128,7 @@ describe('RelationDialog', () => {
     expect(dialog()).not.toBeNull();
   });
 
-  it('sends both ends, the type, an empty label and the notes, then reloads and closes', async () => {
+  it('sends both ends, the type, an empty label and the notes, shows the new relation and closes', async () => {
     const root = await show();
     await click(root.querySelector('.add-button'));
     await choose(select('from_contact_id'), 'a');
@@ -140,12 +140,13 @@ describe('RelationDialog', () => {
     expect(sent('create_relation')).toEqual([
       { req: { from_contact_id: 'a', to_contact_id: 'c', relation_type: '合作伙伴', label: '', notes: ' 项目 ' } },
     ]);
-    expect(sent('get_relations').length).toBe(loads + 1);
+    expect(sent('get_relations').length).toBe(loads);
+    expect(appStore.getState().relations[0].id).toBe('new');
     expect(dialog()).toBeNull();
   });
 
   it('keeps the dialog open with a sentence after a failed save', async () => {
-    core.handlers.create_relation = fail('数据库错误: FOREIGN KEY constraint failed');
+    core.handlers.create_relation = fail('数据库错误: FOREIGN KEY constraint failed', 'foreign_key');
     const root = await show();
     await click(root.querySelector('.add-button'));
     await choose(select('from_contact_id'), 'a');

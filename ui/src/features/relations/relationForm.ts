@@ -55,7 +55,7 @@ export function editRelationForm(r: Relation): RelationForm {
 }
 
 // The whole record as edited; the label, which the dialog does not show, is kept.
-export function relationEdit(r: Relation, form: RelationForm): UpdateRelationRequest {
+export function relationEdit(r: Relation, form: RelationForm): Required<UpdateRelationRequest> {
   return {
     id: r.id,
     from_contact_id: form.from_contact_id,

@@ -127,7 +127,7 @@ describe('SettingsPage export', () => {
   });
 
   it('shows a failed export in the banner and offers nothing', async () => {
-    core.handlers.export_data = fail('应用已锁定');
+    core.handlers.export_data = fail('应用已锁定', 'app_locked');
     const create = vi.spyOn(URL, 'createObjectURL');
     const root = await mount(<SettingsPage />);
     await click(button(root, '导出数据'));
@@ -190,7 +190,7 @@ describe('SettingsPage master password', () => {
   });
 
   it('shows 主密码错误 from the core and keeps what was typed', async () => {
-    core.handlers.change_master_password = fail('主密码错误');
+    core.handlers.change_master_password = fail('主密码错误', 'master_password_wrong');
     const root = await mount(<SettingsPage />);
     await fill(root, 'wrong', 'abcd', 'abcd');
     expect(root.querySelector('.settings-problem')?.textContent).toBe('主密码错误');
