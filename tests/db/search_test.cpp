@@ -3,8 +3,10 @@
 // trigram index from three, both kept right by the triggers.
 #include "db/search.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -12,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "db/migrations.hpp"
 #include "support/temp_store.hpp"
+#include "vault/age.hpp"
 
 namespace kinloom::testing {
 namespace {
@@ -342,6 +346,42 @@ TEST_F(SearchTest, ARestoredNotebookIsSearchedAsItWas) {
     ok("unlock", R"({"password":"主密码"})");
     EXPECT_EQ(contents("爬山"), (std::vector<std::string>{"周末去爬山"}));
     EXPECT_EQ(contents("吃饭"), (std::vector<std::string>{}));
+    expect_indexes_sound();
+}
+
+// A backup made before the pairs' index existed gets it on the way in.
+TEST_F(SearchTest, ABackupFromBeforeThePairsIndexIsSearchedByTwoCharacters) {
+    ok("setup_master_password", R"({"password":"主密码"})");
+    interaction(contact("甲"), "周末去爬山", "2026-01-01");
+    const std::string backup = dir.file("b.age"), plain = dir.file("plain.db"), older = dir.file("older.age");
+    ok("backup_store", json{{"path", backup}, {"passphrase", "口令"}}.dump());
+    {
+        const int in = ::open(backup.c_str(), O_RDONLY), out = ::open(plain.c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_TRUE(vault::age::decrypt(in, out, "口令"));
+        ::close(in);
+        ::close(out);
+    }
+    int step = 0;
+    for (const auto& m : db::migrations())
+        if (std::string_view(m.sql).find("interactions_pairs") != std::string_view::npos) step = m.version;
+    sqlite3* conn = nullptr;
+    ASSERT_EQ(sqlite3_open(plain.c_str(), &conn), SQLITE_OK);
+    const std::string older_schema =
+        "DROP TRIGGER interactions_pairs_insert; DROP TRIGGER interactions_pairs_delete; "
+        "DROP TRIGGER interactions_pairs_update; DROP TABLE interactions_pairs; PRAGMA user_version = " +
+        std::to_string(step - 1);
+    EXPECT_EQ(sqlite3_exec(conn, older_schema.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(conn);
+    {
+        const int in = ::open(plain.c_str(), O_RDONLY), out = ::open(older.c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_TRUE(vault::age::encrypt(in, out, "口令", 10));
+        ::close(in);
+        ::close(out);
+    }
+    exec("DELETE FROM interactions");
+    ok("restore_store", json{{"path", older}, {"passphrase", "口令"}}.dump());
+    ok("unlock", R"({"password":"主密码"})");
+    EXPECT_EQ(contents("爬山"), (std::vector<std::string>{"周末去爬山"}));
     expect_indexes_sound();
 }
 
