@@ -66,7 +66,8 @@ const { values: opts } = parseArgs({
 });
 const parts = new Set(opts.parts.split(','));
 for (const part of parts)
-  if (!['contacts', 'import', 'graph'].includes(part)) throw new Error('--parts takes contacts, import and graph');
+  if (!['contacts', 'import', 'graph', 'save'].includes(part))
+    throw new Error('--parts takes contacts, import, graph and save');
 const runContacts = parts.has('contacts');
 const runGraph = parts.has('graph');
 if (runContacts && !opts.store) throw new Error('--store is required');
@@ -358,6 +359,16 @@ if (runContacts) {
     });
     result.personRenders = await personFigures(driver);
     result.save = await saveFigures(driver);
+  } finally {
+    await app.close();
+  }
+}
+// Only the save, on --store (a quick look at the one figure).
+if (parts.has('save') && !runContacts) {
+  const app = await sessionOn(opts.store);
+  try {
+    await signIn(app.driver);
+    result.save = await saveFigures(app.driver, 8);
   } finally {
     await app.close();
   }

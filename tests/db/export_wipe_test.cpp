@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "support/rows.hpp"
 #include "support/temp_store.hpp"
 
 namespace kinloom::testing {
@@ -20,11 +21,28 @@ protected:
 
 TEST_F(ExportWipeTest, LayoutIsExactOnASmallFixture) {
     // Rows written directly so every value, including the ids, is known.
-    exec(
-        "INSERT INTO contacts VALUES ('c1','王五','1','e@x/y','公司','经理','a,b','第一行\n\"二\"\\\t\x01',"
-        "'#34c759','2024-01-01T00:00:00+00:00','2024-01-02T00:00:00+00:00')");
-    exec("INSERT INTO interactions VALUES ('i1','c1','电话','','2024-03-01','2024-03-01T10:00:00.5+00:00')");
-    exec("INSERT INTO relations VALUES ('r1','c1','c1','同事','','n','2024-02-01T00:00:00+00:00')");
+    exec(contact_row({{"id", "'c1'"},
+                      {"name", "'王五'"},
+                      {"phone", "'1'"},
+                      {"email", "'e@x/y'"},
+                      {"company", "'公司'"},
+                      {"position", "'经理'"},
+                      {"tags", "'a,b'"},
+                      {"notes", "'第一行\n\"二\"\\\t\x01'"},
+                      {"avatar_color", "'#34c759'"},
+                      {"created_at", "'2024-01-01T00:00:00+00:00'"},
+                      {"updated_at", "'2024-01-02T00:00:00+00:00'"}}));
+    exec(interaction_row({{"id", "'i1'"},
+                          {"contact_id", "'c1'"},
+                          {"interaction_type", "'电话'"},
+                          {"date", "'2024-03-01'"},
+                          {"created_at", "'2024-03-01T10:00:00.5+00:00'"}}));
+    exec(relation_row({{"id", "'r1'"},
+                       {"from_contact_id", "'c1'"},
+                       {"to_contact_id", "'c1'"},
+                       {"relation_type", "'同事'"},
+                       {"notes", "'n'"},
+                       {"created_at", "'2024-02-01T00:00:00+00:00'"}}));
     std::string expected =
         "{\n"
         "  \"contacts\": [\n"
@@ -82,26 +100,70 @@ TEST_F(ExportWipeTest, ExportIsThePrettyPrintOfTheThreeLists) {
     };
     EXPECT_EQ(*db().export_data(), expected());
     EXPECT_EQ(*db().export_data(), "{\n  \"contacts\": [],\n  \"interactions\": [],\n  \"relations\": []\n}");
-    exec(
-        "INSERT INTO contacts VALUES ('c1', '张三 \"引号\" \\ 反斜杠', '', 'a/b@example.com', char(1,9,10,13,31,127), "
-        "'', '朋友,　同事', '第一行' || char(10) || '第二行 😀', '#007aff', '2024-01-01T00:00:00+00:00', "
-        "'2024-01-02T00:00:00.5+00:00')");
-    exec("INSERT INTO contacts VALUES ('c2', 'Bob', '1', '2', '3', '4', '5', '6', '7', '8', '9')");
-    exec("INSERT INTO contacts VALUES ('c3', '', '', '', '', '', '', '', '', '', '')");
-    exec("INSERT INTO relations VALUES ('r1', 'c1', 'c2', '同事', '\"', char(8,12), '2024-03-01')");
-    exec("INSERT INTO relations VALUES ('r2', 'c2', 'c1', '', '', '', '2024-03-02')");
-    exec("INSERT INTO interactions VALUES ('i1', 'c1', '见面', '聊了' || char(10) || '\"项目\"', '2024-05-06', 'x')");
-    exec("INSERT INTO interactions VALUES ('i2', 'c2', '', '', '', '')");
+    exec(contact_row({{"id", "'c1'"},
+                      {"name", "'张三 \"引号\" \\ 反斜杠'"},
+                      {"email", "'a/b@example.com'"},
+                      {"company", "char(1,9,10,13,31,127)"},
+                      {"tags", "'朋友,　同事'"},
+                      {"notes", "'第一行' || char(10) || '第二行 😀'"},
+                      {"avatar_color", "'#007aff'"},
+                      {"created_at", "'2024-01-01T00:00:00+00:00'"},
+                      {"updated_at", "'2024-01-02T00:00:00.5+00:00'"}}));
+    exec(contact_row({{"id", "'c2'"},
+                      {"name", "'Bob'"},
+                      {"phone", "'1'"},
+                      {"email", "'2'"},
+                      {"company", "'3'"},
+                      {"position", "'4'"},
+                      {"tags", "'5'"},
+                      {"notes", "'6'"},
+                      {"avatar_color", "'7'"},
+                      {"created_at", "'8'"},
+                      {"updated_at", "'9'"}}));
+    exec(contact_row({
+        {"id", "'c3'"},
+        {"avatar_color", "''"},
+    }));
+    exec(relation_row({{"id", "'r1'"},
+                       {"from_contact_id", "'c1'"},
+                       {"to_contact_id", "'c2'"},
+                       {"relation_type", "'同事'"},
+                       {"label", "'\"'"},
+                       {"notes", "char(8,12)"},
+                       {"created_at", "'2024-03-01'"}}));
+    exec(relation_row({{"id", "'r2'"},
+                       {"from_contact_id", "'c2'"},
+                       {"to_contact_id", "'c1'"},
+                       {"relation_type", "''"},
+                       {"created_at", "'2024-03-02'"}}));
+    exec(interaction_row({{"id", "'i1'"},
+                          {"contact_id", "'c1'"},
+                          {"interaction_type", "'见面'"},
+                          {"content", "'聊了' || char(10) || '\"项目\"'"},
+                          {"date", "'2024-05-06'"},
+                          {"created_at", "'x'"}}));
+    exec(interaction_row({
+        {"id", "'i2'"},
+        {"contact_id", "'c2'"},
+        {"interaction_type", "''"},
+    }));
     EXPECT_EQ(*db().export_data(), expected());
 }
 
 // A value other tools wrote that is not text never fails the export: it is
 // written with U+FFFD in its place (NULL as empty text), the rest as always.
 TEST_F(ExportWipeTest, AnUnreadableValueIsExportedWithReplacementCharacters) {
-    exec("INSERT INTO contacts VALUES ('c1','a','','','','','','','','t','t')");
-    exec("INSERT INTO contacts VALUES ('c2','b','','','','','','','','t','t')");
-    exec("INSERT INTO relations VALUES ('r1','c1','c1','','','','t')");
-    exec("INSERT INTO interactions VALUES ('i1','c1','','','d','t')");
+    exec(contact_row(
+        {{"id", "'c1'"}, {"name", "'a'"}, {"avatar_color", "''"}, {"created_at", "'t'"}, {"updated_at", "'t'"}}));
+    exec(contact_row(
+        {{"id", "'c2'"}, {"name", "'b'"}, {"avatar_color", "''"}, {"created_at", "'t'"}, {"updated_at", "'t'"}}));
+    exec(relation_row({{"id", "'r1'"},
+                       {"from_contact_id", "'c1'"},
+                       {"to_contact_id", "'c1'"},
+                       {"relation_type", "''"},
+                       {"created_at", "'t'"}}));
+    exec(interaction_row(
+        {{"id", "'i1'"}, {"contact_id", "'c1'"}, {"interaction_type", "''"}, {"date", "'d'"}, {"created_at", "'t'"}}));
     exec("UPDATE contacts SET notes = NULL, avatar_color = x'ff', phone = CAST(x'41ff42' AS TEXT) WHERE id = 'c1'");
     exec("UPDATE relations SET label = x'00'");
     exec("UPDATE interactions SET content = CAST(x'e4bd' AS TEXT), id = NULL");
@@ -190,7 +252,11 @@ TEST_F(ExportWipeTest, AWipeThatFailsHalfWayLeavesEverythingAndStaysLocked) {
 // naming it. The export must show the store before or after that write,
 // never its relation without its contact.
 TEST_F(ExportWipeTest, ReadsOneMomentWhileAnotherConnectionWrites) {
-    exec("INSERT INTO contacts VALUES ('c1','甲','','','','','','','#007aff','t','t')");
+    exec(contact_row({{"id", "'c1'"},
+                      {"name", "'甲'"},
+                      {"avatar_color", "'#007aff'"},
+                      {"created_at", "'t'"},
+                      {"updated_at", "'t'"}}));
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(dir.file("kinloom.db").c_str(), &other), SQLITE_OK);
     struct Writer {
@@ -202,11 +268,18 @@ TEST_F(ExportWipeTest, ReadsOneMomentWhileAnotherConnectionWrites) {
         const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
         if (!w->done && std::string_view(sql).find("FROM interactions") != std::string_view::npos) {
             w->done = true;
-            EXPECT_EQ(sqlite3_exec(w->conn,
-                                   "INSERT INTO contacts VALUES ('c2','乙','','','','','','','#007aff','t','t');"
-                                   "INSERT INTO relations VALUES ('r1','c2','c1','朋友','','','t')",
-                                   nullptr, nullptr, nullptr),
-                      SQLITE_OK);
+            EXPECT_EQ(
+                sqlite3_exec(
+                    w->conn,
+                    (contact_row({{"id", "'c2'"}, {"name", "'乙'"}, {"created_at", "'t'"}, {"updated_at", "'t'"}}) +
+                     ";" +
+                     relation_row({{"id", "'r1'"},
+                                   {"from_contact_id", "'c2'"},
+                                   {"to_contact_id", "'c1'"},
+                                   {"created_at", "'t'"}}))
+                        .c_str(),
+                    nullptr, nullptr, nullptr),
+                SQLITE_OK);
         }
         return 0;
     };

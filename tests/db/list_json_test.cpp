@@ -5,6 +5,7 @@
 
 #include "db/rows.hpp"
 #include "json_writer.hpp"
+#include "support/rows.hpp"
 #include "support/temp_store.hpp"
 
 namespace kinloom::testing {
@@ -19,18 +20,55 @@ protected:
 
     // Rows written by other means, with every character the encoder must treat.
     void fill() {
-        exec(
-            "INSERT INTO contacts VALUES ('c1', '张三 \"引号\" \\ 反斜杠', '', 'a/b@example.com', char(1,9,10,13,31), "
-            "'', '朋友,　同事', '第一行' || char(10) || '第二行 😀', '#007aff', '2024-01-01T00:00:00+00:00', "
-            "'2024-01-02T00:00:00.5+00:00')");
-        exec("INSERT INTO contacts VALUES ('c2', 'Bob', '1', '2', '3', '4', '5', '6', '7', '8', '9')");
-        exec("INSERT INTO relations VALUES ('r1', 'c1', 'c2', '同事', '\"', char(8,12), '2024-03-01')");
-        exec("INSERT INTO relations VALUES ('r2', 'c2', 'c1', '', '', '', '2024-03-02')");
-        exec(
-            "INSERT INTO interactions VALUES ('i1', 'c1', '见面', '聊了' || char(10) || '\"项目\"', '2024-05-06', "
-            "'x')");
-        exec("INSERT INTO interactions VALUES ('i2', 'c2', '', '', '', '')");
-        exec("INSERT INTO interactions VALUES ('i3', 'c1', '电话', '\\', '2024-05-07T08:00:00+00:00', 'y')");
+        exec(contact_row({{"id", "'c1'"},
+                          {"name", "'张三 \"引号\" \\ 反斜杠'"},
+                          {"email", "'a/b@example.com'"},
+                          {"company", "char(1,9,10,13,31)"},
+                          {"tags", "'朋友,　同事'"},
+                          {"notes", "'第一行' || char(10) || '第二行 😀'"},
+                          {"avatar_color", "'#007aff'"},
+                          {"created_at", "'2024-01-01T00:00:00+00:00'"},
+                          {"updated_at", "'2024-01-02T00:00:00.5+00:00'"}}));
+        exec(contact_row({{"id", "'c2'"},
+                          {"name", "'Bob'"},
+                          {"phone", "'1'"},
+                          {"email", "'2'"},
+                          {"company", "'3'"},
+                          {"position", "'4'"},
+                          {"tags", "'5'"},
+                          {"notes", "'6'"},
+                          {"avatar_color", "'7'"},
+                          {"created_at", "'8'"},
+                          {"updated_at", "'9'"}}));
+        exec(relation_row({{"id", "'r1'"},
+                           {"from_contact_id", "'c1'"},
+                           {"to_contact_id", "'c2'"},
+                           {"relation_type", "'同事'"},
+                           {"label", "'\"'"},
+                           {"notes", "char(8,12)"},
+                           {"created_at", "'2024-03-01'"}}));
+        exec(relation_row({{"id", "'r2'"},
+                           {"from_contact_id", "'c2'"},
+                           {"to_contact_id", "'c1'"},
+                           {"relation_type", "''"},
+                           {"created_at", "'2024-03-02'"}}));
+        exec(interaction_row({{"id", "'i1'"},
+                              {"contact_id", "'c1'"},
+                              {"interaction_type", "'见面'"},
+                              {"content", "'聊了' || char(10) || '\"项目\"'"},
+                              {"date", "'2024-05-06'"},
+                              {"created_at", "'x'"}}));
+        exec(interaction_row({
+            {"id", "'i2'"},
+            {"contact_id", "'c2'"},
+            {"interaction_type", "''"},
+        }));
+        exec(interaction_row({{"id", "'i3'"},
+                              {"contact_id", "'c1'"},
+                              {"interaction_type", "'电话'"},
+                              {"content", "'\\'"},
+                              {"date", "'2024-05-07T08:00:00+00:00'"},
+                              {"created_at", "'y'"}}));
     }
 
     // The reply the records would give: the command's statement mapped by

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "db/migrations.hpp"
+#include "support/rows.hpp"
 #include "support/temp_store.hpp"
 #include "vault/age.hpp"
 
@@ -172,9 +173,9 @@ TEST_F(SearchTest, EveryChangeIsSeenByTheNextSearch) {
 
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(dir.file("kinloom.db").c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "INSERT INTO contacts VALUES ('c2','张四','','','','','','','#007aff','t','t')",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    const std::string row =
+        contact_row({{"id", "'c2'"}, {"name", "'张四'"}, {"created_at", "'t'"}, {"updated_at", "'t'"}});
+    ASSERT_EQ(sqlite3_exec(other, row.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
     EXPECT_EQ(names("张"), (std::vector<std::string>{"张三", "张四"}));
 

@@ -292,6 +292,13 @@ describe('contact changes', () => {
     expect(names()).toEqual(['Bob', 'Zed', 'alice', '张三']);
   });
 
+  it('an edit that keeps the name keeps the place among equal names', async () => {
+    appStore.setState({ contacts: [named('a', 'A'), named('b', 'A'), named('c', 'A')] });
+    core.handlers.get_contact = () => ({ ...named('a', 'A'), company: '新' });
+    await state().updateContact({ id: 'a', name: 'A' });
+    expect(state().contacts.map((c) => [c.id, c.company])).toEqual([['a', '新'], ['b', ''], ['c', '']]);
+  });
+
   it('an edited contact is read again alone and moves to its new place', async () => {
     appStore.setState({ contacts: [named('a', 'A'), named('b', 'B'), named('c', 'C')] });
     core.handlers.get_contact = () => named('a', 'D');

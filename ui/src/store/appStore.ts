@@ -371,9 +371,17 @@ function compareNames(a: string, b: string): number {
   return x.length - y.length;
 }
 
-// `contacts` with `contact` put in (replacing the one with its id) at its place by name.
+// `contacts` with `contact` put in at its place by name: where it was when
+// its name is unchanged (the store keeps equal names in the order they were
+// made), else after the names equal to its own.
 export function withContact(contacts: readonly Contact[], contact: Contact): Contact[] {
-  const rest = contacts.filter((c) => c.id !== contact.id);
+  const at = contacts.findIndex((c) => c.id === contact.id);
+  if (at >= 0 && contacts[at].name === contact.name) {
+    const same = contacts.slice();
+    same[at] = contact;
+    return same;
+  }
+  const rest = at >= 0 ? contacts.filter((c) => c.id !== contact.id) : contacts.slice();
   let low = 0;
   let high = rest.length;
   while (low < high) {
