@@ -316,6 +316,14 @@ describe('auto-lock', () => {
   test('an idle minute with auto-lock at 1 shows the unlock screen', async () => {
     const { driver } = app;
     await setUp(driver);
+    // The page's clock sixty times faster: the idle minute passes in a second.
+    await driver.executeScript(`
+      const realNow = Date.now.bind(Date);
+      const realTimeout = window.setTimeout.bind(window);
+      const start = realNow();
+      Date.now = () => start + (realNow() - start) * 60;
+      window.setTimeout = (fn, ms, ...rest) => realTimeout(fn, (ms ?? 0) / 60, ...rest);
+    `);
     await openPage(driver, '设置');
     const minutes = await driver.findElement(css('input[name="auto_lock_minutes"]'));
     await settingsLoaded(driver, minutes);
@@ -323,10 +331,11 @@ describe('auto-lock', () => {
     await clickButton(driver, '保存设置');
     await waitFor(async () => (await app.invoke('get_settings', {})).value.auto_lock_minutes === 1, 'the saved time');
 
-    // Polling through WebDriver scripts is not user activity.
-    await new Promise((r) => setTimeout(r, 30_000));
+    // Polling through WebDriver scripts is not user activity. Half the
+    // minute (half a second here) leaves the notebook open.
+    await new Promise((r) => setTimeout(r, 500));
     assert.deepEqual(await app.invoke('is_unlocked', {}), { ok: true, value: true });
-    await driver.wait(until.elementLocated(css('.auth-submit')), 60_000);
+    await driver.wait(until.elementLocated(css('.auth-submit')), 10_000);
     assert.deepEqual(await texts(driver, '.auth-subtitle'), ['输入主密码解锁']);
     assert.deepEqual(await app.invoke('is_unlocked', {}), { ok: true, value: false });
   });

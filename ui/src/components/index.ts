@@ -5,6 +5,7 @@ export { type Chunk, chunk } from './chunk';
 export { useChunk } from './useChunk';
 export { DateField } from './DateField';
 export { DeleteGlyph } from './DeleteGlyph';
+export { offerDownload } from './download';
 export { Dialog, type DialogFailure } from './Dialog';
 export { EmptyText } from './EmptyText';
 export {

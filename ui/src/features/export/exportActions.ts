@@ -1,7 +1,7 @@
 import { call } from '../../api/commandClient';
 import type { ContactDate } from '../../api/reminderTypes';
 import { contactsToCsv } from './csvWriter';
-import { offerDownload } from './saveFile';
+import { offerDownload } from '../../components';
 import { contactsToVcard } from './vcardWriter';
 
 export const VCARD_FILE_NAME = 'kinloom-contacts.vcf';
