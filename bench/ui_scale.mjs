@@ -18,6 +18,10 @@
 // --pinyin-store opens one more store (the large notebook) only to time its
 // first unlock's pinyin.
 //
+//   then the interactions page opened (its filter a contact chooser), a
+//   contact chooser opened, and the relations page opened at 200,000
+//   relations with the web process's growth meanwhile
+//
 // Then, on a fresh store of its own (5,000 contacts, 10,000 relations, the
 // first contact holding exactly 200 of them), the relations graph:
 //   "graph-centre"      choosing a contact until its network is drawn
@@ -35,7 +39,7 @@
 //
 // Needs a display and a session bus (bench/run provides both), and
 // tests/e2e/node_modules. Prints one JSON object on standard output.
-import { copyFileSync, existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import { createRequire } from 'node:module';
 import path from 'node:path';
@@ -232,6 +236,125 @@ async function personFigures(driver) {
   return renders;
 }
 
+// Clicks the navigation row `label` inside the page and resolves, after the
+// next frame, once `ready` (a selector) is in the document: the time from the
+// click to the page on screen, measured in the page.
+async function timedOpen(driver, label, ready) {
+  return driver.executeAsyncScript(
+    `const [label, ready, done] = arguments;
+     const row = [...document.querySelectorAll('.nav-row')].find((r) => r.textContent.trim() === label);
+     const start = performance.now();
+     row.click();
+     const look = () => {
+       if (document.querySelector(ready)) requestAnimationFrame(() => done(performance.now() - start));
+       else requestAnimationFrame(look);
+     };
+     look();`,
+    label,
+    ready,
+  );
+}
+
+// The web process of the program WebDriver started for `home`, and its
+// proportional set size in MiB.
+function webProcessOf(home) {
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const exe = readFileSync(`/proc/${entry}/cmdline`, 'utf8').split('\0')[0];
+      if (!exe.endsWith('WebKitWebProcess')) continue;
+      const ppid = Number(readFileSync(`/proc/${entry}/stat`, 'utf8').split(') ')[1].split(' ')[1]);
+      const parentEnv = readFileSync(`/proc/${ppid}/environ`, 'utf8').split('\0');
+      if (parentEnv.includes(`HOME=${home}`)) return Number(entry);
+    } catch {
+      // gone, or not ours to read
+    }
+  }
+  throw new Error('no web process found');
+}
+const pssMiB = (pid) => {
+  const line = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8').split('\n').find((l) => l.startsWith('Pss:'));
+  return Number(line.split(/\s+/)[1]) / 1024;
+};
+
+// The pages with a contact chooser, on the 10,000 contacts: the interactions
+// page opened from the dashboard, and a chooser opened (the page's filter and
+// the dialog's contact), each `visits` times. Then the relations page on
+// RELATIONS relations (added to the notebook's own), opened from the
+// dashboard, and how much the web process grew meanwhile.
+const RELATIONS = 200_000;
+
+async function chooserFigures(driver, home) {
+  const pageOpens = [];
+  const chooserOpens = [];
+  for (let v = 0; v < visits; v++) {
+    await openPage(driver, '仪表盘');
+    await new Promise((r) => setTimeout(r, 500));
+    pageOpens.push(
+      await timedOpen(driver, '互动记录', '.interaction-filter-row ~ .windowed-list .list-card, .interaction-filter-row ~ .list-region .empty-text'),
+    );
+    for (const field of ['input[name="contact_filter_search"]', 'dialog']) {
+      if (field === 'dialog') {
+        await driver.findElement(css('.add-button')).click();
+        await driver.wait(until.elementLocated(css('[role="dialog"] input[name="contact_id_search"]')), 10_000);
+      }
+      const selector = field === 'dialog' ? '[role="dialog"] input[name="contact_id_search"]' : field;
+      await driver.executeScript(`performance.clearMeasures('chooser-open')`);
+      await driver.findElement(css(selector)).click();
+      await waitFor(async () => (await measures(driver, 'chooser-open')).length > 0, 'the chooser', 10_000);
+      chooserOpens.push((await measures(driver, 'chooser-open'))[0]);
+      await driver.findElement(css(selector)).sendKeys(Key.ESCAPE);
+      if (field === 'dialog') {
+        await driver.findElement(css('[role="dialog"] .button-cancel')).click();
+      }
+    }
+  }
+
+  // Relations added until the notebook holds RELATIONS, between its own contacts.
+  await driver.manage().setTimeouts({ script: 300_000 });
+  const total = await driver.executeAsyncScript(
+    `const [want, done] = arguments;
+     const invoke = window.__KINLOOM__.invoke;
+     const types = ['朋友', '同事', '家人', '客户', '合作伙伴', '同学'];
+     (async () => {
+       const ids = (await invoke('get_contacts')).map((c) => c.id);
+       let have = (await invoke('get_relation_page', {})).total;
+       while (have < want) {
+         const relations = [];
+         for (let i = 0; i < Math.min(50000, want - have); i++) {
+           const a = ids[(have + i) % ids.length];
+           const b = ids[(have + i * 7 + 1) % ids.length];
+           relations.push({ from_contact_id: a, to_contact_id: b === a ? ids[(have + i + 2) % ids.length] : b,
+                            relation_type: types[i % types.length], label: '', notes: i % 3 === 0 ? '一起做过项目' : '' });
+         }
+         const counts = await invoke('import_records', { data: { contacts: [], relations, interactions: [] }, dry_run: false });
+         have += counts.relations;
+         if (counts.relations === 0) break;
+       }
+       return have;
+     })().then(done, (e) => done('error: ' + e));`,
+    RELATIONS,
+  );
+  if (total !== RELATIONS) throw new Error(`the notebook holds ${total} relations`);
+  const relationOpens = [];
+  let growth = 0;
+  for (let v = 0; v < visits; v++) {
+    await openPage(driver, '仪表盘');
+    await new Promise((r) => setTimeout(r, 1000));
+    const web = webProcessOf(home);
+    const before = pssMiB(web);
+    relationOpens.push(await timedOpen(driver, '关系网', '.relation-line'));
+    // Scrolled through a stretch of the list, as a user would look.
+    for (let i = 1; i <= 10; i++) {
+      await driver.executeScript(`const l = document.querySelector('.windowed-list'); l.scrollTop = arguments[0];`, i * 20_000);
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    await new Promise((r) => setTimeout(r, 500));
+    growth = Math.max(growth, pssMiB(web) - before);
+  }
+  return { pageOpens, chooserOpens, relations: RELATIONS, relationOpens, relationGrowthMiB: growth };
+}
+
 // A session on a copy of `store`.
 const sessionOn = (store) =>
   startSession({
@@ -359,6 +482,7 @@ if (runContacts) {
     });
     result.personRenders = await personFigures(driver);
     result.save = await saveFigures(driver);
+    result.choosers = await chooserFigures(driver, app.dirs.home);
   } finally {
     await app.close();
   }
@@ -546,7 +670,7 @@ if (runGraph) {
       const picker = await driver.findElement(css('[aria-label="中心联系人"]'));
       await picker.sendKeys(Key.chord(Key.CONTROL, 'a'));
       await picker.sendKeys(name);
-      await driver.wait(until.elementLocated(css('.graph-picker-item')), 20_000).click();
+      await driver.wait(until.elementLocated(css('.contact-choice')), 20_000).click();
       await waitFor(async () => (await measures(driver, 'graph-centre')).length > 0, 'the centred view', 20_000);
       return (await measures(driver, 'graph-centre'))[0];
     };

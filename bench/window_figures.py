@@ -184,7 +184,7 @@ def ui_scale_figures(build_dir, env, store, quick, raw_dir, pinyin_store=None):
     if raw_dir:
         with open(os.path.join(raw_dir, "ui_scale.json"), "w") as f:
             json.dump(result, f)
-    if result["contacts"] != "10000":
+    if result["contacts"].replace(",", "") != "10000":
         raise RuntimeError("ui_scale.mjs saw %s contacts, not 10000" % result["contacts"])
     opens, keystrokes = result["opens"], result["keystrokes"]
     later = [r for visit in result["renders"][1:] for r in visit]
@@ -204,6 +204,7 @@ def ui_scale_figures(build_dir, env, store, quick, raw_dir, pinyin_store=None):
          1.0),
         ("contacts pinyin order render, slowest", max(result["orderRenders"]), "ms", RENDER_BUDGET_MS, 1.0),
     ] + (person_figures(result["personRenders"]) + pinyin_figures(result) + save_figures(result) +
+         chooser_figures(result["choosers"]) +
          import_figures(result["import"]) + graph_figures(result["graph"]))
 
 
@@ -223,6 +224,34 @@ def save_figures(result):
         out.append(("whole contact list read it replaces, %s contacts (median of %d)" % (count, len(reloads)),
                     statistics.median(reloads), "ms", SAVE_BUDGET_MS, None))
     return out
+
+
+
+# The pages with a contact chooser on 10,000 contacts, any chooser opened, and
+# the relations page on 200,000 relations: its opening and how much the web
+# process grows while it is shown and scrolled.
+INTERACTIONS_PAGE_BUDGET_MS = 300
+CHOOSER_BUDGET_MS = 50
+RELATIONS_PAGE_BUDGET_MS = 300
+RELATIONS_GROWTH_BUDGET_MIB = 100
+
+
+def chooser_figures(c):
+    relations = "{:,}".format(c["relations"])
+    return [
+        ("interactions page open, 10,000 contacts (median of %d)" % len(c["pageOpens"]),
+         statistics.median(c["pageOpens"]), "ms", INTERACTIONS_PAGE_BUDGET_MS, 1.0),
+        ("interactions page open, 10,000 contacts, slowest", max(c["pageOpens"]), "ms", INTERACTIONS_PAGE_BUDGET_MS,
+         1.0),
+        ("contact chooser open, 10,000 contacts, slowest of %d" % len(c["chooserOpens"]), max(c["chooserOpens"]), "ms",
+         CHOOSER_BUDGET_MS, 1.0),
+        ("relations page open, %s relations (median of %d)" % (relations, len(c["relationOpens"])),
+         statistics.median(c["relationOpens"]), "ms", RELATIONS_PAGE_BUDGET_MS, 1.0),
+        ("relations page open, %s relations, slowest" % relations, max(c["relationOpens"]), "ms",
+         RELATIONS_PAGE_BUDGET_MS, 1.0),
+        ("relations page web process growth, %s relations" % relations, c["relationGrowthMiB"], "MiB",
+         RELATIONS_GROWTH_BUDGET_MIB, 1.0),
+    ]
 
 
 # Every name's pinyin computed and saved at the first unlock of a notebook

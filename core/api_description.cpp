@@ -44,8 +44,9 @@ void write_interface(std::string& out, std::string_view name, Form form) {
 
 // Every name a command's types use that the document declares by hand.
 constexpr std::string_view kDeclaredTypes[] = {
-    "AppSettings",       "DashboardStats", "SearchResults",     "PinyinEntry",  "GraphData",    "GraphPosition",
-    "StoredGraphLayout", "Activity",       "ImportRecordsData", "ImportCounts", "BackupCounts", "SavedBackup",
+    "AppSettings",   "DashboardStats",    "SearchResults", "PinyinEntry",       "GraphData",
+    "GraphPosition", "StoredGraphLayout", "Activity",      "ImportRecordsData", "ImportCounts",
+    "BackupCounts",  "SavedBackup",       "RelationPage",
 };
 constexpr std::string_view kDeclaredDateTypes[] = {
     "ContactDate", "SaveContactDateRequest", "TagCadence", "ContactCadence", "ContactTimeline", "Reminders",

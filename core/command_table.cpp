@@ -13,6 +13,7 @@
 #include "commands/pinyin.hpp"
 #include "commands/preferences.hpp"
 #include "commands/read_notice.hpp"
+#include "commands/relation_page.hpp"
 #include "commands/reminders.hpp"
 #include "commands/search.hpp"
 
@@ -113,6 +114,9 @@ constexpr CommandRow kCommands[] = {
     row<commands::upload_backup_discard>({"upload_backup_discard", kUnlocked, kRead}),
     row<commands::inspect_uploaded_backup, Passphrase>({"inspect_uploaded_backup", kUnlocked, kRead}),
     row<commands::restore_uploaded_backup, Passphrase>({"restore_uploaded_backup", kUnlocked, kWrite}),
+    row<commands::get_data_folder>({"get_data_folder", kUnlocked, kRead}),
+    row_as<Named<"RelationPage">, commands::get_relation_page, Arg<"page", std::optional<std::int64_t>>>(
+        {"get_relation_page", kUnlocked, kRead}),
 };
 
 }  // namespace

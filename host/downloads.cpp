@@ -16,8 +16,11 @@ std::string download_directory() {
 
 namespace {
 
+constexpr const char* kFailedKey = "kinloom-failed";
+
 void on_download_failed(WebKitDownload* download, GError* error, gpointer data) {
     auto* host = static_cast<Host*>(data);
+    g_object_set_data(G_OBJECT(download), kFailedKey, GINT_TO_POINTER(1));
     // Our reserved file holds nothing useful; leave no stray empty file.
     std::string where;
     if (const char* uri = webkit_download_get_destination(download)) {
@@ -30,6 +33,19 @@ void on_download_failed(WebKitDownload* download, GError* error, gpointer data) 
     if (error && g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) return;
     std::string reason = error ? error->message : "unknown error";
     report_save_failure(host->view, where.empty() ? reason : where + ": " + reason);
+}
+
+// "finished" follows "failed" too: only a download that did not fail is saved.
+void on_download_finished(WebKitDownload* download, gpointer data) {
+    auto* host = static_cast<Host*>(data);
+    if (g_object_get_data(G_OBJECT(download), kFailedKey) != nullptr) return;
+    const char* uri = webkit_download_get_destination(download);
+    gchar* path = uri ? g_filename_from_uri(uri, nullptr, nullptr) : nullptr;
+    if (path == nullptr) return;
+    gchar* name = g_path_get_basename(path);
+    report_saved(host->view, name);
+    g_free(name);
+    g_free(path);
 }
 
 gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested, gpointer data) {
@@ -53,6 +69,7 @@ gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested,
     webkit_download_set_destination(download, uri);
     g_free(uri);
     g_signal_connect(download, "failed", G_CALLBACK(on_download_failed), host);
+    g_signal_connect(download, "finished", G_CALLBACK(on_download_finished), host);
     return TRUE;
 }
 

@@ -62,6 +62,7 @@ void install_font_aliases() {
 }
 
 void restore_user_environment(GAppLaunchContext* context) {
+    restore_user_input_method(context);
     if (!aliases_installed) return;
     if (user_fontconfig_file)
         g_app_launch_context_setenv(context, "FONTCONFIG_FILE", user_fontconfig_file->c_str());

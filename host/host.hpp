@@ -49,8 +49,12 @@ void follow_desktop_color_scheme();
 // Before GTK starts (no other thread yet): points the web process's fontconfig
 // at the document's font names mapped to this desktop's faces.
 void install_font_aliases();
-// Undoes that for programs the window starts (the link handler).
+// Undoes that, and avoid_unanswered_xim, for programs the window starts (the link handler).
 void restore_user_environment(GAppLaunchContext* context);
+// Before gtk_init: GTK's XIM method with no XIM server to answer leaves the
+// web view unpainted once a field has the focus; the simple method is used then.
+void avoid_unanswered_xim();
+void restore_user_input_method(GAppLaunchContext* context);
 
 // The desktop notification of today's dates and due contacts, sent after an
 // unlock when the user has switched it on; withdrawn once the vault locks.
@@ -62,6 +66,8 @@ void show_failure(WebKitWebView* view, const std::string& text);
 // Every file the program saves that could not be saved: the banner says
 // "无法保存到下载文件夹: <reason>".
 void report_save_failure(WebKitWebView* view, const std::string& reason);
+// A download written whole, under the name it got in the Downloads folder.
+void report_saved(WebKitWebView* view, const std::string& file_name);
 
 // Ends the program at start-up: "<message>: <diagnostic>" on stderr, status 101.
 [[noreturn]] void fail_startup(const char* message, const std::string& diagnostic);

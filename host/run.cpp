@@ -217,6 +217,7 @@ void run() {
     g_set_prgname(kAppId.data());
     g_set_application_name(kProductName.data());
     install_font_aliases();
+    avoid_unanswered_xim();
     if (!gtk_init_check(nullptr, nullptr)) {
         const char* display = g_getenv("DISPLAY");
         fail_to_build((std::string("cannot open the display (DISPLAY=\"") + (display ? display : "") + "\")").c_str());

@@ -8,7 +8,7 @@ packages=(
   libsqlite3-dev libargon2-dev libssl-dev nlohmann-json3-dev uuid-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libfontconfig-dev
-  webkit2gtk-driver xvfb xauth dbus-x11 fonts-noto-cjk
+  webkit2gtk-driver xvfb xauth dbus-x11 fonts-noto-cjk locales libx11-dev
   argon2 sqlite3 age python3 clang-16 libclang-rt-16-dev clang-format clang-tidy-16
 )
 # The machines ship Node.js 20 with npm; Debian's own packages serve only where it is absent.
@@ -22,6 +22,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -q
   apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The first screen is tested under a Simplified Chinese locale, as users run it.
+if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
+  sed -i 's/^# *zh_CN.UTF-8 UTF-8/zh_CN.UTF-8 UTF-8/' /etc/locale.gen
+  grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen || echo 'zh_CN.UTF-8 UTF-8' >> /etc/locale.gen
+  locale-gen >/dev/null
 fi
 
 if [ -f ui/package-lock.json ]; then

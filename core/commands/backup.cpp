@@ -142,6 +142,8 @@ Status backup_store(AppState& state, const std::string& path, const std::string&
     return write_backup(state.db, *data_dir, path, passphrase);
 }
 
+Result<std::string> get_data_folder(AppState& state) { return db::store_directory(state.db); }
+
 Result<StoreCounts> inspect_backup(AppState& state, const std::string& path, const std::string& passphrase) {
     auto data_dir = db::store_directory(state.db);
     if (!data_dir) return std::unexpected(std::move(data_dir.error()));

@@ -22,4 +22,8 @@ Result<StoreCounts> inspect_backup(AppState& state, const std::string& path, con
 // store's own master password opens it. On failure nothing has changed.
 Result<StoreCounts> restore_store(AppState& state, const std::string& path, const std::string& passphrase);
 
+// The folder the store lives in, where a restore leaves its automatic backup
+// (backups/), so the question before a restore can say where that is.
+Result<std::string> get_data_folder(AppState& state);
+
 }  // namespace kinloom::commands

@@ -187,11 +187,16 @@ constexpr const char* kPairSearchIndex =
 // The number is store_owner.hpp's kApplicationId ("Knlm").
 constexpr const char* kApplicationIdStep = "PRAGMA application_id = 1265527917;";
 
+// The relations list reads a page at a time in this order.
+constexpr const char* kRelationsByCreation =
+    "CREATE INDEX IF NOT EXISTS idx_relations_created ON relations(created_at, id);";
+
 constexpr Migration kMigrations[] = {
     {1, kBaseSchema},        {2, "CREATE TABLE preferences (key TEXT PRIMARY KEY, value TEXT NOT NULL);"},
     {3, kApplicationIdStep}, {4, kSearchSchema},
     {5, kRemindersSchema},   {6, kGraphPositions},
-    {7, kDatedSearchIndex},  {8, kPairSearchIndex},
+    {7, kDatedSearchIndex},  {8, kRelationsByCreation},
+    {9, kPairSearchIndex},
 };
 
 Status exec(sqlite3* conn, const char* sql) {

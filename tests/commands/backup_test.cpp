@@ -151,7 +151,9 @@ TEST_F(BackupTest, RestoringAnotherStoresBackupBringsItBackWholeAndLocks) {
     EXPECT_EQ(ok("unlock", R"({"password":"别处的主密码"})"), nullptr);
     EXPECT_EQ(ok("get_contacts").size(), 3u);
 
-    // The store as it was before, under the passphrase just typed.
+    // The store as it was before, under the passphrase just typed, in the
+    // folder get_data_folder names.
+    EXPECT_EQ(fs::path(ok("get_data_folder").get<std::string>()), dir.path());
     std::vector<fs::path> automatic;
     for (const auto& entry : fs::directory_iterator(dir.path() / "backups")) automatic.push_back(entry.path());
     ASSERT_EQ(automatic.size(), 1u);

@@ -20,55 +20,7 @@ protected:
 
     // Rows written by other means, with every character the encoder must treat.
     void fill() {
-        exec(contact_row({{"id", "'c1'"},
-                          {"name", "'张三 \"引号\" \\ 反斜杠'"},
-                          {"email", "'a/b@example.com'"},
-                          {"company", "char(1,9,10,13,31)"},
-                          {"tags", "'朋友,　同事'"},
-                          {"notes", "'第一行' || char(10) || '第二行 😀'"},
-                          {"avatar_color", "'#007aff'"},
-                          {"created_at", "'2024-01-01T00:00:00+00:00'"},
-                          {"updated_at", "'2024-01-02T00:00:00.5+00:00'"}}));
-        exec(contact_row({{"id", "'c2'"},
-                          {"name", "'Bob'"},
-                          {"phone", "'1'"},
-                          {"email", "'2'"},
-                          {"company", "'3'"},
-                          {"position", "'4'"},
-                          {"tags", "'5'"},
-                          {"notes", "'6'"},
-                          {"avatar_color", "'7'"},
-                          {"created_at", "'8'"},
-                          {"updated_at", "'9'"}}));
-        exec(relation_row({{"id", "'r1'"},
-                           {"from_contact_id", "'c1'"},
-                           {"to_contact_id", "'c2'"},
-                           {"relation_type", "'同事'"},
-                           {"label", "'\"'"},
-                           {"notes", "char(8,12)"},
-                           {"created_at", "'2024-03-01'"}}));
-        exec(relation_row({{"id", "'r2'"},
-                           {"from_contact_id", "'c2'"},
-                           {"to_contact_id", "'c1'"},
-                           {"relation_type", "''"},
-                           {"created_at", "'2024-03-02'"}}));
-        exec(interaction_row({{"id", "'i1'"},
-                              {"contact_id", "'c1'"},
-                              {"interaction_type", "'见面'"},
-                              {"content", "'聊了' || char(10) || '\"项目\"'"},
-                              {"date", "'2024-05-06'"},
-                              {"created_at", "'x'"}}));
-        exec(interaction_row({
-            {"id", "'i2'"},
-            {"contact_id", "'c2'"},
-            {"interaction_type", "''"},
-        }));
-        exec(interaction_row({{"id", "'i3'"},
-                              {"contact_id", "'c1'"},
-                              {"interaction_type", "'电话'"},
-                              {"content", "'\\'"},
-                              {"date", "'2024-05-07T08:00:00+00:00'"},
-                              {"created_at", "'y'"}}));
+        for (const auto& row : tricky_rows()) exec(row);
     }
 
     // The reply the records would give: the command's statement mapped by
@@ -121,7 +73,7 @@ TEST_F(ListJsonTest, StreamedRepliesEqualTheRecordsEncodedByteForByte) {
     EXPECT_EQ(expect_same_replies(), 0);  // empty lists
     fill();
     EXPECT_EQ(expect_same_replies(), 0);
-    EXPECT_EQ(ok("get_contacts").size(), 2u);
+    EXPECT_EQ(ok("get_contacts").size(), 3u);
     EXPECT_EQ(ok("get_interactions", R"({"contactId":"c1"})").size(), 2u);
 }
 

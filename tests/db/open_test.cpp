@@ -24,7 +24,7 @@ TEST_F(OpenTest, NewStoreHasItsEmptyTablesWalAndForeignKeys) {
     EXPECT_EQ(pragma(db(), "PRAGMA journal_mode"), "wal");
     EXPECT_EQ(pragma(db(), "PRAGMA foreign_keys"), "1");
     EXPECT_EQ(pragma(db(), "SELECT COUNT(*) FROM sqlite_master WHERE type='table'"), "20");
-    EXPECT_EQ(pragma(db(), "SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "7");
+    EXPECT_EQ(pragma(db(), "SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "8");
     // The pinyin table, the contents' index and its four shadow tables.
     EXPECT_EQ(pragma(db(), "SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name LIKE 'interactions_fts%'"),
               "5");

@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { By, Key, until } from 'selenium-webdriver';
 import { startSession } from './lib/session.mjs';
+import { chooseContact, requestsSettled } from './lib/page.mjs';
 
 const PASSWORD = 'abcd';
 const WAIT = 15_000;
@@ -111,7 +112,7 @@ describe('setup, lock and unlock in the window', () => {
     await u.type(password, PASSWORD);
     await u.click(u.withText('解锁', 'button'));
     await u.find(`//main[@data-page]`);
-    await new Promise((r) => setTimeout(r, 300));
+    await requestsSettled(app.driver);
     assert.equal((await app.driver.findElements(By.css('.error-banner'))).length, 0);
   });
 });
@@ -166,8 +167,7 @@ describe('the dashboard in the window', () => {
 
     await u.click(u.navRow('互动记录'));
     await u.click(u.withText('记录互动', 'button'));
-    const select = await u.labelled('联系人 *', 'select');
-    await select.findElement(By.xpath(`.//option[normalize-space(.)='张三']`)).click();
+    await chooseContact(app.driver, 'contact_id', '张三');
     await u.type(await u.labelled('内容', 'textarea'), '喝咖啡');
     await u.click(u.withText('保存', 'button'));
     await u.gone(`//*[@role='dialog']`);
@@ -186,5 +186,15 @@ describe('the dashboard in the window', () => {
     assert.match(text, /见面/);
     assert.match(text, /— 喝咖啡/);
     assert.match(text, /\d{4}-\d{2}-\d{2}/);
+
+    // The trend chart: months on its axis as 1月 …, and a legend with a
+    // count after every type even with the pointer away from the bars.
+    await app.driver.wait(until.elementLocated(By.css('.trend-plot .u-legend')), WAIT);
+    const legend = await app.driver.executeScript(
+      `return [...document.querySelectorAll('.trend-plot .u-legend tr')].map((r) => [
+         r.querySelector('.u-label')?.textContent ?? '', r.querySelector('.u-value')?.textContent ?? '']);`,
+    );
+    assert.ok(legend.length >= 2, JSON.stringify(legend));
+    for (const [label, value] of legend) assert.notEqual(value, '', `${label} has nothing after it: ${JSON.stringify(legend)}`);
   });
 });

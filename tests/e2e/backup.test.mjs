@@ -94,6 +94,8 @@ describe('backup and restore', () => {
     await clickButton(driver, '清除所有数据');
     await answer(driver, () => {});
     await answer(driver, () => {});
+    await driver.wait(until.elementLocated(css('input[placeholder="确认密码"]')), 10_000);
+    assert.deepEqual(await texts(driver, '.auth-notice'), ['所有数据已清除，请设置新的主密码']);
     await setUp(driver, NEW_PASSWORD);
     assert.equal((await app.invoke('create_contact', { req: { name: '新人' } })).ok, true);
 
@@ -120,14 +122,19 @@ describe('backup and restore', () => {
 
     await clickButton(driver, '恢复此备份');
     await answer(driver, (text) => assert.equal(text, '恢复将替换当前所有数据，确定继续？'));
+    // The second question says where the automatic backup goes, the real data folder.
+    const today = new Date();
+    const day = `${today.getFullYear()}${String(today.getMonth() + 1).padStart(2, '0')}${String(today.getDate()).padStart(2, '0')}`;
     await answer(driver, (text) =>
       assert.equal(
         text,
-        '再次确认：当前数据将被备份中的数据替换（替换前自动备份到数据目录的 backups/before-restore-YYYYMMDD-HHMMSS.age）',
+        `再次确认：当前数据将被备份中的数据替换（替换前自动备份到数据目录 ${app.dirs.appData} 下的 backups 文件夹，文件名为 before-restore-${day}-恢复时的时分秒.age）`,
       ),
     );
     await driver.wait(until.elementLocated(css('.auth-submit')), 20_000);
     assert.deepEqual(await texts(driver, '.auth-subtitle'), ['输入主密码解锁']);
+    // The lock screen says why it came up, and whose password it wants.
+    assert.deepEqual(await texts(driver, '.auth-notice'), ['已从备份恢复，请输入这份备份的主密码']);
 
     const automatic = readdirSync(path.join(app.dirs.appData, 'backups'));
     assert.equal(automatic.length, 1);

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { By, Key, until } from 'selenium-webdriver';
 import { startSession, waitFor } from './lib/session.mjs';
-import { clickButton, texts } from './lib/page.mjs';
+import { chooseContact, clickButton, contactChoices, requestsSettled, texts } from './lib/page.mjs';
 
 const PASSWORD = 'first-password-1';
 const css = (selector) => By.css(selector);
@@ -108,7 +108,7 @@ describe('the first hour', () => {
     await openPage(driver, '设置');
     const minutes = await driver.findElement(css('input[name="auto_lock_minutes"]'));
     await waitFor(async () => (await minutes.getAttribute('value')) === '5', 'the settings');
-    await new Promise((r) => setTimeout(r, 300));
+    await requestsSettled(driver);
     await retype(minutes, '12abc');
     assert.equal(await minutes.getAttribute('value'), '12');
     await clickButton(driver, '保存设置');
@@ -163,8 +163,8 @@ describe('the first hour', () => {
     await openPage(driver, '关系网');
     await driver.findElement(css('.add-button')).click();
     await dialogShown(driver, 'step 4');
-    const options = await texts(driver, 'select[name="from_contact_id"] option');
-    assert.ok(options.includes('张三（星河）') && options.includes('张三（138）'), JSON.stringify(options));
+    const options = await contactChoices(driver, 'from_contact_id');
+    assert.ok(options.includes('张三 星河') && options.includes('张三 138'), JSON.stringify(options));
     await driver.switchTo().activeElement().sendKeys(Key.ESCAPE);
 
     // The contact is deleted behind the editor's back: the dialog stays with what was typed.
@@ -177,7 +177,9 @@ describe('the first hour', () => {
     await ok(app, 'delete_contact', { id: li.id });
     await driver.findElement(css('[role="dialog"] .button-save')).click();
     await waitForTexts(driver, '.dialog-failure-sentence', ['这位联系人已被删除，请刷新后重试'], 'the sentence');
-    assert.deepEqual(await texts(driver, '.dialog-failure-details'), [`未找到记录: ${li.id}`]);
+    // No raw cause under the sentence.
+    assert.deepEqual(await texts(driver, '.dialog-failure-details'), []);
+    assert.ok(!(await texts(driver, '.dialog-failure'))[0].includes(li.id));
     assert.equal(await dialogField(driver, 'notes').getAttribute('value'), '要紧的备注');
     await driver.findElement(css('[role="dialog"] .button-cancel')).click();
   });
@@ -231,7 +233,7 @@ describe('the first hour', () => {
       await ok(app, 'create_interaction', { req: { contact_id: b.id, date: `2026-11-${String((i % 28) + 1).padStart(2, '0')}` } });
     }
     await openPage(driver, '互动记录');
-    await choose(driver, 'contact_filter', '张三（星河）');
+    await chooseContact(driver, 'contact_filter', '星河', '张三 星河');
     await waitForTexts(driver, '.interaction-content', ['很久以前'], 'the old record');
     await driver.findElement(css('.edit-glyph')).click();
     assert.equal(await driver.findElement(css('.dialog-title')).getText(), '编辑互动');
@@ -288,6 +290,8 @@ describe('the first hour', () => {
   test('忘记密码？ explains, asks twice, wants the phrase typed, then starts over', async () => {
     await driver.findElement(css('.lock-row')).click();
     await driver.wait(until.elementLocated(css('.auth-forgot')), 5000);
+    // A password mistyped before giving up stays with the old notebook.
+    await driver.findElement(css('input[placeholder="主密码"]')).sendKeys('mistyped-1');
     await driver.findElement(css('.auth-forgot')).click();
     await clickButton(driver, '清除所有数据并重新开始');
     await answer(driver, '确认清除所有数据？此操作不可恢复！', true);
@@ -299,5 +303,7 @@ describe('the first hour', () => {
     await driver.findElement(css('.auth-forgot-wipe')).click();
     await driver.wait(until.elementLocated(css('input[placeholder="确认密码"]')), 10_000);
     assert.equal(await ok(app, 'check_has_master_password'), false);
+    assert.deepEqual(await texts(driver, '.auth-notice'), ['已清除所有数据并重新开始，请设置新的主密码']);
+    assert.equal(await driver.findElement(css('input[placeholder="主密码"]')).getAttribute('value'), '');
   });
 });

@@ -72,7 +72,7 @@ describe('relations graph and dashboard charts', () => {
     await clickButton(driver, '[aria-label="列表 / 图谱"]', '图谱');
     const picker = await driver.wait(until.elementLocated(css('[aria-label="中心联系人"]')), 10_000);
     await picker.sendKeys('甲');
-    await driver.wait(until.elementLocated(css('.graph-picker-item')), 10_000).click();
+    await driver.wait(until.elementLocated(css('.contact-choice')), 10_000).click();
     await waitForTexts(driver, '.graph-person', ['丙一度', '乙一度'], "甲's neighbours");
 
     // The node is drawn where the graph says; a click there recentres.

@@ -257,7 +257,15 @@ describe('downloads', () => {
 
   async function landed(file, expected) {
     const where = path.join(app.dirs.downloads, file);
-    await waitFor(() => existsSync(where) && readFileSync(where).equals(expected), `${file} with the export`);
+    // WebKit replaces the reserved empty file as it writes: for a moment it may be gone.
+    const holds = () => {
+      try {
+        return readFileSync(where).equals(expected);
+      } catch {
+        return false;
+      }
+    };
+    await waitFor(() => existsSync(where) && holds(), `${file} with the export`);
     return readFileSync(where);
   }
 

@@ -7,6 +7,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { By, Key, until } from 'selenium-webdriver';
 import { startSession, waitFor } from './lib/session.mjs';
+import { chooseContact, contactChoices, requestsSettled } from './lib/page.mjs';
 
 const PASSWORD = 'correct-horse-battery-1';
 
@@ -109,7 +110,7 @@ async function clickButton(driver, label) {
 // included, when its own load answers; wait for that before typing.
 async function settingsLoaded(driver, minutes) {
   await waitFor(async () => (await minutes.getAttribute('value')) === '5', 'the settings');
-  await new Promise((r) => setTimeout(r, 500));
+  await requestsSettled(driver);
 }
 
 async function storeContacts(app) {
@@ -156,7 +157,7 @@ describe('the working pages', () => {
     await driver.findElement(css('.add-button')).click();
     await dialogField(driver, 'name').sendKeys('   ');
     await driver.findElement(css('[role="dialog"] .button-save')).click();
-    await new Promise((r) => setTimeout(r, 300));
+    await requestsSettled(driver);
     assert.equal(await dialogOpen(driver), true);
     await driver.findElement(css('[role="dialog"] .button-cancel')).click();
     assert.equal((await storeContacts(app)).length, 3);
@@ -199,9 +200,9 @@ describe('the working pages', () => {
     await driver.findElement(css('.add-button')).click();
     await driver.wait(until.elementLocated(css('[role="dialog"]')), 5000);
     assert.equal(await dialogField(driver, 'relation_type').getAttribute('value'), '朋友');
-    await choose(driver, 'from_contact_id', '张三');
-    assert.deepEqual(await texts(driver, '[role="dialog"] select[name="to_contact_id"] option'), ['选择联系人', '李四']);
-    await choose(driver, 'to_contact_id', '李四');
+    await chooseContact(driver, 'from_contact_id', '张三');
+    assert.deepEqual(await contactChoices(driver, 'to_contact_id'), ['李四']);
+    await chooseContact(driver, 'to_contact_id', 'ls', '李四');
     await choose(driver, 'relation_type', '合作伙伴');
     await dialogField(driver, 'notes').sendKeys('一起创业');
     await saveDialog(driver);
@@ -236,7 +237,7 @@ describe('the working pages', () => {
       await driver.findElement(css('.add-button')).click();
       await driver.wait(until.elementLocated(css('[role="dialog"]')), 5000);
       assert.equal(await dialogField(driver, 'date').getAttribute('value'), today);
-      await choose(driver, 'contact_id', who);
+      await chooseContact(driver, 'contact_id', who);
       await choose(driver, 'interaction_type', type);
       if (content) await dialogField(driver, 'content').sendKeys(content);
       await saveDialog(driver);
@@ -246,10 +247,10 @@ describe('the working pages', () => {
     assert.deepEqual(await texts(driver, '.interaction-content'), ['聊项目']);
     assert.deepEqual(await texts(driver, '.interaction-date'), [today, today]);
 
-    await choose(driver, 'contact_filter', '李四');
+    await chooseContact(driver, 'contact_filter', '李四');
     await waitForTexts(driver, '.interaction-name', ['李四'], 'the filtered log');
     assert.deepEqual(await texts(driver, '.interaction-type'), ['聚餐']);
-    await choose(driver, 'contact_filter', '所有联系人');
+    await chooseContact(driver, 'contact_filter', '', '所有联系人');
     await waitFor(async () => (await texts(driver, '.interaction-name')).length === 2, 'the whole log again');
   });
 
@@ -285,6 +286,13 @@ describe('the working pages', () => {
     await waitFor(() => existsSync(saved) && readFileSync(saved).length === expected.length, 'the export file');
     assert.deepEqual(readFileSync(saved), expected);
     assert.deepEqual(await texts(driver, '.error-banner'), []);
+    // Again: the file gets another name, and the notice says which.
+    await clickButton(driver, '导出数据');
+    await waitFor(() => existsSync(path.join(app.dirs.downloads, 'kinloom-export (1).json')), 'the second export');
+    await waitFor(
+      async () => (await texts(driver, '.settings-notice'))[0]?.startsWith('已导出到 下载/kinloom-export (1).json'),
+      'the notice naming it',
+    );
   });
 
   test('wipe: either Cancel keeps everything, two OKs return to the setup screen', async () => {
@@ -337,6 +345,8 @@ describe('auto-lock', () => {
     assert.deepEqual(await app.invoke('is_unlocked', {}), { ok: true, value: true });
     await driver.wait(until.elementLocated(css('.auth-submit')), 10_000);
     assert.deepEqual(await texts(driver, '.auth-subtitle'), ['输入主密码解锁']);
+    // The lock screen says it was the automatic lock.
+    assert.deepEqual(await texts(driver, '.auth-notice'), ['已自动锁定']);
     assert.deepEqual(await app.invoke('is_unlocked', {}), { ok: true, value: false });
   });
 });

@@ -128,8 +128,8 @@ describe('a person and the reminders', () => {
     await waitForTexts(driver, '.upcoming-row.today', (t) => t.length === 1 && t[0].includes('张三') && t[0].includes('今天'), 'today’s birthday');
 
     await driver.findElement(css('.keep-in-touch-row .reminder-record')).click();
-    const select = await driver.wait(until.elementLocated(css('[role="dialog"] select[name="contact_id"]')), 5000);
-    assert.equal(await select.getAttribute('value'), zhang);
+    const chosen = await driver.wait(until.elementLocated(css('[role="dialog"] input[name="contact_id"]')), 5000);
+    assert.equal(await chosen.getAttribute('value'), zhang);
     await driver.findElement(css('[role="dialog"] .button-save')).click();
     await waitForTexts(
       driver,

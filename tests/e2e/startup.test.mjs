@@ -2,7 +2,8 @@
 // the fatal start-up failures and closing the window.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 import { appBinary, makeHome, startSession } from './lib/session.mjs';
@@ -137,4 +138,75 @@ describe('a normal life', () => {
       await app.close();
     }
   });
+});
+
+// The probe that watches the screen from outside the program (bench/paint_probe.c).
+const paintProbe = process.env.KINLOOM_PAINT_PROBE ?? path.join(path.dirname(appBinary), 'bench', 'paint_probe');
+
+// Runs the shipped program under the probe until the screen settles; gives the
+// last picture it held as { width, height, pixels } (RGB).
+function settledScreen(env) {
+  const dumps = mkdtempSync(path.join(os.tmpdir(), 'kinloom-paint-'));
+  return new Promise((resolve, reject) => {
+    const child = spawn(paintProbe, ['--settle', '2500', '--timeout', '30000', '--dump', dumps, '--', appBinary], {
+      env,
+      stdio: ['ignore', 'pipe', 'pipe'],
+    });
+    let output = '';
+    child.stdout.on('data', (d) => (output += d));
+    child.stderr.on('data', (d) => (output += d));
+    child.on('exit', () => {
+      try {
+        const frames = readdirSync(dumps).filter((f) => f.endsWith('.ppm')).sort();
+        if (frames.length === 0) throw new Error(`the probe saw nothing:\n${output}`);
+        const data = readFileSync(path.join(dumps, frames.at(-1)));
+        // P6 header: magic, width and height, maximum, each ended by a newline.
+        let at = 0;
+        const fields = [];
+        while (fields.length < 4) {
+          const end = data.indexOf(0x0a, at);
+          fields.push(...data.subarray(at, end).toString().split(/\s+/).filter(Boolean));
+          at = end + 1;
+        }
+        resolve({ width: Number(fields[1]), height: Number(fields[2]), pixels: data.subarray(at) });
+      } catch (error) {
+        reject(error);
+      } finally {
+        rmSync(dumps, { recursive: true, force: true });
+      }
+    });
+  });
+}
+
+// Pixels of the accent colour: the setup card's logo and its button.
+function accentPixels({ pixels }) {
+  let count = 0;
+  for (let i = 0; i + 2 < pixels.length; i += 3) {
+    const [r, g, b] = [pixels[i], pixels[i + 1], pixels[i + 2]];
+    if (b > 180 && b - r > 80 && b - g > 80) count++;
+  }
+  return count;
+}
+
+describe('the first screen under a Chinese input method', () => {
+  // GTK picks its XIM method for a Chinese locale when ibus and fcitx are not
+  // installed; with no XIM server to answer, WebKitGTK used to leave the
+  // window blank once the password field had the focus.
+  for (const [what, extra] of [
+    ['zh_CN.UTF-8 with XIM asked for', { LANG: 'zh_CN.UTF-8', GTK_IM_MODULE: 'xim' }],
+    ['zh_CN.UTF-8 with GTK choosing for the locale', { LANG: 'zh_CN.UTF-8' }],
+  ]) {
+    test(`paints the setup screen: ${what}`, async () => {
+      const h = makeHome();
+      try {
+        const env = { ...h.env, ...extra };
+        if (!('GTK_IM_MODULE' in extra)) delete env.GTK_IM_MODULE;
+        delete env.XMODIFIERS;
+        const screen = await settledScreen(env);
+        assert.ok(accentPixels(screen) > 500, `the setup card is not on screen (${accentPixels(screen)} accent pixels)`);
+      } finally {
+        h.remove();
+      }
+    });
+  }
 });

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "records.hpp"
 
@@ -46,5 +47,59 @@ std::string insert_row(ColumnValues values) {
 inline std::string contact_row(ColumnValues values) { return insert_row<kContactsTable>(values); }
 inline std::string relation_row(ColumnValues values) { return insert_row<kRelationsTable>(values); }
 inline std::string interaction_row(ColumnValues values) { return insert_row<kInteractionsTable>(values); }
+
+// Rows of every kind written by other means, with every character a JSON
+// encoder must treat: quotes, reverse solidus, control characters, a wide
+// space, an emoji, empty and odd values.
+inline std::vector<std::string> tricky_rows() {
+    return {
+        contact_row({{"id", "'c1'"},
+                     {"name", "'张三 \"引号\" \\ 反斜杠'"},
+                     {"email", "'a/b@example.com'"},
+                     {"company", "char(1,9,10,13,31,127)"},
+                     {"tags", "'朋友,　同事'"},
+                     {"notes", "'第一行' || char(10) || '第二行 😀'"},
+                     {"avatar_color", "'#007aff'"},
+                     {"created_at", "'2024-01-01T00:00:00+00:00'"},
+                     {"updated_at", "'2024-01-02T00:00:00.5+00:00'"}}),
+        contact_row({{"id", "'c2'"},
+                     {"name", "'Bob'"},
+                     {"phone", "'1'"},
+                     {"email", "'2'"},
+                     {"company", "'3'"},
+                     {"position", "'4'"},
+                     {"tags", "'5'"},
+                     {"notes", "'6'"},
+                     {"avatar_color", "'7'"},
+                     {"created_at", "'8'"},
+                     {"updated_at", "'9'"}}),
+        contact_row({{"id", "'c3'"}, {"avatar_color", "''"}}),
+        relation_row({{"id", "'r1'"},
+                      {"from_contact_id", "'c1'"},
+                      {"to_contact_id", "'c2'"},
+                      {"relation_type", "'同事'"},
+                      {"label", "'\"'"},
+                      {"notes", "char(8,12)"},
+                      {"created_at", "'2024-03-01'"}}),
+        relation_row({{"id", "'r2'"},
+                      {"from_contact_id", "'c2'"},
+                      {"to_contact_id", "'c1'"},
+                      {"relation_type", "''"},
+                      {"created_at", "'2024-03-02'"}}),
+        interaction_row({{"id", "'i1'"},
+                         {"contact_id", "'c1'"},
+                         {"interaction_type", "'见面'"},
+                         {"content", "'聊了' || char(10) || '\"项目\"'"},
+                         {"date", "'2024-05-06'"},
+                         {"created_at", "'x'"}}),
+        interaction_row({{"id", "'i2'"}, {"contact_id", "'c2'"}, {"interaction_type", "''"}}),
+        interaction_row({{"id", "'i3'"},
+                         {"contact_id", "'c1'"},
+                         {"interaction_type", "'电话'"},
+                         {"content", "'\\'"},
+                         {"date", "'2024-05-07T08:00:00+00:00'"},
+                         {"created_at", "'y'"}}),
+    };
+}
 
 }  // namespace kinloom::testing

@@ -44,8 +44,43 @@ function upwardImports(root: string): string[] {
   return problems;
 }
 
+// Which features each feature imports.
+function featureImports(): Map<string, Set<string>> {
+  const graph = new Map<string, Set<string>>();
+  const features = join(SRC, 'features');
+  for (const file of files(features)) {
+    const from = relative(features, file).split('/')[0];
+    const text = readFileSync(file, 'utf8');
+    for (const match of text.matchAll(/(?:import|export)[^'"]*?from\s+['"](\.[^'"]+)['"]/g)) {
+      const target = relative(features, resolve(dirname(file), match[1])).split('/')[0];
+      if (target.startsWith('..') || target === from) continue;
+      if (!graph.has(from)) graph.set(from, new Set());
+      graph.get(from)?.add(target);
+    }
+  }
+  return graph;
+}
+
+// Features that reach themselves through others: each path that closes a loop.
+function featureCycles(): string[] {
+  const graph = featureImports();
+  const cycles: string[] = [];
+  const walk = (path: string[]) => {
+    for (const next of graph.get(path[path.length - 1]) ?? []) {
+      if (next === path[0]) cycles.push([...path, next].join(' -> '));
+      else if (!path.includes(next) && next > path[0]) walk([...path, next]);
+    }
+  };
+  for (const feature of graph.keys()) walk([feature]);
+  return cycles;
+}
+
 describe('layers', () => {
   it('imports never run upward', () => {
     expect(upwardImports(SRC)).toEqual([]);
+  });
+
+  it('no feature reaches itself through others: they meet in app/', () => {
+    expect(featureCycles()).toEqual([]);
   });
 });

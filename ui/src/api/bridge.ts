@@ -20,6 +20,9 @@ const inFlightListeners = new Set<(count: number) => void>();
 
 function setInFlight(count: number) {
   inFlight = count;
+  // Shown on the root element too, so the window's own tests can wait until
+  // every answer is in instead of sleeping.
+  if (typeof document !== 'undefined') document.documentElement.dataset.requests = String(count);
   for (const listener of inFlightListeners) listener(count);
 }
 

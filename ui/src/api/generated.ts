@@ -22,6 +22,7 @@ import type {
   ImportCounts,
   BackupCounts,
   SavedBackup,
+  RelationPage,
 } from './types';
 
 export interface Contact {
@@ -171,6 +172,8 @@ export interface Commands {
   upload_backup_discard: { args: NoArgs; reply: null };
   inspect_uploaded_backup: { args: { passphrase: string }; reply: BackupCounts };
   restore_uploaded_backup: { args: { passphrase: string }; reply: BackupCounts };
+  get_data_folder: { args: NoArgs; reply: string };
+  get_relation_page: { args: { page?: number | null }; reply: RelationPage };
 }
 
 // Commands that change no record; any other counts as a change.
@@ -204,4 +207,6 @@ export const READ_COMMANDS: readonly (keyof Commands)[] = [
   'upload_backup_chunk',
   'upload_backup_discard',
   'inspect_uploaded_backup',
+  'get_data_folder',
+  'get_relation_page',
 ];

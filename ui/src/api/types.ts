@@ -119,6 +119,14 @@ export interface ImportCounts {
 }
 
 // What a backup holds (inspect_backup, restore_store).
+// get_relation_page: one page of the relations list and the count of all.
+export interface RelationPage {
+  total: number;
+  page: number;
+  page_size: number;
+  relations: Relation[];
+}
+
 export interface BackupCounts {
   contacts: number;
   relations: number;

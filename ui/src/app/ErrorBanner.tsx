@@ -6,6 +6,7 @@ export function ErrorBanner() {
   const clearError = useAppStore((s) => s.clearError);
   if (error === null) return null;
   return (
+    // biome-ignore lint/a11y/useKeyWithClickEvents: a click dismisses the banner; the keyboard has nothing to dismiss it for, the next failure replaces it.
     <div class="error-banner" role="alert" onClick={clearError}>
       {error}
     </div>

@@ -1,5 +1,6 @@
 import type { FunctionComponent } from 'preact';
 import { ContactsPage } from '../features/contacts/ContactsPage';
+import { PersonPage } from '../features/person/PersonPage';
 import { useWarmCardFonts } from '../features/contacts/warmCardFonts';
 import { usePinyinSync } from '../features/contacts/pinyinStore';
 import { QuickSwitcher } from '../features/search/QuickSwitcher';
@@ -16,9 +17,12 @@ import { useAppStore } from '../store/useAppStore';
 import { ErrorBanner } from './ErrorBanner';
 import { Sidebar } from './Sidebar';
 
+// The contacts page with a person's page over it: the two features meet here.
+const ContactsWithPeople = () => <ContactsPage Person={PersonPage} />;
+
 const PAGES: Record<PageKey, FunctionComponent> = {
   dashboard: DashboardPage,
-  contacts: ContactsPage,
+  contacts: ContactsWithPeople,
   relations: RelationsPage,
   interactions: InteractionsPage,
   settings: SettingsPage,

@@ -3,17 +3,7 @@ import { appStore, errorText } from '../store/appStore';
 import { useAppStore } from '../store/useAppStore';
 import { NAV_ITEMS } from './navItems';
 
-// Enter or Space on a focused row acts as a click does.
-function onActivateKey(action: () => void) {
-  return (e: KeyboardEvent) => {
-    if (e.key === 'Enter' || e.key === ' ') {
-      e.preventDefault();
-      action();
-    }
-  };
-}
-
-// Rows are plain elements reachable by Tab, answering clicks and the keyboard.
+// Rows are buttons: reachable by Tab, answering clicks, Enter and Space.
 export function Sidebar() {
   const page = useAppStore((s) => s.page);
   const setPage = useAppStore((s) => s.setPage);
@@ -29,25 +19,23 @@ export function Sidebar() {
       <div class="sidebar-title">Kinloom</div>
       <div class="sidebar-nav">
         {NAV_ITEMS.map((item) => (
-          <div
+          <button
+            type="button"
             key={item.id}
             class={item.id === page ? 'nav-row active' : 'nav-row'}
-            role="button"
-            tabIndex={0}
             aria-current={item.id === page ? 'page' : undefined}
             onClick={() => setPage(item.id)}
-            onKeyDown={onActivateKey(() => setPage(item.id))}
           >
             <Glyph name={item.icon} size={18} />
             <span>{item.label}</span>
-          </div>
+          </button>
         ))}
       </div>
       <div class="sidebar-footer">
-        <div class="lock-row" role="button" tabIndex={0} onClick={onLock} onKeyDown={onActivateKey(onLock)}>
+        <button type="button" class="lock-row" onClick={onLock}>
           <Glyph name="padlock" size={16} />
           <span> 锁定</span>
-        </div>
+        </button>
       </div>
     </nav>
   );

@@ -64,15 +64,12 @@ describe('main view', () => {
     expect(shownPage(root)).toBe('relations');
   });
 
-  it('nav rows and the lock row are reached by Tab and answer Enter', async () => {
+  it('nav rows and the lock row are buttons, so Tab reaches them and Enter and Space press them', async () => {
     const root = await openMain();
     for (const el of [...navRows(root), root.querySelector('.lock-row')!]) {
-      expect(el.getAttribute('tabindex')).toBe('0');
-      expect(el.getAttribute('role')).toBe('button');
+      expect(el.tagName).toBe('BUTTON');
+      expect(el.getAttribute('type')).toBe('button');
     }
-    navRows(root)[1].dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
-    await settle();
-    expect(appStore.getState().page).toBe('contacts');
   });
 
   it('a click on an entry shows its page and starts its loads', async () => {

@@ -99,4 +99,34 @@ describe('keyboard shortcuts', () => {
     await press('Escape', {}, root.querySelector('.switcher-input')!);
     expect(root.querySelector('.switcher-input')).toBeNull();
   });
+
+  it('Tab stays inside the quick switcher, and the focus goes back where it was when it closes', async () => {
+    const root = await mount(<MainView />);
+    await press('2');
+    await press('f');
+    const search = root.querySelector<HTMLElement>('.contact-search input')!;
+    expect(document.activeElement).toBe(search);
+    await press('k');
+    const box = root.querySelector('.switcher-input') as HTMLInputElement;
+    await press('Tab', {}, box);
+    expect(document.activeElement).toBe(box);
+    await press('Escape', {}, box);
+    expect(document.activeElement).toBe(search);
+  });
+
+  it('the shortcuts list gives the focus back where it was', async () => {
+    const root = await mount(<MainView />);
+    await press('2');
+    await press('f');
+    const search = root.querySelector<HTMLElement>('.contact-search input')!;
+    await press('/');
+    expect(document.activeElement?.textContent).toBe('知道了');
+    // Tab goes round the dialog's two buttons, never out of it.
+    await press('Tab', {}, document.activeElement!);
+    expect(document.activeElement?.getAttribute('aria-label')).toBe('关闭');
+    await press('Tab', {}, document.activeElement!);
+    expect(document.activeElement?.textContent).toBe('知道了');
+    await press('Escape', {});
+    expect(document.activeElement).toBe(search);
+  });
 });

@@ -1,3 +1,5 @@
+import { avatarColours } from './avatarColours';
+
 interface AvatarProps {
   name: string;
   color: string;
@@ -13,6 +15,7 @@ export function initialOf(name: string): string {
 }
 
 export function Avatar({ name, color, size = 40, fontSize = 16 }: AvatarProps) {
+  const shown = avatarColours(color);
   return (
     <div
       class="avatar"
@@ -20,7 +23,8 @@ export function Avatar({ name, color, size = 40, fontSize = 16 }: AvatarProps) {
         width: `${size}px`,
         height: `${size}px`,
         fontSize: `${fontSize}px`,
-        background: color,
+        background: shown.background,
+        color: shown.text,
       }}
     >
       {initialOf(name)}

@@ -84,6 +84,7 @@ describe('Dialog', () => {
       </Dialog>,
     );
     expect(root.querySelector('.dialog-failure-sentence')?.textContent).toBe('这位联系人已被删除，请刷新后重试');
-    expect(root.querySelector('.dialog-failure-details')?.textContent).toBe('未找到记录: x');
+    expect(root.querySelector('.dialog-failure-details')).toBeNull();
+    expect(root.querySelector('.dialog-failure')?.getAttribute('title')).toBe('未找到记录: x');
   });
 });

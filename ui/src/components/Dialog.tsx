@@ -1,8 +1,9 @@
 import type { ComponentChildren } from 'preact';
 import { useEffect, useRef } from 'preact/hooks';
 import { Glyph } from './icons';
+import { isRepeatClick, useOnce } from './useOnce';
 
-// What a failed save left to show: a sentence to act on and the core's own text.
+// What a failed save left to show: a sentence to act on and the core's own text (shown on hover).
 export interface DialogFailure {
   sentence: string;
   details: string;
@@ -12,7 +13,9 @@ interface DialogProps {
   title: string;
   width: number;
   onClose: () => void;
-  onSave: () => void;
+  // A returned promise keeps the save button off (and Enter ignored) until it
+  // settles: one click, one save.
+  onSave: () => unknown;
   // Enter saves only when this holds; absent means always.
   canSave?: boolean;
   failure?: DialogFailure | null;
@@ -47,8 +50,10 @@ export function Dialog({
   children,
 }: DialogProps) {
   const panel = useRef<HTMLDivElement>(null);
-  const keys = useRef({ onClose, onSave, canSave });
-  keys.current = { onClose, onSave, canSave: canSave && !saveDisabled };
+  const { busy, once } = useOnce();
+  const save = () => void once(onSave);
+  const keys = useRef({ onClose, onSave: save, canSave });
+  keys.current = { onClose, onSave: save, canSave: canSave && !saveDisabled };
 
   useEffect(() => {
     const root = panel.current;
@@ -103,9 +108,10 @@ export function Dialog({
         <div class="dialog-body">
           {children}
           {failure && (
-            <div class="dialog-failure" role="alert">
+            // The sentence says what to do; the core's own text (a raw SQLite
+            // cause) is no reading for the user and stays on hover only.
+            <div class="dialog-failure" role="alert" title={failure.details || undefined}>
               <div class="dialog-failure-sentence">{failure.sentence}</div>
-              <div class="dialog-failure-details">{failure.details}</div>
             </div>
           )}
         </div>
@@ -113,7 +119,15 @@ export function Dialog({
           <button type="button" class="button-cancel" onClick={onClose}>
             取消
           </button>
-          <button type="button" class="button-save" onClick={onSave} disabled={saveDisabled}>
+          <button
+            type="button"
+            class="button-save"
+            onClick={(e) => {
+              if (!isRepeatClick(e)) save();
+            }}
+            disabled={Boolean(saveDisabled) || busy}
+            aria-busy={busy || undefined}
+          >
             {saveLabel ?? '保存'}
           </button>
         </div>

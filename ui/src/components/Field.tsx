@@ -11,6 +11,7 @@ interface FieldProps {
 // A labelled form control: the label on its own line 4 px above the control.
 export function Field({ label, children, style }: FieldProps) {
   return (
+    // biome-ignore lint/a11y/noLabelWithoutControl: the control is the child the caller passes.
     <label style={{ display: 'block', ...style }}>
       {label !== undefined && <span class="field-label">{label}</span>}
       {children}
@@ -61,10 +62,27 @@ export function useForm<F extends object>(initial: () => F) {
 
 type Named = Pick<Contact, 'id' | 'name' | 'company' | 'phone'>;
 
+// The ids of each name in a list, built once per list: a chooser of 10,000
+// names asks for every label, and a scan per label made that quadratic.
+const idsByNameOf = new WeakMap<readonly Named[], Map<string, string[]>>();
+function idsByName(all: readonly Named[]): Map<string, string[]> {
+  let index = idsByNameOf.get(all);
+  if (!index) {
+    index = new Map();
+    for (const c of all) {
+      const ids = index.get(c.name);
+      if (ids) ids.push(c.id);
+      else index.set(c.name, [c.id]);
+    }
+    idsByNameOf.set(all, index);
+  }
+  return index;
+}
+
 // What tells a contact apart from another of the same name: the company,
 // else the phone; empty when the name is unique or nothing differs.
 export function distinguishing(contact: Named, all: readonly Named[]): string {
-  const twins = all.some((c) => c.id !== contact.id && c.name === contact.name);
+  const twins = idsByName(all).get(contact.name)?.some((id) => id !== contact.id) ?? false;
   if (!twins) return '';
   return contact.company !== '' ? contact.company : contact.phone;
 }
@@ -83,33 +101,6 @@ export function ContactName({ contact, all, class: className }: { contact: Named
       {contact.name}
       {extra !== '' && <span class="name-extra">{` ${extra}`}</span>}
     </span>
-  );
-}
-
-interface ContactSelectProps {
-  label: string;
-  name: string;
-  value: string;
-  contacts: readonly Named[];
-  // All contacts, to tell same-name ones apart; defaults to `contacts`.
-  all?: readonly Named[];
-  onInput: (e: JSX.TargetedEvent<Editable>) => void;
-}
-
-// The contact chooser every dialog shares.
-export function ContactSelect({ label, name, value, contacts, all, onInput }: ContactSelectProps) {
-  const everyone = all ?? contacts;
-  return (
-    <Field label={label}>
-      <Select name={name} value={value} onInput={onInput}>
-        <option value="">选择联系人</option>
-        {contacts.map((c) => (
-          <option key={c.id} value={c.id}>
-            {contactChoiceLabel(c, everyone)}
-          </option>
-        ))}
-      </Select>
-    </Field>
   );
 }
 

@@ -67,6 +67,7 @@ export function WindowedList<T>({
   }
 
   // One pass over the items per new list; measurements then patch it in place.
+  // biome-ignore lint/correctness/useExhaustiveDependencies: widthEpoch marks the measured heights dropped.
   const layout = useMemo<Layout>(() => {
     const heights = new Float64Array(items.length);
     const known = measuredHeights.current;
@@ -84,6 +85,7 @@ export function WindowedList<T>({
   const lastItems = useRef(items);
   const fresh = lastItems.current !== items;
   lastItems.current = items;
+  // biome-ignore lint/correctness/useExhaustiveDependencies: once per new list; `fresh` is read as this render saw it.
   useEffect(() => {
     if (fresh) setTick((t) => t + 1);
   }, [items]);
@@ -112,6 +114,7 @@ export function WindowedList<T>({
     if (next.start !== rendered.current.start || next.end !== rendered.current.end) setTick((t) => t + 1);
   }, []);
 
+  // biome-ignore lint/correctness/useExhaustiveDependencies: a new resetKey scrolls back to the top.
   useLayoutEffect(() => {
     const el = containerRef.current;
     if (el && el.scrollTop !== 0) el.scrollTop = 0;

@@ -28,12 +28,17 @@ describe('initial state', () => {
       error: null,
       errorKind: null,
       contacts: [],
-      relations: [],
+      contactsLoaded: false,
+      relationTotal: null,
+      relationPages: new Map(),
+      relationPageSize: 0,
       interactions: [],
+      interactionsLoaded: false,
       interactionFilter: null,
       dashboard: null,
       settings: { auto_lock_minutes: 5, default_relation_type: '朋友' },
       vaultDamaged: false,
+      authNotice: null,
       pending: 0,
     });
   });
@@ -70,7 +75,7 @@ describe('setPage', () => {
   it.each([
     ['dashboard', ['get_dashboard', 'get_contacts']],
     ['contacts', ['get_contacts']],
-    ['relations', ['get_relations', 'get_contacts']],
+    ['relations', ['get_relation_page', 'get_contacts']],
     ['interactions', ['get_interactions', 'get_contacts']],
     ['settings', ['get_settings']],
     ['nowhere', []],
@@ -202,7 +207,7 @@ type ChangeCase = [
   arg: unknown,
   change: string,
   reload: string,
-  field: 'contacts' | 'relations' | 'interactions',
+  field: 'contacts' | 'interactions',
 ];
 
 const changes: ChangeCase[] = [
@@ -257,26 +262,83 @@ describe('changes and their reloads', () => {
   });
 });
 
-describe('relation changes', () => {
-  const relation = (id: string, label = '') => ({ id, from_contact_id: 'a', to_contact_id: 'b', relation_type: '朋友', label, notes: '', created_at: '' });
+const relationPage = (page: number, ids: string[], total = 450) => ({
+  total,
+  page,
+  page_size: 200,
+  relations: ids.map((id) => ({ id })),
+});
 
-  it('a new relation comes first, an edit keeps its place, a delete removes it; nothing is read again', async () => {
-    appStore.setState({ relations: [relation('r2'), relation('r1')] });
-    core.handlers.create_relation = () => relation('r3');
-    expect(await state().createRelation({ from_contact_id: 'a', to_contact_id: 'b' })).toBe(true);
-    const { created_at: _, ...edit } = relation('r2', '新的');
-    expect(await state().updateRelation(edit)).toBe(true);
-    expect(await state().deleteRelation('r1')).toBe(true);
-    expect(core.names()).toEqual(['create_relation', 'update_relation', 'delete_relation']);
-    expect(state().relations).toEqual([relation('r3'), relation('r2', '新的')]);
+describe('the relations list, a page at a time', () => {
+  it('reads the first page and the count, then each page once however often it is asked for', async () => {
+    core.handlers.get_relation_page = (args) => relationPage((args as { page: number }).page, ['r']);
+    await state().loadRelations();
+    expect(core.calls).toEqual([{ name: 'get_relation_page', args: { page: 0 } }]);
+    expect(state()).toMatchObject({ relationTotal: 450, relationPageSize: 200 });
+    await Promise.all([state().loadRelationPage(2), state().loadRelationPage(2), state().loadRelationPage(0)]);
+    expect(core.calls.map((c) => c.args)).toEqual([{ page: 0 }, { page: 2 }]);
+    expect([...state().relationPages.keys()]).toEqual([0, 2]);
   });
 
-  it('a failed change leaves the list as it was', async () => {
-    const before = [relation('r1')];
-    appStore.setState({ relations: before });
+  const rel = (id: string, label = '') => ({ id, from_contact_id: 'a', to_contact_id: 'b', relation_type: '朋友', label, notes: '' });
+  const shown = () => [...state().relationPages].map(([n, rows]) => [n, rows.map((r) => r.id + (r.label ? `:${r.label}` : ''))]);
+
+  it('a new relation opens page 0 from the reply alone; the later pages are read again when shown', async () => {
+    appStore.setState({ relationTotal: 3, relationPageSize: 2, relationPages: new Map([[0, [rel('r3'), rel('r2')]], [1, [rel('r1')]]]) });
+    core.handlers.create_relation = () => rel('r4');
+    expect(await state().createRelation({ from_contact_id: 'a', to_contact_id: 'b' })).toBe(true);
+    expect(core.names()).toEqual(['create_relation']);
+    expect(state().relationTotal).toBe(4);
+    expect(shown()).toEqual([[0, ['r4', 'r3']]]);
+  });
+
+  it('an edit keeps its place in every page read', async () => {
+    appStore.setState({ relationTotal: 3, relationPageSize: 2, relationPages: new Map([[0, [rel('r3'), rel('r2')]], [1, [rel('r1')]]]) });
+    const { ...edit } = rel('r1', '新的');
+    expect(await state().updateRelation(edit)).toBe(true);
+    expect(core.names()).toEqual(['update_relation']);
+    expect(shown()).toEqual([[0, ['r3', 'r2']], [1, ['r1:新的']]]);
+  });
+
+  it('a deletion keeps the pages before it and reads its own page again', async () => {
+    appStore.setState({
+      relationTotal: 5,
+      relationPageSize: 2,
+      relationPages: new Map([[0, [rel('r5'), rel('r4')]], [1, [rel('r3'), rel('r2')]], [2, [rel('r1')]]]),
+    });
+    core.handlers.get_relation_page = () => ({ total: 4, page: 1, page_size: 2, relations: [rel('r2'), rel('r1')] });
+    expect(await state().deleteRelation('r3')).toBe(true);
+    expect(core.calls).toEqual([
+      { name: 'delete_relation', args: { id: 'r3' } },
+      { name: 'get_relation_page', args: { page: 1 } },
+    ]);
+    expect(state().relationTotal).toBe(4);
+    expect(shown()).toEqual([[0, ['r5', 'r4']], [1, ['r2', 'r1']]]);
+  });
+
+  it('a failed change leaves the pages as they were', async () => {
+    const pages = new Map([[0, [rel('r1')]]]);
+    appStore.setState({ relationTotal: 1, relationPageSize: 2, relationPages: pages });
     core.handlers.delete_relation = fail('应用已锁定', 'app_locked');
     expect(await state().deleteRelation('r1')).toBe(false);
-    expect(state().relations).toBe(before);
+    expect(state().relationPages).toBe(pages);
+  });
+
+  it('drops a page answered for the list as it was before a change', async () => {
+    const late = deferred();
+    core.handlers.get_relation_page = (args) =>
+      (args as { page: number }).page === 1 ? late.promise : relationPage(0, ['fresh']);
+    const old = state().loadRelationPage(1);
+    await state().loadRelations();
+    late.resolve(relationPage(1, ['stale']));
+    await old;
+    expect([...state().relationPages.keys()]).toEqual([0]);
+  });
+
+  it('keeps what it had and shows the text when a page fails', async () => {
+    core.handlers.get_relation_page = fail('应用已锁定');
+    await state().loadRelations();
+    expect(state()).toMatchObject({ relationTotal: null, error: '应用已锁定' });
   });
 });
 
@@ -307,16 +369,18 @@ describe('contact changes', () => {
     expect(names()).toEqual(['B', 'C', 'D']);
   });
 
-  it('a deleted contact leaves the lists with its relations and interactions', async () => {
+  it('a deleted contact leaves the lists with its interactions; the relations shown are read again', async () => {
     appStore.setState({
       contacts: [named('a', 'A'), named('b', 'B')],
-      relations: [{ id: 'r1', from_contact_id: 'b', to_contact_id: 'a', relation_type: '', label: '', notes: '' }],
+      relationTotal: 1,
+      relationPages: new Map([[0, [{ id: 'r1', from_contact_id: 'b', to_contact_id: 'a', relation_type: '', label: '', notes: '' }]]]),
       interactions: [{ id: 'i1', contact_id: 'a', interaction_type: '', content: '', date: '' }],
     });
     expect(await state().deleteContact('a')).toBe(true);
-    expect(core.names()).toEqual(['delete_contact']);
+    await flush();
+    expect(core.names()).toEqual(['delete_contact', 'get_relation_page']);
     expect(names()).toEqual(['B']);
-    expect(state().relations).toEqual([]);
+    expect(state().relationTotal).toBe(0);
     expect(state().interactions).toEqual([]);
   });
 
@@ -340,7 +404,6 @@ describe('loads', () => {
 
   it.each([
     ['loadContacts', 'get_contacts', 'contacts'],
-    ['loadRelations', 'get_relations', 'relations'],
     ['loadInteractions', 'get_interactions', 'interactions'],
     ['loadDashboard', 'get_dashboard', 'dashboard'],
     ['loadSettings', 'get_settings', 'settings'],
@@ -360,11 +423,11 @@ describe('loads', () => {
   it('keeps each result in its own field when loads overlap', async () => {
     const contacts = deferred();
     core.handlers.get_contacts = () => contacts.promise;
-    core.handlers.get_relations = () => [{ id: 'r' }];
+    core.handlers.get_interactions = () => [{ id: 'i' }];
     const a = state().loadContacts();
-    const b = state().loadRelations();
+    const b = state().loadInteractions();
     await b;
-    expect(state().relations).toEqual([{ id: 'r' }]);
+    expect(state().interactions).toEqual([{ id: 'i' }]);
     contacts.resolve([contact('c', '乙')]);
     await a;
     expect(state().contacts.map((c) => c.name)).toEqual(['乙']);
@@ -420,7 +483,7 @@ describe('error text', () => {
   it('is replaced by a newer failure, survives successes and is cleared only by clearError', async () => {
     core.handlers.get_contacts = fail('第一');
     await state().loadContacts();
-    core.handlers.get_relations = fail('第二');
+    core.handlers.get_relation_page = fail('第二');
     await state().loadRelations();
     expect(state().error).toBe('第二');
     await state().loadDashboard();

@@ -43,8 +43,19 @@ export interface AppData {
   // The kind of the failure in `error`, when a command's failure put it there.
   errorKind: string | null;
   contacts: Contact[];
-  relations: Relation[];
+  // Whether `contacts` has been read since the unlock: until then a page
+  // says it is loading, never that there is nobody.
+  contactsLoaded: boolean;
+  // The relations list is read a page at a time (200,000 would hold the
+  // window for seconds): how many there are, null until the first page is
+  // answered, and the pages answered so far by number.
+  relationTotal: number | null;
+  relationPages: ReadonlyMap<number, readonly Relation[]>;
+  relationPageSize: number;
   interactions: Interaction[];
+  // Whether `interactions` answers the current filter yet; until then the page
+  // says it is loading, never that there is nothing.
+  interactionsLoaded: boolean;
   // The contact whose interactions are listed; null lists the latest of all.
   interactionFilter: string | null;
   dashboard: DashboardStats | null;
@@ -52,6 +63,9 @@ export interface AppData {
   // The last unlock found the master-password record damaged: no password can
   // open it, so the unlock screen offers the way out (forgotten password).
   vaultDamaged: boolean;
+  // What the setup or lock screen says happened before it came up (a
+  // restore, an automatic lock, a wipe); null when it came up as usual.
+  authNotice: string | null;
   // Commands sent and not yet answered; the core runs them one at a time.
   pending: number;
 }
@@ -71,14 +85,17 @@ export interface AppActions {
   takeError: () => CommandFailure | null;
   setupPassword: (password: string) => Promise<void>;
   unlock: (password: string) => Promise<void>;
-  lock: () => Promise<void>;
+  // `notice`: what the lock screen says of why it came up.
+  lock: (notice?: string) => Promise<void>;
   loadContacts: (options?: LoadOptions) => Promise<void>;
   // The changes report whether they succeeded, so a dialog can stay open;
   // a create reports the new contact.
   createContact: (req: CreateContactRequest) => Promise<Contact | null>;
   updateContact: (req: UpdateContactRequest) => Promise<boolean>;
   deleteContact: (id: string) => Promise<boolean>;
+  // Reads the list again from its first page; other pages are read as shown.
   loadRelations: () => Promise<void>;
+  loadRelationPage: (page: number) => Promise<void>;
   createRelation: (req: CreateRelationRequest) => Promise<boolean>;
   // The dialog sends the whole record, so the list takes it as it is.
   updateRelation: (req: Required<UpdateRelationRequest>) => Promise<boolean>;
@@ -99,6 +116,12 @@ export interface AppActions {
 
 export type AppState = AppData & AppActions;
 
+// What the setup and lock screens say of why they came up.
+export const RESTORED_NOTICE = '已从备份恢复，请输入这份备份的主密码';
+export const AUTO_LOCKED_NOTICE = '已自动锁定';
+export const WIPED_NOTICE = '所有数据已清除，请设置新的主密码';
+export const STARTED_OVER_NOTICE = '已清除所有数据并重新开始，请设置新的主密码';
+
 export const DEFAULT_SETTINGS: AppSettings = {
   auto_lock_minutes: 5,
   default_relation_type: RELATION_TYPES[0],
@@ -112,12 +135,17 @@ export function initialAppData(): AppData {
     error: null,
     errorKind: null,
     contacts: [],
-    relations: [],
+    contactsLoaded: false,
+    relationTotal: null,
+    relationPages: new Map(),
+    relationPageSize: 0,
     interactions: [],
+    interactionsLoaded: false,
     interactionFilter: null,
     dashboard: null,
     settings: { ...DEFAULT_SETTINGS },
     vaultDamaged: false,
+    authNotice: null,
     pending: 0,
   };
 }
@@ -128,6 +156,24 @@ export function errorText(e: unknown): string {
 }
 
 export const appStore = createStore<AppState>()((set, get) => {
+  // Relation pages asked for and not answered, of the current reading; a new
+  // reading (after a change) drops the answers of the one before.
+  let relationReading = 0;
+  const relationPagesAsked = new Set<number>();
+  async function readRelationPage(page: number, reading: number): Promise<void> {
+    if (relationPagesAsked.has(page)) return;
+    relationPagesAsked.add(page);
+    try {
+      const reply = await commandClient.call('get_relation_page', { page });
+      if (reading !== relationReading) return;
+      const pages = new Map(page === 0 ? [] : get().relationPages);
+      pages.set(page, reply.relations);
+      set({ relationTotal: reply.total, relationPages: pages, relationPageSize: reply.page_size });
+    } finally {
+      if (reading === relationReading) relationPagesAsked.delete(page);
+    }
+  }
+
   // Runs `step`; on failure records the text and reports false.
   async function capture(step: () => Promise<void>): Promise<boolean> {
     try {
@@ -202,7 +248,7 @@ export const appStore = createStore<AppState>()((set, get) => {
       await capture(async () => {
         await commandClient.setupMasterPassword(password);
         newShowing();
-        set({ view: 'main', error: null });
+        set({ view: 'main', error: null, authNotice: null });
         void get().loadDashboard();
       });
     },
@@ -216,7 +262,7 @@ export const appStore = createStore<AppState>()((set, get) => {
       }
       // A failed attempt before this one is no news on the main view.
       newShowing();
-      set({ view: 'main', error: null, vaultDamaged: false });
+      set({ view: 'main', error: null, vaultDamaged: false, authNotice: null });
       void get().loadDashboard();
       // Values other tools wrote that are not text show with U+FFFD in the
       // lists; the core says so once, and the banner carries it.
@@ -226,14 +272,17 @@ export const appStore = createStore<AppState>()((set, get) => {
       });
     },
 
-    lock: async () => {
+    lock: async (notice) => {
       await commandClient.lock();
-      set({ view: 'unlock' });
+      set({ view: 'unlock', authNotice: notice ?? null });
     },
 
     loadContacts: async (options) => {
       await capture(async () =>
-        set({ contacts: await askOnce('get_contacts', commandClient.getContacts, options?.asShown) }),
+        set({
+          contacts: await askOnce('get_contacts', commandClient.getContacts, options?.asShown),
+          contactsLoaded: true,
+        }),
       );
     },
     // One change updates the lists from what the core reports, never by
@@ -256,44 +305,79 @@ export const appStore = createStore<AppState>()((set, get) => {
     deleteContact: async (id) =>
       capture(async () => {
         await commandClient.deleteContact(id);
-        // Its relations and interactions went with it in the store.
-        const { contacts, relations, interactions } = get();
+        // Its relations and interactions went with it in the store. Where
+        // its relations stood in the paged list is not known: the list
+        // shown is read again from its first page.
+        const { contacts, interactions, relationTotal } = get();
         set({
           contacts: contacts.filter((c) => c.id !== id),
-          relations: relations.filter((r) => r.from_contact_id !== id && r.to_contact_id !== id),
           interactions: interactions.filter((i) => i.contact_id !== id),
         });
+        if (relationTotal !== null) void get().loadRelations();
       }),
 
     loadRelations: async () => {
-      await capture(async () => set({ relations: await commandClient.getRelations() }));
+      relationReading++;
+      relationPagesAsked.clear();
+      const reading = relationReading;
+      await capture(() => readRelationPage(0, reading));
     },
-    // The newest relation comes first, as the core lists them; an edit keeps
-    // the creation time, so its place.
+    loadRelationPage: async (page) => {
+      if (get().relationPages.has(page)) return;
+      const reading = relationReading;
+      await capture(() => readRelationPage(page, reading));
+    },
+    // A change updates the pages read so far from what the core reports.
+    // The newest relation comes first, as the core lists them, so a new one
+    // opens page 0 and moves every later row down one: the later pages are
+    // read again as they come into view. An edit keeps the creation time, so
+    // its place. A deletion moves the rows after it up one.
     createRelation: (req) =>
       capture(async () => {
         const created = await commandClient.createRelation(req);
-        set({ relations: [created, ...get().relations] });
+        const { relationPages, relationPageSize, relationTotal } = get();
+        if (relationTotal === null) return;
+        relationReading++;
+        relationPagesAsked.clear();
+        const first = relationPages.get(0) ?? [];
+        set({
+          relationTotal: relationTotal + 1,
+          relationPages: new Map([[0, [created, ...first].slice(0, relationPageSize || first.length + 1)]]),
+        });
       }),
     updateRelation: (req) =>
       capture(async () => {
         await commandClient.updateRelation(req);
-        set({ relations: get().relations.map((r) => (r.id === req.id ? { ...r, ...req } : r)) });
+        const pages = new Map<number, readonly Relation[]>();
+        for (const [n, rows] of get().relationPages) pages.set(n, rows.map((r) => (r.id === req.id ? { ...r, ...req } : r)));
+        set({ relationPages: pages });
       }),
     deleteRelation: (id) =>
       capture(async () => {
         await commandClient.deleteRelation(id);
-        set({ relations: get().relations.filter((r) => r.id !== id) });
+        const { relationPages, relationTotal } = get();
+        if (relationTotal === null) return;
+        let at: number | null = null;
+        for (const [n, rows] of relationPages) if (rows.some((r) => r.id === id) && (at === null || n < at)) at = n;
+        // Not among the pages read: which rows moved is not known.
+        if (at === null) return void (await get().loadRelations());
+        relationReading++;
+        relationPagesAsked.clear();
+        // The pages before it stay; from its own on, rows moved up one and are read again.
+        const pages = new Map<number, readonly Relation[]>();
+        for (const [n, rows] of relationPages) if (n < at) pages.set(n, rows);
+        set({ relationTotal: relationTotal - 1, relationPages: pages });
+        await readRelationPage(at, relationReading);
       }),
 
     // The core answers for one contact (all of its records) or the latest of all.
     loadInteractions: async (contactId) => {
       const filter = contactId ?? null;
-      set({ interactionFilter: filter });
+      if (get().interactionFilter !== filter) set({ interactionFilter: filter, interactionsLoaded: false });
       await capture(async () => {
         const interactions = await commandClient.getInteractions(filter);
         // A reply for a filter changed meanwhile is dropped.
-        if (get().interactionFilter === filter) set({ interactions });
+        if (get().interactionFilter === filter) set({ interactions, interactionsLoaded: true });
       });
     },
     createInteraction: (req) =>
@@ -334,7 +418,7 @@ export const appStore = createStore<AppState>()((set, get) => {
     wipeAllData: async () => {
       await capture(async () => {
         await commandClient.wipeAllData();
-        set({ view: 'setup' });
+        set({ view: 'setup', authNotice: WIPED_NOTICE });
       });
     },
 
@@ -345,7 +429,7 @@ export const appStore = createStore<AppState>()((set, get) => {
     startOver: async () => {
       await capture(async () => {
         await commandClient.startOver();
-        set({ ...initialAppData(), loading: false, view: 'setup' });
+        set({ ...initialAppData(), loading: false, view: 'setup', authNotice: STARTED_OVER_NOTICE });
       });
     },
   };
@@ -403,11 +487,11 @@ export function resetAppStore(): void {
 // by the core at the moment of asking; nothing when the count cannot be had.
 export async function contactDeleteDetails(contact: Pick<Contact, 'id' | 'name'>): Promise<string> {
   try {
-    const [relations, interactions] = await Promise.all([
-      commandClient.getRelations(),
+    // This person's own relations: the whole list can be 200,000 long.
+    const [linked, interactions] = await Promise.all([
+      commandClient.call('get_contact_relations', { contactId: contact.id }),
       commandClient.getInteractions(contact.id),
     ]);
-    const linked = relations.filter((r) => r.from_contact_id === contact.id || r.to_contact_id === contact.id);
     return `${contact.name} 的 ${linked.length} 条关系和 ${interactions.length} 条互动记录也会一并删除`;
   } catch {
     return '';

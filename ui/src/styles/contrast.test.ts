@@ -57,6 +57,11 @@ const TEXT: [string, string, string][] = [
   ['--danger', '--danger-bg', 'the error banner'],
   ['--text-primary', '--danger-bg', 'a failed save in a dialog'],
   ['--text-primary', '--success-bg', 'the saved notice'],
+  ['--link-text', '--bg-primary', 'action links on the page'],
+  ['--link-text', '--bg-secondary', 'action links on cards'],
+  ['--danger-text', '--bg-secondary', '已超期 on a reminder row'],
+  ['--warning-text', '--warning-bg', '今天 on its row'],
+  ['--text-primary', '--bg-tertiary', 'the inactive segment'],
 ];
 const BOUNDARY: [string, string, string][] = [
   ['--border', '--bg-primary', 'fields on the page'],

@@ -38,6 +38,9 @@ const THEME: [name: string, light: string, dark: string | null][] = [
   ['--warning-bg', '#fff8e6', '#3a2e1a'],
   ['--info', '#007aff', '#0a84ff'],
   ['--info-bg', '#e5f1ff', '#1a2a3a'],
+  ['--link-text', '#0062cc', '#4da3ff'],
+  ['--warning-text', '#b25000', '#ffb340'],
+  ['--danger-text', '#d70015', '#ff6961'],
 ];
 
 describe('theme properties', () => {

@@ -34,6 +34,7 @@ export function defaultHandlers(): Record<string, Handler> {
     lock: () => null,
     get_contacts: () => [],
     get_relations: () => [],
+    get_relation_page: () => ({ total: 0, page: 0, page_size: 200, relations: [] }),
     get_interactions: () => [],
     get_dashboard: () => ({
       contact_count: 0,

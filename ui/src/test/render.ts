@@ -72,3 +72,20 @@ export async function pressEnter(el: Element | null | undefined): Promise<void> 
 export function text(root: Element): string {
   return root.textContent ?? '';
 }
+
+// Chooses a contact in a contact chooser the way a user does: a click on the
+// field, the text typed, a click on the choice that reads `label` exactly.
+export async function chooseContact(root: ParentNode, name: string, typed: string, label = typed): Promise<void> {
+  const field = root.querySelector(`input[name="${name}_search"]`);
+  await click(field);
+  await type(field, typed);
+  const list = field?.closest('.contact-chooser') ?? document;
+  const choice = Array.from(list.querySelectorAll('[role="option"]')).find((o) => o.textContent === label);
+  if (!choice) throw new Error(`no choice ${label} for ${typed}`);
+  await click(choice);
+}
+
+// The contact a chooser holds (its id), or '' for none.
+export function chosenContact(root: ParentNode, name: string): string {
+  return root.querySelector<HTMLInputElement>(`input[name="${name}"]`)?.value ?? '';
+}

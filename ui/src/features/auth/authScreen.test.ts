@@ -1,9 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { appStore, resetAppStore } from '../../store/appStore';
-import { fail, installFakeCore, type FakeCore } from '../../test/fakeInvoke';
-import { click, mountWith, pressEnter, type, unmount } from '../../test/render';
+import { AUTO_LOCKED_NOTICE, RESTORED_NOTICE, appStore, resetAppStore } from '../../store/appStore';
+import { deferred, fail, installFakeCore, type FakeCore } from '../../test/fakeInvoke';
+import { click, mountWith, pressEnter, settle, type, unmount } from '../../test/render';
 import { type AuthMode, mountAuthScreen } from './authScreen';
-import { canSetupPassword } from './authRules';
+import { canSetupPassword } from '../../store/vaultRules';
 
 let core: FakeCore;
 beforeEach(() => {
@@ -133,10 +133,10 @@ describe('the lock screen', () => {
 });
 
 describe('turning between setup and unlock', () => {
-  it('keeps what was typed and the shown password, and moves the focus back', async () => {
+  it('keeps what was typed and the shown password from setup to unlock, and moves the focus back', async () => {
     let screen: ReturnType<typeof mountAuthScreen> | null = null;
     const root = await mountWith((el) => {
-      screen = mountAuthScreen(el, 'unlock');
+      screen = mountAuthScreen(el, 'setup');
       return screen.destroy;
     });
     await type(q(root).password, 'typed');
@@ -144,14 +144,51 @@ describe('turning between setup and unlock', () => {
     expect(q(root).eye?.getAttribute('aria-label')).toBe('隐藏密码');
     expect(q(root).eye?.querySelector('svg')?.getAttribute('class')).toBe('lucide lucide-eye-off');
     (q(root).submit as HTMLElement).focus();
-    screen!.setMode('setup');
-    expect(root.textContent).toContain('设置主密码以保护数据');
-    expect(q(root).submit?.textContent).toBe('创建密码');
-    expect(q(root).confirmation).not.toBeNull();
-    expect(root.querySelector('.auth-forgot')).toBeNull();
+    screen!.setMode('unlock');
+    expect(root.textContent).toContain('输入主密码解锁');
+    expect(q(root).submit?.textContent).toBe('解锁');
+    expect(q(root).confirmation).toBeNull();
     expect((q(root).password as HTMLInputElement).value).toBe('typed');
     expect((q(root).password as HTMLInputElement).type).toBe('text');
     expect(document.activeElement).toBe(q(root).password);
+  });
+
+  it('starts over with empty fields: the mistyped password of the old notebook is not carried over', async () => {
+    let screen: ReturnType<typeof mountAuthScreen> | null = null;
+    const root = await mountWith((el) => {
+      screen = mountAuthScreen(el, 'unlock');
+      return screen.destroy;
+    });
+    await type(q(root).password, 'mistyped');
+    screen!.setMode('setup');
+    expect(root.textContent).toContain('设置主密码以保护数据');
+    expect(root.querySelector('.auth-forgot')).toBeNull();
+    expect((q(root).password as HTMLInputElement).value).toBe('');
+    expect((q(root).confirmation as HTMLInputElement).value).toBe('');
+  });
+
+  it.each([
+    ['a restore', () => appStore.setState({ authNotice: RESTORED_NOTICE }), '已从备份恢复，请输入这份备份的主密码'],
+    ['an automatic lock', () => void appStore.getState().lock(AUTO_LOCKED_NOTICE), '已自动锁定'],
+  ])('says what happened after %s', async (_what, happen, text) => {
+    const root = await mount('unlock');
+    expect(root.querySelector<HTMLElement>('.auth-notice')!.hidden).toBe(true);
+    happen();
+    await settle();
+    expect(root.querySelector('.auth-notice')?.textContent).toBe(text);
+  });
+
+  it('sends one unlock for a double-click', async () => {
+    const answer = deferred();
+    core.handlers.unlock = () => answer.promise;
+    const root = await mount('unlock');
+    await type(q(root).password, 'pw');
+    await click(q(root).submit);
+    await click(q(root).submit);
+    expect((q(root).submit as HTMLButtonElement).disabled).toBe(true);
+    answer.resolve(null);
+    await settle();
+    expect(core.names().filter((n) => n === 'unlock')).toHaveLength(1);
   });
 
   it('shows and hides a later error above the password field', async () => {

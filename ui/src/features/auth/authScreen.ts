@@ -1,10 +1,17 @@
 import { glyphMarkup } from '../../components/glyphMarkup';
 import { appStore } from '../../store/appStore';
-import { canSetupPassword } from './authRules';
+import { canSetupPassword } from '../../store/vaultRules';
 import { mountForgotPassword } from './forgotPassword';
 import './auth.css';
 
 export type AuthMode = 'setup' | 'unlock';
+
+// Runs `step` right after the screen's first paint: two animation frames
+// (the first runs before a paint, the second after one). Not later: the
+// focus ring is part of the first screen the user waits for.
+export function afterFirstPaint(step: () => void): void {
+  requestAnimationFrame(() => requestAnimationFrame(step));
+}
 
 export interface AuthScreen {
   // Setup and unlock share the screen: what was typed stays when it turns.
@@ -15,7 +22,7 @@ export interface AuthScreen {
 const CARD =
   '<div class="auth-backdrop"><div class="auth-card"><div class="auth-header">' +
   glyphMarkup('network', 48, 'var(--accent)') +
-  '<h1 class="auth-title">Kinloom</h1><p class="auth-subtitle"></p></div>' +
+  '<h1 class="auth-title">Kinloom</h1><p class="auth-subtitle"></p><p class="auth-notice" role="status"></p></div>' +
   '<div class="auth-password"><input class="field" aria-label="主密码" type="password" placeholder="主密码">' +
   '<button type="button" class="auth-eye"></button></div>' +
   '<input class="field auth-confirm" type="password" placeholder="确认密码">' +
@@ -30,6 +37,7 @@ export function mountAuthScreen(container: HTMLElement, initialMode: AuthMode): 
   const backdrop = template.content.firstElementChild as HTMLElement;
   const header = backdrop.querySelector('.auth-header')!;
   const subtitle = header.querySelector('.auth-subtitle')!;
+  const notice = header.querySelector<HTMLElement>('.auth-notice')!;
   const password = backdrop.querySelector<HTMLInputElement>('.auth-password input')!;
   const eye = backdrop.querySelector<HTMLButtonElement>('.auth-eye')!;
   const confirmation = backdrop.querySelector<HTMLInputElement>('.auth-confirm')!;
@@ -47,16 +55,29 @@ export function mountAuthScreen(container: HTMLElement, initialMode: AuthMode): 
   showPassword(false);
   eye.addEventListener('click', () => showPassword(!passwordShown));
 
+  // One request at a time: a double-click or a held Enter sends one.
+  let sending = false;
   const submit = () => {
+    if (sending) return;
     const { setupPassword, unlock } = appStore.getState();
+    let request: Promise<void>;
     if (mode === 'setup') {
       if (!canSetupPassword(password.value, confirmation.value)) return;
-      void setupPassword(password.value);
+      request = setupPassword(password.value);
     } else {
-      void unlock(password.value);
+      request = unlock(password.value);
     }
+    sending = true;
+    submitButton.disabled = true;
+    void request.finally(() => {
+      sending = false;
+      submitButton.disabled = false;
+    });
   };
-  submitButton.addEventListener('click', submit);
+  // The second click of a double-click is no new request.
+  submitButton.addEventListener('click', (e) => {
+    if (e.detail <= 1) submit();
+  });
   password.addEventListener('keydown', (e) => {
     // Enter submits only when unlocking; setup needs the button.
     if (e.key === 'Enter' && mode === 'unlock') submit();
@@ -75,8 +96,14 @@ export function mountAuthScreen(container: HTMLElement, initialMode: AuthMode): 
     if (!errorBox.isConnected) header.after(errorBox);
   };
   showError(appStore.getState().error);
+  const showNotice = (text: string | null) => {
+    notice.textContent = text ?? '';
+    notice.hidden = text === null;
+  };
+  showNotice(appStore.getState().authNotice);
   const stopErrors = appStore.subscribe((s, before) => {
     if (s.error !== before.error) showError(s.error);
+    if (s.authNotice !== before.authNotice) showNotice(s.authNotice);
   });
 
   const apply = () => {
@@ -94,17 +121,29 @@ export function mountAuthScreen(container: HTMLElement, initialMode: AuthMode): 
   };
   apply();
   container.append(backdrop);
-  // The password field has the keyboard from the start.
-  password.focus();
+  // The password field has the keyboard from the start, but only once the
+  // screen has been painted: WebKitGTK under the XIM input method never
+  // paints a first load whose text field already has the focus.
+  let destroyed = false;
+  afterFirstPaint(() => {
+    if (!destroyed && !backdrop.contains(document.activeElement)) password.focus();
+  });
 
   return {
     setMode: (next) => {
       if (next === mode) return;
+      // From the lock screen to setup is a start over: a mistyped password
+      // of the old notebook is no proposal for the new one.
+      if (mode === 'unlock' && next === 'setup') {
+        password.value = '';
+        confirmation.value = '';
+      }
       mode = next;
       apply();
       password.focus();
     },
     destroy: () => {
+      destroyed = true;
       stopErrors();
       removeForgot?.();
       backdrop.remove();

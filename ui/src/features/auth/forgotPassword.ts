@@ -1,5 +1,5 @@
 import { appStore } from '../../store/appStore';
-import { WIPE_QUESTIONS } from '../settings/wipe';
+import { WIPE_QUESTIONS } from '../../store/vaultRules';
 
 export const START_OVER_PHRASE = '清除所有数据';
 

@@ -5,7 +5,7 @@ import { fail, installFakeCore, type FakeCore } from '../../test/fakeInvoke';
 import { click, mount, settle, type, unmount } from '../../test/render';
 import { BackupSection } from './BackupSection';
 import { uploadBackup } from './backupActions';
-import { RESTORE_QUESTIONS } from './backupRules';
+
 
 let core: FakeCore;
 beforeEach(() => {
@@ -118,11 +118,15 @@ describe('restoring a backup', () => {
     const answers = [true, false];
     const confirm = vi.fn(() => answers.shift() ?? false);
     vi.stubGlobal('confirm', confirm);
+    core.handlers.get_data_folder = () => '/home/u/.local/share/org.kinloom.Kinloom';
+    vi.useFakeTimers({ toFake: ['Date'] });
+    vi.setSystemTime(new Date(2027, 0, 5, 2, 30));
     await click(button(root, '恢复此备份'));
-    expect(confirm.mock.calls.map((c) => (c as unknown[])[0])).toEqual([...RESTORE_QUESTIONS]);
-    expect(RESTORE_QUESTIONS).toEqual([
+    vi.useRealTimers();
+    // The second names the data folder and the automatic backup's name.
+    expect(confirm.mock.calls.map((c) => (c as unknown[])[0])).toEqual([
       '恢复将替换当前所有数据，确定继续？',
-      '再次确认：当前数据将被备份中的数据替换（替换前自动备份到数据目录的 backups/before-restore-YYYYMMDD-HHMMSS.age）',
+      '再次确认：当前数据将被备份中的数据替换（替换前自动备份到数据目录 /home/u/.local/share/org.kinloom.Kinloom 下的 backups 文件夹，文件名为 before-restore-20270105-恢复时的时分秒.age）',
     ]);
     expect(sent('restore_uploaded_backup')).toEqual([]);
 

@@ -3,12 +3,13 @@ import type { BackupCounts } from '../../api/commands';
 import { errorText } from '../../store/appStore';
 import {
   createBackup,
+  dataFolder,
   discardUploadedBackup,
   inspectUploadedBackup,
   restoreUploadedBackup,
   uploadBackup,
 } from './backupActions';
-import { backupPasswordProblem, backupTime, confirmRestore } from './backupRules';
+import { backupPasswordProblem, backupTime, confirmRestore, restoreQuestions } from './backupRules';
 import './backup.css';
 
 type Mode = 'idle' | 'create' | 'restore';
@@ -86,8 +87,9 @@ export function BackupSection() {
     });
   };
 
-  const restore = () => {
-    if (!confirmRestore((q) => window.confirm(q))) return;
+  const restore = async () => {
+    const questions = restoreQuestions(await dataFolder(), new Date());
+    if (!confirmRestore(questions, (q) => window.confirm(q))) return;
     void work(async () => {
       try {
         await restoreUploadedBackup(password);
@@ -188,7 +190,7 @@ export function BackupSection() {
               取消
             </button>
             {preview ? (
-              <button type="button" class="backup-restore-confirm" disabled={busy} onClick={restore}>
+              <button type="button" class="backup-restore-confirm" disabled={busy} onClick={() => void restore()}>
                 {busy ? '正在恢复…' : '恢复此备份'}
               </button>
             ) : (

@@ -4,7 +4,7 @@
 // crosses the bridge as one string.
 import { call } from '../../api/commandClient';
 import type { BackupCounts } from '../../api/commands';
-import { appStore, initialAppData } from '../../store/appStore';
+import { RESTORED_NOTICE, appStore, initialAppData } from '../../store/appStore';
 import { toBase64 } from './backupRules';
 
 export const UPLOAD_CHUNK_BYTES = 512 * 1024;
@@ -36,6 +36,16 @@ export function inspectUploadedBackup(passphrase: string): Promise<BackupCounts>
 // shown so far belongs to it, so the document starts over at the unlock screen.
 export async function restoreUploadedBackup(passphrase: string): Promise<BackupCounts> {
   const counts = await call('restore_uploaded_backup', { passphrase });
-  appStore.setState({ ...initialAppData(), loading: false, view: 'unlock' });
+  appStore.setState({ ...initialAppData(), loading: false, view: 'unlock', authNotice: RESTORED_NOTICE });
   return counts;
+}
+
+// Where the store lives, for the question before a restore; null when the
+// core cannot say (the question then names it in words only).
+export async function dataFolder(): Promise<string | null> {
+  try {
+    return await call('get_data_folder');
+  } catch {
+    return null;
+  }
 }

@@ -10,17 +10,24 @@ export function backupPasswordProblem(password: string, again: string): string |
   return null;
 }
 
-export const RESTORE_QUESTIONS = [
-  '恢复将替换当前所有数据，确定继续？',
-  '再次确认：当前数据将被备份中的数据替换（替换前自动备份到数据目录的 backups/before-restore-YYYYMMDD-HHMMSS.age）',
-] as const;
+const two = (n: number) => String(n).padStart(2, '0');
 
-// Every question must be answered OK before anything is sent.
-export function confirmRestore(confirm: (question: string) => boolean): boolean {
-  return RESTORE_QUESTIONS.every((question) => confirm(question));
+// The second names where the current data goes first: the backups folder
+// in the data folder (as the core reports it), under the name the restore
+// gives it, with today's date and the time of the restore.
+export function restoreQuestions(dataFolder: string | null, now: Date): string[] {
+  const day = `${now.getFullYear()}${two(now.getMonth() + 1)}${two(now.getDate())}`;
+  const folder = dataFolder === null ? '数据目录' : `数据目录 ${dataFolder.replace(/\/$/, '')} `;
+  return [
+    '恢复将替换当前所有数据，确定继续？',
+    `再次确认：当前数据将被备份中的数据替换（替换前自动备份到${folder}下的 backups 文件夹，文件名为 before-restore-${day}-恢复时的时分秒.age）`,
+  ];
 }
 
-const two = (n: number) => String(n).padStart(2, '0');
+// Every question must be answered OK before anything is sent.
+export function confirmRestore(questions: readonly string[], confirm: (question: string) => boolean): boolean {
+  return questions.every((question) => confirm(question));
+}
 
 // When the backup was made: the time in its file name as we write it
 // (kinloom-backup-YYYYMMDD-HHMMSS.age, before-restore-...), else the file's

@@ -55,6 +55,7 @@ export const ContactCard = memo(
           {contact.tags !== '' && (
             <div class="chip-row contact-chips">
               {splitTags(contact.tags).map((tag, i) => (
+                // biome-ignore lint/suspicious/noArrayIndexKey: a tag may be written twice; its place tells the chips apart.
                 <Chip size="sm" key={i} title={tag}>
                   {tag}
                 </Chip>
@@ -62,6 +63,8 @@ export const ContactCard = memo(
             </div>
           )}
         </div>
+        {/* biome-ignore lint/a11y/noStaticElementInteractions: keeps the buttons' clicks from opening the card; no control of its own. */}
+        {/* biome-ignore lint/a11y/useKeyWithClickEvents: keeps the buttons' clicks from opening the card; no control of its own. */}
         <div class="contact-actions" onClick={(e) => e.stopPropagation()}>
           <button type="button" class="contact-edit" aria-label="编辑" title="编辑" onClick={() => onEdit(contact)}>
             <Glyph name="pencil" size={16} />

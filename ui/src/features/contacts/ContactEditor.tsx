@@ -38,7 +38,7 @@ export function ContactEditor({ contact, onClose }: ContactEditorProps) {
       width={440}
       scrolls
       onClose={onClose}
-      onSave={() => void save()}
+      onSave={save}
       canSave={canSaveContact(form)}
       failure={failure}
     >
@@ -69,6 +69,7 @@ export function ContactEditor({ contact, onClose }: ContactEditorProps) {
         <span class="field-label">头像颜色</span>
         <div class="color-choices" role="radiogroup" aria-label="头像颜色">
           {AVATAR_COLORS.map((color) => (
+            // biome-ignore lint/a11y/useSemanticElements: colour swatches drawn as buttons in a radio group, with the arrow keys of one.
             <button
               type="button"
               key={color}

@@ -1,8 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Contact } from '../../api/types';
 import { appStore, resetAppStore } from '../../store/appStore';
-import { fail, installFakeCore, type FakeCore } from '../../test/fakeInvoke';
+import { deferred, fail, installFakeCore, type FakeCore } from '../../test/fakeInvoke';
 import { click, mount, settle, type, unmount } from '../../test/render';
+import { PersonPage } from '../person/PersonPage';
 import { ContactsPage } from './ContactsPage';
 import { contact } from '../../test/records';
 
@@ -26,7 +27,7 @@ const PEOPLE = [
 
 async function show(contacts: Contact[] = PEOPLE) {
   core.handlers.get_contacts = () => contacts;
-  return mount(<ContactsPage />);
+  return mount(<ContactsPage Person={PersonPage} />);
 }
 
 const search = (root: HTMLElement) => root.querySelector<HTMLInputElement>('input[placeholder="搜索姓名、公司、标签..."]');
@@ -201,7 +202,8 @@ describe('ContactEditor', () => {
     expect(dialog()).not.toBeNull();
     expect(field('name')?.value).toBe('王五');
     expect(dialog()!.querySelector('.dialog-failure-sentence')?.textContent).toBe(sentence);
-    expect(dialog()!.querySelector('.dialog-failure-details')?.textContent).toBe(coreText);
+    expect(dialog()!.querySelector('.dialog-failure')?.getAttribute('title')).toBe(coreText);
+    expect(dialog()!.textContent).not.toContain(coreText);
     expect(appStore.getState().error).toBeNull();
   });
 
@@ -239,15 +241,51 @@ describe('deleting a contact', () => {
     const confirm = vi.fn(() => answer);
     vi.stubGlobal('confirm', confirm);
     const root = await show();
-    core.handlers.get_relations = () => [
-      { id: 'r1', from_contact_id: 'a', to_contact_id: 'b', relation_type: '', notes: '' },
-      { id: 'r2', from_contact_id: 'a', to_contact_id: 'c', relation_type: '', notes: '' },
-    ];
+    core.handlers.get_contact_relations = (args) =>
+      [
+        { id: 'r1', from_contact_id: 'a', to_contact_id: 'b', relation_type: '', notes: '' },
+        { id: 'r2', from_contact_id: 'a', to_contact_id: 'c', relation_type: '', notes: '' },
+      ].filter((r) => r.from_contact_id === args.contactId || r.to_contact_id === args.contactId);
     core.handlers.get_interactions = () => [{ id: 'i1' }, { id: 'i2' }];
     await click(root.querySelectorAll('.delete-glyph')[1]);
     await settle();
     expect(confirm).toHaveBeenCalledWith('确认删除？\nBob 的 1 条关系和 2 条互动记录也会一并删除');
     expect(core.calls.find((c) => c.name === 'get_interactions')?.args).toEqual({ contactId: 'b' });
+    // Only this person's relations are read, never the whole list.
+    expect(core.names()).not.toContain('get_relations');
     expect(sent('delete_contact')).toEqual(deletes);
+  });
+});
+
+describe('people opened from a person', () => {
+  it('返回 goes back to the person before, then to the list', async () => {
+    core.handlers.get_contact_relations = (args) =>
+      args.contactId === 'a' ? [{ id: 'r', from_contact_id: 'a', to_contact_id: 'b', relation_type: '同事', label: '', notes: '' }] : [];
+    const root = await show([contact('a', 'Alice'), contact('b', 'Bob')]);
+    const card = [...root.querySelectorAll<HTMLElement>('.list-card')].find((c) => c.textContent?.includes('Alice'))!;
+    card.focus();
+    await click(card);
+    expect(root.querySelector('.person-name')?.textContent).toBe('Alice');
+    await click(root.querySelector('.person-link'));
+    expect(root.querySelector('.person-name')?.textContent).toBe('Bob');
+    await click(root.querySelector('.person-back'));
+    expect(root.querySelector('.person-name')?.textContent).toBe('Alice');
+    await click(root.querySelector('.person-back'));
+    expect(root.querySelector('.person-page')).toBeNull();
+    // The focus is back on the card that opened the first.
+    expect(document.activeElement).toBe(card);
+  });
+});
+
+describe('while the list is read', () => {
+  it('says it is reading, never that there is nobody', async () => {
+    const reply = deferred();
+    core.handlers.get_contacts = () => reply.promise;
+    const root = await mount(<ContactsPage />);
+    expect(root.querySelector('.list-loading')?.textContent).toBe('正在读取联系人…');
+    expect(root.querySelector('.empty-text')).toBeNull();
+    reply.resolve([]);
+    await settle();
+    expect(root.querySelector('.empty-text')?.textContent).toBe('还没有联系人，点击「新增联系人」开始添加');
   });
 });

@@ -1,3 +1,4 @@
+import type { ComponentType } from 'preact';
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { useAppStore } from '../../store/useAppStore';
 import type { Contact } from '../../api/types';
@@ -20,7 +21,6 @@ import { pinyinOf, usePinyinEpoch } from './pinyinStore';
 import { usePageRequests } from '../../store/pageRequests';
 import { markStart, measureSince } from './timing';
 import { WindowedList } from '../../components/WindowedList';
-import { PersonPage } from '../person/PersonPage';
 import { ImportButton } from '../import/ImportButton';
 import './contacts.css';
 
@@ -40,8 +40,17 @@ interface EditorState {
   contact: Contact | null;
 }
 
-export function ContactsPage() {
+// The page of one person shown over the list, given by the app (the person
+// feature's page), so the two features need not import each other.
+export interface PersonView {
+  contactId: string;
+  onBack: () => void;
+  onOpen: (id: string) => void;
+}
+
+export function ContactsPage({ Person }: { Person?: ComponentType<PersonView> }) {
   const contacts = useAppStore((s) => s.contacts);
+  const contactsLoaded = useAppStore((s) => s.contactsLoaded);
   const loadContacts = useAppStore((s) => s.loadContacts);
   const deleteContact = useAppStore((s) => s.deleteContact);
   const [search, setSearch] = useState('');
@@ -49,13 +58,27 @@ export function ContactsPage() {
   const [order, setOrder] = useContactOrder();
   const [jump, setJump] = useState<{ index: number } | undefined>(undefined);
   const pinyinEpoch = usePinyinEpoch();
-  // The person shown over the list; the list underneath keeps its search and scroll.
-  const [personId, setPersonId] = useState<string | null>(null);
+  // The people shown over the list, the one on top last: a related person
+  // opened from a person's page goes on top, and "返回" goes back to the one
+  // before. The list underneath keeps its search and scroll.
+  const [people, setPeople] = useState<readonly string[]>([]);
+  const personId = people.length === 0 ? null : people[people.length - 1];
   // "person-render": opening a person until their page shows its timeline.
   const openPerson = useCallback((id: string) => {
     markStart('person-render');
-    setPersonId(id);
+    setPeople([id]);
   }, []);
+  const openRelated = useCallback((id: string) => {
+    markStart('person-render');
+    setPeople((shown) => [...shown, id]);
+  }, []);
+  const back = useCallback(() => setPeople((shown) => shown.slice(0, -1)), []);
+  // Each person's page starts at its top.
+  const overlay = useRef<HTMLDivElement>(null);
+  // biome-ignore lint/correctness/useExhaustiveDependencies: each person's page starts at its top.
+  useLayoutEffect(() => {
+    if (overlay.current) overlay.current.scrollTop = 0;
+  }, [personId]);
 
   useEffect(() => {
     void loadContacts();
@@ -67,14 +90,18 @@ export function ContactsPage() {
     lastContacts.current = contacts;
     markStart('contacts-render');
   }
+  // biome-ignore lint/correctness/useExhaustiveDependencies: the render of each new list is measured.
   useLayoutEffect(() => measureSince('contacts-render'), [contacts]);
   // "contacts-search": a keystroke in the search field until the list shows its result.
+  // biome-ignore lint/correctness/useExhaustiveDependencies: the render of each search is measured.
   useLayoutEffect(() => measureSince('contacts-search'), [search]);
 
   // "contacts-order": choosing an order until the list shows it.
+  // biome-ignore lint/correctness/useExhaustiveDependencies: the render of each order is measured.
   useLayoutEffect(() => measureSince('contacts-order'), [order]);
 
   // A new pinyin (a batch saved, a correction) searches again.
+  // biome-ignore lint/correctness/useExhaustiveDependencies: a new pinyin (a batch saved, a correction) searches again.
   const filter = useMemo(() => narrowingFilter(contacts, fullPinyin), [contacts, pinyinEpoch]);
   const shown = useMemo(() => filter(search), [filter, search]);
   const sorted = useMemo(
@@ -96,6 +123,7 @@ export function ContactsPage() {
   const openEditor = useCallback((contact: Contact | null) => setEditor({ open: true, contact }), []);
   const closeEditor = useCallback(() => setEditor({ open: false, contact: null }), []);
   const onDelete = useCallback((id: string) => void deleteContact(id), [deleteContact]);
+  // biome-ignore lint/correctness/useExhaustiveDependencies: a new pinyin redraws the highlights.
   const renderCard = useCallback(
     (c: Contact) => (
       <ContactCard
@@ -106,7 +134,7 @@ export function ContactsPage() {
         highlight={highlightOf(c, search)}
       />
     ),
-    [openEditor, onDelete, search, pinyinEpoch],
+    [openEditor, onDelete, openPerson, search, pinyinEpoch],
   );
   const renderRow = useCallback(
     (row: ContactRow) =>
@@ -145,6 +173,7 @@ export function ContactsPage() {
         </span>
         <SearchInput placeholder="搜索姓名、公司、标签..." onSearch={onSearch} />
       </div>
+      {/* biome-ignore lint/a11y/useSemanticElements: a fieldset would bring its own border and legend into the line. */}
       <div class="contact-order" role="group" aria-label="排序">
         <span>排序：</span>
         <button
@@ -165,7 +194,13 @@ export function ContactsPage() {
           拼音
         </button>
       </div>
-      {shown.length === 0 ? (
+      {!contactsLoaded && contacts.length === 0 ? (
+        <ListRegion>
+          <div class="list-loading" role="status">
+            正在读取联系人…
+          </div>
+        </ListRegion>
+      ) : shown.length === 0 ? (
         <ListRegion>
           <EmptyText>{contacts.length === 0 ? '还没有联系人，点击「新增联系人」开始添加' : '没有匹配的联系人'}</EmptyText>
         </ListRegion>
@@ -206,9 +241,9 @@ export function ContactsPage() {
       )}
       {editor.open && <ContactEditor contact={editor.contact} onClose={closeEditor} />}
     </PageFrame>
-    {personId !== null && (
-      <div class="person-overlay">
-        <PersonPage key={personId} contactId={personId} onBack={() => setPersonId(null)} onOpen={openPerson} />
+    {personId !== null && Person && (
+      <div class="person-overlay" ref={overlay}>
+        <Person key={personId} contactId={personId} onBack={back} onOpen={openRelated} />
       </div>
     )}
   </div>

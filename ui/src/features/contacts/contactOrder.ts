@@ -3,9 +3,8 @@
 // start with a digit or a symbol.
 
 import { useEffect, useState } from 'preact/hooks';
-import { commandClient } from '../../api/commandClient';
+import { readPreferences, writePreference } from '../../store/preferences';
 import type { Contact } from '../../api/types';
-import { appStore } from '../../store/appStore';
 import { orderKey, sectionOf } from './pinyin';
 
 export type ContactOrder = 'default' | 'pinyin';
@@ -143,21 +142,16 @@ export function useContactOrder(): [ContactOrder, (order: ContactOrder) => void]
   const [order, setOrder] = useState<ContactOrder>('default');
   useEffect(() => {
     let live = true;
-    commandClient
-      .call('get_preferences')
-      .then((prefs) => {
-        if (live && prefs[ORDER_PREFERENCE] === 'pinyin') setOrder('pinyin');
-      })
-      .catch((e: unknown) => appStore.setState({ error: String(e) }));
+    void readPreferences().then((prefs) => {
+      if (live && prefs[ORDER_PREFERENCE] === 'pinyin') setOrder('pinyin');
+    });
     return () => {
       live = false;
     };
   }, []);
   const choose = (next: ContactOrder) => {
     setOrder(next);
-    commandClient
-      .call('set_preference', { key: ORDER_PREFERENCE, value: next })
-      .catch((e: unknown) => appStore.setState({ error: String(e) }));
+    void writePreference(ORDER_PREFERENCE, next);
   };
   return [order, choose];
 }

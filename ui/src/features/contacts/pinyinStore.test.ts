@@ -17,7 +17,7 @@ const GIVEN = [...'伟芳娜敏静丽强磊军洋'];
 // Ids in no particular order, as the core makes them; names in list order.
 const people = (count: number): Contact[] =>
   Array.from({ length: count }, (_, i) => {
-    const id = ((i * 7919) % count).toString(16).padStart(5, '0') + '-id';
+    const id = `${((i * 7919) % count).toString(16).padStart(5, '0')}-id`;
     return contact(id, i % 4 === 0 ? `Ada ${i}` : `王${GIVEN[i % 10]}${GIVEN[(i >> 3) % 10]}`);
   });
 const itemsOf = (args: InvokeArgs) => args.items as PinyinEntry[];

@@ -1,5 +1,5 @@
 import { useEffect, useState } from 'preact/hooks';
-import { commandClient } from '../../api/commandClient';
+import { loadActivity } from '../../store/reads';
 import type { Activity } from '../../api/types';
 import { ActivityHeatmap } from './ActivityHeatmap';
 import { localDay } from './activityView';
@@ -15,9 +15,10 @@ export function ActivityCharts({ reloadKey }: { reloadKey?: unknown }) {
   const [failed, setFailed] = useState(false);
   const [today] = useState(() => localDay());
 
+  // biome-ignore lint/correctness/useExhaustiveDependencies: reloadKey is the dashboard's signal to read again.
   useEffect(() => {
     let stale = false;
-    commandClient.call('get_activity', { today }).then(
+    loadActivity(today).then(
       (a) => !stale && setActivity(a),
       () => !stale && setFailed(true),
     );

@@ -2,6 +2,7 @@ import { useEffect } from 'preact/hooks';
 import { Chip, Glyph, PageFrame, shownDate, type GlyphName } from '../../components';
 import { useAppStore } from '../../store/useAppStore';
 import type { DashboardStats } from '../../api/types';
+import { countText } from './activityView';
 import { ActivityCharts } from './ActivityCharts';
 import { contactName } from './dashboardView';
 import { RemindersSections } from '../reminders/RemindersSections';
@@ -42,7 +43,7 @@ export function DashboardPage() {
               <Glyph name={card.icon} size={20} color={card.color} />
               <span>{card.label}</span>
             </div>
-            <div class="count-card-value">{String(card.value(dashboard))}</div>
+            <div class="count-card-value">{countText(card.value(dashboard))}</div>
           </div>
         ))}
       </div>
@@ -56,8 +57,8 @@ export function DashboardPage() {
             <span> 标签统计</span>
           </h2>
           <div class="chip-row tag-stats">
-            {dashboard.tag_stats.map((t, i) => (
-              <Chip key={i}>{`${t.tag} (${t.count})`}</Chip>
+            {dashboard.tag_stats.map((t) => (
+              <Chip key={t.tag}>{`${t.tag} (${t.count})`}</Chip>
             ))}
           </div>
         </section>

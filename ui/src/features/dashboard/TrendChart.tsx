@@ -2,7 +2,7 @@ import { useEffect, useMemo, useRef } from 'preact/hooks';
 import uPlot from 'uplot';
 import 'uplot/dist/uPlot.min.css';
 import type { ActivityMonth } from '../../api/types';
-import { monthLabel, monthTotal, stackedRows, typeColor, typesIn } from './activityView';
+import { axisMonth, countText, monthLabel, monthTotal, stackedRows, typeColor, typesIn } from './activityView';
 
 // Without a 2D canvas (a document under test) only the list is shown.
 function canDraw(): boolean {
@@ -43,11 +43,13 @@ export function TrendChart({ months }: { months: readonly ActivityMonth[] }) {
           cursor: { points: { show: false } },
           scales: { x: { time: false, range: [-0.5, months.length - 0.5] } },
           axes: [
-            { ...axis, values: (_u, ticks) => ticks.map((t) => (Number.isInteger(t) ? (months[t]?.month.slice(2) ?? '') : '')) },
-            { ...axis, values: (_u, ticks) => ticks.map((t) => (Number.isInteger(t) ? String(t) : '')) },
+            { ...axis, values: (_u, ticks) => ticks.map((t) => (Number.isInteger(t) && months[t] ? axisMonth(months[t].month) : '')) },
+            { ...axis, values: (_u, ticks) => ticks.map((t) => (Number.isInteger(t) ? countText(t) : '')) },
           ],
           series: [
-            { label: '月份', value: (_u, v) => (v === null || months[v] === undefined ? '' : months[v].month) },
+            // Away from the bars the legend tells the latest month, never a
+            // row of labels with nothing after their colons.
+            { label: '月份', value: (_u, v) => months[v ?? months.length - 1]?.month ?? '' },
             ...order.map((k) => ({
               label: types[k],
               fill: typeColor(types[k], k),
@@ -56,7 +58,7 @@ export function TrendChart({ months }: { months: readonly ActivityMonth[] }) {
               points: { show: false },
               // The band's own count, not the running sum it is drawn at.
               value: (_u: uPlot, _v: number | null, _s: number, idx: number | null) =>
-                idx === null ? '' : String(months[idx]?.by_type[types[k]] ?? 0),
+                countText(months[idx ?? months.length - 1]?.by_type[types[k]] ?? 0),
             })),
           ],
         },

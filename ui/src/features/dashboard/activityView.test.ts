@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { ActivityMonth } from '../../api/types';
-import { heatCells, heatLevel, localDay, monthLabel, stackedRows, typesIn } from './activityView';
+import { axisMonth, countText, heatCells, heatLevel, localDay, monthLabel, stackedRows, typesIn } from './activityView';
 
 const months: ActivityMonth[] = [
   { month: '2026-01', by_type: { 电话: 2, 见面: 1 } },
@@ -52,5 +52,12 @@ describe('activity view', () => {
 
   it('writes the local day', () => {
     expect(localDay(new Date(2026, 0, 5, 23, 59))).toBe('2026-01-05');
+  });
+});
+
+describe('the chart texts', () => {
+  it('names axis months as 1月 … 12月 and writes counts with thousands separators', () => {
+    expect(['2026-01', '2026-10', '2025-12'].map(axisMonth)).toEqual(['1月', '10月', '12月']);
+    expect([0, 999, 1268, 1234567].map(countText)).toEqual(['0', '999', '1,268', '1,234,567']);
   });
 });

@@ -22,10 +22,16 @@ export function monthTotal(m: ActivityMonth): number {
 }
 
 // "2026-03：见面 2，电话 1，共 3 次"
+// Counts as the dashboard writes them: 12,345.
+export const countText = (n: number): string => n.toLocaleString('zh-CN');
+
+// "2026-01" as the chart's axis names it: 1月.
+export const axisMonth = (month: string): string => `${Number(month.slice(5, 7))}月`;
+
 export function monthLabel(m: ActivityMonth, types: readonly string[]): string {
-  const parts = types.filter((t) => (m.by_type[t] ?? 0) > 0).map((t) => `${t} ${m.by_type[t]}`);
+  const parts = types.filter((t) => (m.by_type[t] ?? 0) > 0).map((t) => `${t} ${countText(m.by_type[t])}`);
   const total = monthTotal(m);
-  return total === 0 ? `${m.month}：没有互动` : `${m.month}：${parts.join('，')}，共 ${total} 次`;
+  return total === 0 ? `${m.month}：没有互动` : `${m.month}：${parts.join('，')}，共 ${countText(total)} 次`;
 }
 
 // Running sums per type, bottom type first: row k is the top edge of type k's

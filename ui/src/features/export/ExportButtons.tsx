@@ -1,5 +1,6 @@
 import { appStore, errorText } from '../../store/appStore';
-import { Glyph } from '../../components';
+import { ActionButton, Glyph } from '../../components';
+import { whenSaved } from './savedName';
 import { CSV_FILE_NAME, exportCsv, exportVcard, VCARD_FILE_NAME } from './exportActions';
 
 // "导出 vCard" and "导出 CSV" beside the settings page's "导出数据".
@@ -7,6 +8,7 @@ import { CSV_FILE_NAME, exportCsv, exportVcard, VCARD_FILE_NAME } from './export
 export function ExportButtons({ onSaved }: { onSaved?: (fileName: string) => void }) {
   const run = (save: () => Promise<void>, fileName: string) => async () => {
     try {
+      whenSaved((name) => onSaved?.(name));
       await save();
       onSaved?.(fileName);
     } catch (e) {
@@ -15,14 +17,14 @@ export function ExportButtons({ onSaved }: { onSaved?: (fileName: string) => voi
   };
   return (
     <>
-      <button type="button" class="settings-export" onClick={() => void run(exportVcard, VCARD_FILE_NAME)()}>
+      <ActionButton class="settings-export" onClick={run(exportVcard, VCARD_FILE_NAME)}>
         <Glyph name="download" size={16} />
         <span> 导出 vCard</span>
-      </button>
-      <button type="button" class="settings-export" onClick={() => void run(exportCsv, CSV_FILE_NAME)()}>
+      </ActionButton>
+      <ActionButton class="settings-export" onClick={run(exportCsv, CSV_FILE_NAME)}>
         <Glyph name="download" size={16} />
         <span> 导出 CSV</span>
-      </button>
+      </ActionButton>
     </>
   );
 }

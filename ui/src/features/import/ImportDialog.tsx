@@ -35,6 +35,7 @@ function ColumnMapping({ file, onChange }: { file: ParsedFile & { kind: 'csv' };
   return (
     <div class="import-mapping">
       {file.table.headers.map((header, c) => (
+        // biome-ignore lint/suspicious/noArrayIndexKey: the columns of a file are known by their place.
         <label class="import-mapping-row" key={`${c}`}>
           <span class="import-mapping-header">{header || `第 ${c + 1} 列`}</span>
           <select
@@ -124,7 +125,7 @@ export function ImportDialog({ onClose, onDone }: { onClose: () => void; onDone:
       width={720}
       scrolls
       onClose={onClose}
-      onSave={() => void confirm()}
+      onSave={confirm}
       saveLabel="导入"
       saveDisabled={importing || reading !== null || total === 0 || counts === null}
     >
@@ -148,6 +149,7 @@ export function ImportDialog({ onClose, onDone }: { onClose: () => void; onDone:
         </div>
       )}
       {files.map((file, i) => (
+        // biome-ignore lint/suspicious/noArrayIndexKey: the files chosen are known by their place in the choice.
         <div class={file.kind === 'fatal' ? 'import-file-report fatal' : 'import-file-report'} key={`${i}`}>
           <div class="import-file-name">
             {file.name}：{summaryOf(file, perFile[i]?.rows.length ?? 0)}
@@ -156,6 +158,7 @@ export function ImportDialog({ onClose, onDone }: { onClose: () => void; onDone:
           {(perFile[i]?.problems.length ?? 0) > 0 && (
             <ul class="import-problems">
               {perFile[i].problems.slice(0, 50).map((p, k) => (
+                // biome-ignore lint/suspicious/noArrayIndexKey: a problem is known by its place in the file's list.
                 <li key={`${k}`}>
                   {file.name} {problemText(p)}
                 </li>
@@ -177,6 +180,7 @@ export function ImportDialog({ onClose, onDone }: { onClose: () => void; onDone:
             </thead>
             <tbody>
               {preview.map((c, r) => (
+                // biome-ignore lint/suspicious/noArrayIndexKey: the preview's rows are known by their place in the file.
                 <tr key={`${r}`}>
                   {DRAFT_FIELDS.map((f) => (
                     <td key={f}>{c[f] ?? ''}</td>

@@ -3,16 +3,17 @@ import { useAppStore } from '../../store/useAppStore';
 import type { Interaction } from '../../api/types';
 import { failureText } from '../../api/errorText';
 import {
-  ContactSelect,
   DateField,
   Dialog,
   Field,
   FieldRow,
+  readDay,
   Select,
   TextArea,
   useForm,
   type DialogFailure,
 } from '../../components';
+import { ContactChooser } from '../contacts/ContactChooser';
 import {
   INTERACTION_TYPES,
   canSaveInteraction,
@@ -47,9 +48,17 @@ export function InteractionDialog({ interaction, contactId, onClose }: Interacti
 
   const save = async () => {
     if (!canSaveInteraction(form)) return;
+    // Only a real day is saved: anything else says why and stays in the field.
+    const day = readDay(form.date);
+    if (!day.ok) {
+      setFailure({ sentence: day.problem, details: '' });
+      return;
+    }
+    const typed = { ...form, date: day.day };
+    setForm(typed);
     const saved = interaction
-      ? await updateInteraction(interactionEdit(interaction, form))
-      : await createInteraction(interactionRequest(form));
+      ? await updateInteraction(interactionEdit(interaction, typed))
+      : await createInteraction(interactionRequest(typed));
     if (saved) onClose();
     else setFailure(failureText(takeError(), 'record'));
   };
@@ -59,11 +68,17 @@ export function InteractionDialog({ interaction, contactId, onClose }: Interacti
       title={interaction ? '编辑互动' : '记录互动'}
       width={400}
       onClose={onClose}
-      onSave={() => void save()}
+      onSave={save}
       canSave={canSaveInteraction(form)}
       failure={failure}
     >
-      <ContactSelect label="联系人 *" contacts={contacts} {...bind('contact_id')} />
+      <ContactChooser
+        label="联系人 *"
+        name="contact_id"
+        contacts={contacts}
+        value={form.contact_id}
+        onChange={(contact_id) => setForm((f) => ({ ...f, contact_id }))}
+      />
       <FieldRow>
         <Field label="互动类型">
           <Select {...bind('interaction_type')}>

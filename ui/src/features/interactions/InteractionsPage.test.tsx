@@ -2,8 +2,8 @@ import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Interaction } from '../../api/types';
 import { appStore, resetAppStore } from '../../store/appStore';
-import { fail, installFakeCore, type FakeCore } from '../../test/fakeInvoke';
-import { click, mount, settle, type, unmount } from '../../test/render';
+import { deferred, fail, installFakeCore, type FakeCore } from '../../test/fakeInvoke';
+import { chooseContact, chosenContact, click, mount, settle, type, unmount } from '../../test/render';
 import { InteractionsPage } from './InteractionsPage';
 import { contact } from '../../test/records';
 
@@ -53,7 +53,7 @@ const cards = (root: HTMLElement) =>
       (s) => s.textContent,
     ),
   );
-const filter = (root: HTMLElement) => root.querySelector<HTMLSelectElement>('select[name="contact_filter"]')!;
+const choices = () => Array.from(document.querySelectorAll('[role="option"]'), (o) => o.textContent);
 
 async function choose(el: HTMLSelectElement, value: string) {
   await act(async () => {
@@ -82,14 +82,38 @@ describe('InteractionsPage list', () => {
 
   it('asks the core for the chosen contact\'s interactions, older ones included', async () => {
     const root = await show();
-    expect(Array.from(filter(root).options).map((o) => o.textContent)).toEqual(['所有联系人', 'Alice', 'Bob']);
-    await choose(filter(root), 'b');
-    await settle();
+    await click(root.querySelector('input[name="contact_filter_search"]'));
+    expect(choices()).toEqual(['所有联系人', 'Alice', 'Bob']);
+    await chooseContact(root, 'contact_filter', 'Bo', 'Bob');
     expect(cards(root).map((c) => c[0])).toEqual(['Bob']);
-    await choose(filter(root), '');
-    await settle();
+    expect(root.querySelector('.interaction-count')?.textContent).toBe('共 1 条');
+    await chooseContact(root, 'contact_filter', '', '所有联系人');
     expect(cards(root).map((c) => c[0])).toEqual(['Alice', 'Bob', '未知']);
     expect(sent('get_interactions')).toEqual([{}, { contactId: 'b' }, {}]);
+  });
+
+  it('says how many it shows of how many', async () => {
+    core.handlers.get_dashboard = () => ({
+      contact_count: 3,
+      relation_count: 0,
+      interaction_count: 1268,
+      recent_interactions: [],
+      tag_stats: [],
+    });
+    const root = await show();
+    expect(root.querySelector('.interaction-count')?.textContent).toBe('显示最近 3 条，共 1,268 条');
+  });
+
+  it('says it is loading, not that there is nothing, until the core answers', async () => {
+    const reply = deferred();
+    core.handlers.get_contacts = () => CONTACTS;
+    core.handlers.get_interactions = () => reply.promise;
+    const root = await mount(<InteractionsPage />);
+    expect(root.querySelector('.list-loading')?.textContent).toBe('正在读取互动记录…');
+    expect(root.querySelector('.empty-text')).toBeNull();
+    reply.resolve([]);
+    await settle();
+    expect(root.querySelector('.empty-text')?.textContent).toBe('暂无互动记录');
   });
 
   it('edits an interaction in the same dialog titled 编辑互动', async () => {
@@ -133,7 +157,7 @@ describe('InteractionDialog', () => {
     const type = dialog()!.querySelector<HTMLSelectElement>('select[name="interaction_type"]')!;
     expect(Array.from(type.options).map((o) => o.textContent)).toEqual(['见面', '电话', '微信', '邮件', '聚餐', '送礼', '其他']);
     expect(type.value).toBe('见面');
-    expect(dialog()!.querySelector<HTMLSelectElement>('select[name="contact_id"]')!.value).toBe('');
+    expect(chosenContact(dialog()!, 'contact_id')).toBe('');
     expect(dialog()!.querySelector<HTMLInputElement>('input[name="date"]')!.value).toBe('2026-03-04');
   });
 
@@ -145,34 +169,87 @@ describe('InteractionDialog', () => {
     expect(dialog()).not.toBeNull();
   });
 
-  it('sends the four fields as they are, an emptied date included, and keeps the filter', async () => {
+  it('sends the four fields, the date as a day, and keeps the filter', async () => {
     const root = await show();
-    await choose(filter(root), 'a');
+    await chooseContact(root, 'contact_filter', 'Alice');
     await click(root.querySelector('.add-button'));
-    await choose(dialog()!.querySelector<HTMLSelectElement>('select[name="contact_id"]')!, 'b');
+    await chooseContact(dialog()!, 'contact_id', 'Bob');
     await choose(dialog()!.querySelector<HTMLSelectElement>('select[name="interaction_type"]')!, '聚餐');
-    await type(dialog()!.querySelector('input[name="date"]'), '');
+    await type(dialog()!.querySelector('input[name="date"]'), '2026/12/01');
     await type(dialog()!.querySelector('textarea[name="content"]'), '火锅');
     await click(dialog()!.querySelector('.button-save'));
     expect(sent('create_interaction')).toEqual([
-      { req: { contact_id: 'b', interaction_type: '聚餐', content: '火锅', date: '' } },
+      { req: { contact_id: 'b', interaction_type: '聚餐', content: '火锅', date: '2026-12-01' } },
     ]);
     expect(sent('get_interactions')).toEqual([{}, { contactId: 'a' }, { contactId: 'a' }]);
     expect(dialog()).toBeNull();
     expect(cards(root).map((c) => c[0])).toEqual(['Alice']);
   });
 
+  it.each([
+    ['20261201', '2026-12-01'],
+    [' 2026.1.5 ', '2026-01-05'],
+  ])('reads %j as the day %s', async (typed, day) => {
+    const root = await show();
+    await click(root.querySelector('.add-button'));
+    await chooseContact(dialog()!, 'contact_id', 'Bob');
+    await type(dialog()!.querySelector('input[name="date"]'), typed);
+    await click(dialog()!.querySelector('.button-save'));
+    expect(sent('create_interaction').map((a) => (a as { req: { date: string } }).req.date)).toEqual([day]);
+  });
+
+  it.each([
+    ['2026-13-45', '日期无效: 月份应在 1 到 12 之间'],
+    ['明天', '日期无效: 明天 不是 YYYY-MM-DD 格式的日期'],
+    ['', '日期无效: 请填写日期'],
+    ['2026-02-31', '日期无效: 2 月没有 31 日'],
+  ])('saves nothing for the date %j and says %s', async (typed, problem) => {
+    const root = await show();
+    await click(root.querySelector('.add-button'));
+    await chooseContact(dialog()!, 'contact_id', 'Bob');
+    await type(dialog()!.querySelector('input[name="date"]'), typed);
+    await click(dialog()!.querySelector('.button-save'));
+    expect(sent('create_interaction')).toEqual([]);
+    expect(dialog()!.querySelector('.dialog-failure-sentence')?.textContent).toBe(problem);
+    expect(dialog()!.querySelector<HTMLInputElement>('input[name="date"]')!.value).toBe(typed);
+  });
+
+  it('an edited entry with a stored text that is no day must be given one', async () => {
+    const root = await show([interaction('i9', 'a', '旧', '明天')]);
+    await click(root.querySelector('.edit-glyph'));
+    await click(dialog()!.querySelector('.button-save'));
+    expect(sent('update_interaction')).toEqual([]);
+    expect(dialog()!.querySelector('.dialog-failure-sentence')?.textContent).toBe('日期无效: 明天 不是 YYYY-MM-DD 格式的日期');
+  });
+
+  it('saves once however often save is clicked while the core is answering', async () => {
+    const reply = deferred();
+    core.handlers.create_interaction = () => reply.promise;
+    const root = await show();
+    await click(root.querySelector('.add-button'));
+    await chooseContact(dialog()!, 'contact_id', 'Bob');
+    const save = dialog()!.querySelector<HTMLButtonElement>('.button-save')!;
+    await click(save);
+    await click(save);
+    expect(save.disabled).toBe(true);
+    reply.resolve({});
+    await settle();
+    expect(sent('create_interaction')).toHaveLength(1);
+    expect(dialog()).toBeNull();
+  });
+
   it('keeps the dialog open with a sentence after a failed save', async () => {
     core.handlers.create_interaction = fail('数据库错误: FOREIGN KEY constraint failed', 'foreign_key');
     const root = await show();
     await click(root.querySelector('.add-button'));
-    await choose(dialog()!.querySelector<HTMLSelectElement>('select[name="contact_id"]')!, 'a');
+    await chooseContact(dialog()!, 'contact_id', 'Alice');
     await type(dialog()!.querySelector('textarea[name="content"]'), '火锅');
     await click(dialog()!.querySelector('.button-save'));
     expect(dialog()).not.toBeNull();
     expect(dialog()!.querySelector<HTMLTextAreaElement>('textarea[name="content"]')!.value).toBe('火锅');
     expect(dialog()!.querySelector('.dialog-failure-sentence')?.textContent).toBe('这位联系人已被删除，请刷新后重试');
-    expect(dialog()!.querySelector('.dialog-failure-details')?.textContent).toBe('数据库错误: FOREIGN KEY constraint failed');
+    // The core's raw cause is not shown under the sentence.
+    expect(dialog()!.textContent).not.toContain('FOREIGN KEY');
     expect(appStore.getState().error).toBeNull();
   });
 });

@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useState } from 'preact/hooks';
+import { useCallback, useEffect, useMemo, useState } from 'preact/hooks';
 import { useAppStore } from '../../store/useAppStore';
 import { usePageRequests } from '../../store/pageRequests';
 import type { Contact, Interaction } from '../../api/types';
@@ -12,10 +12,12 @@ import {
   ListRegion,
   PageFrame,
   UNKNOWN_NAME,
-  contactChoiceLabel,
   shownDate,
 } from '../../components';
+import { WindowedList } from '../../components/WindowedList';
+import { ContactChooser } from '../contacts/ContactChooser';
 import { InteractionDialog } from './InteractionDialog';
+import { shownCountText } from './interactionForm';
 import './interactions.css';
 
 interface InteractionCardProps {
@@ -23,8 +25,12 @@ interface InteractionCardProps {
   contact: Contact | undefined;
   contacts: readonly Contact[];
   onEdit: (interaction: Interaction) => void;
-  onDelete: (id: string) => void;
+  onDelete: (id: string) => Promise<unknown>;
 }
+
+const CARD_GAP = 8;
+const estimateCardHeight = (i: Interaction) => (i.content === '' ? 66 : 86);
+const interactionKey = (i: Interaction) => i.id;
 
 function InteractionCard({ interaction, contact, contacts, onEdit, onDelete }: InteractionCardProps) {
   return (
@@ -51,9 +57,12 @@ function InteractionCard({ interaction, contact, contacts, onEdit, onDelete }: I
 
 export function InteractionsPage() {
   const interactions = useAppStore((s) => s.interactions);
+  const loaded = useAppStore((s) => s.interactionsLoaded);
   const contacts = useAppStore((s) => s.contacts);
+  const dashboard = useAppStore((s) => s.dashboard);
   const loadInteractions = useAppStore((s) => s.loadInteractions);
   const loadContacts = useAppStore((s) => s.loadContacts);
+  const loadDashboard = useAppStore((s) => s.loadDashboard);
   const deleteInteraction = useAppStore((s) => s.deleteInteraction);
   // null: closed; 'new': recording one; otherwise the interaction being edited.
   const [dialog, setDialog] = useState<Interaction | 'new' | null>(null);
@@ -67,42 +76,81 @@ export function InteractionsPage() {
   }, [loadInteractions, filter]);
   useEffect(() => {
     void loadContacts();
-  }, [loadContacts]);
+    // The count of all of them, for "显示最近 50 条，共 N 条".
+    void loadDashboard();
+  }, [loadContacts, loadDashboard]);
+
+  // The count beside the filter follows each change.
+  const onDelete = useCallback(
+    async (id: string) => {
+      if (await deleteInteraction(id)) void loadDashboard();
+    },
+    [deleteInteraction, loadDashboard],
+  );
+  const renderCard = useCallback(
+    (it: Interaction) => (
+      <InteractionCard
+        interaction={it}
+        contact={byId.get(it.contact_id)}
+        contacts={contacts}
+        onEdit={setDialog}
+        onDelete={onDelete}
+      />
+    ),
+    [byId, contacts, onDelete],
+  );
+  // A contact's list is all of theirs; the latest 50 are told against the
+  // count of all, once the dashboard has said it.
+  const countText = !loaded
+    ? ''
+    : filter !== ''
+      ? shownCountText(interactions.length, null)
+      : dashboard
+        ? shownCountText(interactions.length, dashboard.interaction_count)
+        : '';
 
   return (
     <PageFrame title="互动记录" action={<AddButton label=" 记录互动" onClick={() => setDialog('new')} />}>
-      <select
-        class="field interaction-filter"
-        name="contact_filter"
-        aria-label="按联系人筛选"
-        value={filter}
-        onInput={(e) => setFilter(e.currentTarget.value)}
-      >
-        <option value="">所有联系人</option>
-        {contacts.map((c) => (
-          <option key={c.id} value={c.id}>
-            {contactChoiceLabel(c, contacts)}
-          </option>
-        ))}
-      </select>
-      <ListRegion>
-        {interactions.length === 0 ? (
+      <div class="interaction-filter-row">
+        <ContactChooser
+          class="interaction-filter"
+          name="contact_filter"
+          placeholder="按联系人筛选"
+          noneLabel="所有联系人"
+          contacts={contacts}
+          value={filter}
+          onChange={setFilter}
+        />
+        {countText !== '' && <span class="interaction-count">{countText}</span>}
+      </div>
+      {!loaded ? (
+        <ListRegion>
+          <div class="list-loading" role="status">
+            正在读取互动记录…
+          </div>
+        </ListRegion>
+      ) : interactions.length === 0 ? (
+        <ListRegion>
           <EmptyText>暂无互动记录</EmptyText>
-        ) : (
-          interactions.map((it) => (
-            <InteractionCard
-              key={it.id}
-              interaction={it}
-              contact={byId.get(it.contact_id)}
-              contacts={contacts}
-              onEdit={setDialog}
-              onDelete={(id) => void deleteInteraction(id)}
-            />
-          ))
-        )}
-      </ListRegion>
+        </ListRegion>
+      ) : (
+        <WindowedList
+          items={interactions}
+          keyOf={interactionKey}
+          estimateHeight={estimateCardHeight}
+          gap={CARD_GAP}
+          renderItem={renderCard}
+          resetKey={filter}
+        />
+      )}
       {dialog !== null && (
-        <InteractionDialog interaction={dialog === 'new' ? undefined : dialog} onClose={() => setDialog(null)} />
+        <InteractionDialog
+          interaction={dialog === 'new' ? undefined : dialog}
+          onClose={() => {
+            setDialog(null);
+            void loadDashboard();
+          }}
+        />
       )}
     </PageFrame>
   );

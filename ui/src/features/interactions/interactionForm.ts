@@ -31,7 +31,7 @@ export function canSaveInteraction(form: Pick<InteractionForm, 'contact_id'>): b
   return form.contact_id !== '';
 }
 
-// An emptied date input is sent as empty text, as the user left it.
+// The form as sent; its date has been read as a day by the dialog.
 export function interactionRequest(form: InteractionForm): CreateInteractionRequest {
   return {
     contact_id: form.contact_id,
@@ -52,3 +52,10 @@ export function interactionEdit(i: Interaction, form: InteractionForm): UpdateIn
   };
 }
 
+// What the list shows of how many: the unfiltered list holds the latest 50 of
+// `total` (null: not known yet); a contact's list holds all of theirs.
+export function shownCountText(shown: number, total: number | null): string {
+  const n = (x: number) => x.toLocaleString('zh-CN');
+  if (total === null || total <= shown) return `共 ${n(shown)} 条`;
+  return `显示最近 ${n(shown)} 条，共 ${n(total)} 条`;
+}

@@ -1,7 +1,7 @@
 import type { JSX } from 'preact';
 import { useState } from 'preact/hooks';
 import type { ContactDate } from '../../api/reminderTypes';
-import { DeleteGlyph } from '../../components';
+import { ActionButton, DeleteGlyph, daysInMonth } from '../../components';
 import { LUNAR_MONTHS, contactDateText, lunarDayName } from '../reminders/reminderText';
 import { personData } from './personData';
 
@@ -21,6 +21,14 @@ interface DateForm {
 const EMPTY_FORM: DateForm = { label: '生日', customLabel: '', lunar: false, month: 1, day: 1, year: '', leap: false };
 const range = (n: number) => Array.from({ length: n }, (_, i) => i + 1);
 
+// The days a month offers: a lunar month has up to 30; a solar one its own
+// length, February 29 days when no year (or a leap year) is given.
+export function daysOffered(form: Pick<DateForm, 'lunar' | 'month' | 'year'>): number {
+  if (form.lunar) return 30;
+  const year = Number(form.year.trim());
+  return daysInMonth(form.year.trim() !== '' && Number.isInteger(year) && year > 0 ? year : 2024, form.month);
+}
+
 // The dates that matter for one person: listed, added, removed.
 export function PersonDates({
   contactId,
@@ -32,7 +40,12 @@ export function PersonDates({
   onChanged: () => void;
 }) {
   const [form, setForm] = useState<DateForm>(EMPTY_FORM);
-  const set = (patch: Partial<DateForm>) => setForm((f) => ({ ...f, ...patch }));
+  // A day past the end of a newly chosen month becomes its last day.
+  const set = (patch: Partial<DateForm>) =>
+    setForm((f) => {
+      const next = { ...f, ...patch };
+      return { ...next, day: Math.min(next.day, daysOffered(next)) };
+    });
   const number = (key: 'month' | 'day') => (e: JSX.TargetedEvent<HTMLSelectElement>) =>
     set({ [key]: Number(e.currentTarget.value) });
 
@@ -67,7 +80,7 @@ export function PersonDates({
           <div class="person-date-row" key={d.id}>
             <span class="person-date-label">{d.label}</span>
             <span class="person-date-text">{contactDateText(d)}</span>
-            <DeleteGlyph onConfirm={() => void remove(d.id)} />
+            <DeleteGlyph onConfirm={() => remove(d.id)} />
           </div>
         ))
       )}
@@ -119,15 +132,15 @@ export function PersonDates({
           ))}
         </select>
         <select class="field" name="date_day" value={String(form.day)} onChange={number('day')}>
-          {range(form.lunar ? 30 : 31).map((d) => (
+          {range(daysOffered(form)).map((d) => (
             <option key={d} value={String(d)}>
               {form.lunar ? lunarDayName(d) : `${d} 日`}
             </option>
           ))}
         </select>
-        <button type="button" class="person-date-add" onClick={() => void add()}>
+        <ActionButton class="person-date-add" onClick={add}>
           添加日期
-        </button>
+        </ActionButton>
       </div>
     </div>
   );

@@ -1,8 +1,8 @@
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { appStore, resetAppStore } from '../../store/appStore';
 import { installFakeCore, type FakeCore } from '../../test/fakeInvoke';
 import { contact } from '../../test/records';
-import { click, mount, unmount } from '../../test/render';
+import { click, mount, type, unmount } from '../../test/render';
 import { PersonPage } from './PersonPage';
 
 let core: FakeCore;
@@ -13,6 +13,7 @@ beforeEach(() => {
 afterEach(() => {
   unmount();
   core.uninstall();
+  vi.unstubAllGlobals();
 });
 
 const rel = (id: string, from: string, to: string, type: string) => ({
@@ -67,5 +68,50 @@ describe('PersonPage', () => {
     expect(el.querySelector('.person-more')).toBeNull();
     await click(el.querySelectorAll('.person-link')[1]);
     expect(opened).toBe('c');
+  });
+});
+
+describe('the cadence choice', () => {
+  it.each([
+    [{ days: null, tag_days: 7, due_date: null }, '按标签：每周'],
+    [{ days: null, tag_days: null, due_date: null }, '不提醒'],
+  ])('with %j shows %s', async (cadence, shown) => {
+    appStore.setState({ contacts: [contact('a', '张三', { tags: '朋友' })] });
+    core.handlers.get_contact_cadence = () => cadence;
+    const el = await mount(<PersonPage contactId="a" onBack={() => {}} onOpen={() => {}} />);
+    const select = el.querySelector<HTMLSelectElement>('select[name="cadence"]')!;
+    expect(select.selectedOptions[0]?.textContent).toBe(shown);
+  });
+});
+
+describe('the timeline in place', () => {
+  const entry = (id: string, content: string) => ({ id, contact_id: 'a', interaction_type: '电话', content, date: '2026-01-01' });
+
+  it('edits and deletes an entry without leaving the page, the timeline read again', async () => {
+    appStore.setState({ contacts: [contact('a', '张三')] });
+    let log = [entry('i1', '第一次'), entry('i2', '第二次')];
+    core.handlers.get_contact_timeline = () => ({ total: log.length, page: 0, page_size: 100, interactions: log });
+    core.handlers.update_interaction = (args) => {
+      const req = (args as { req: { id: string; content: string } }).req;
+      log = log.map((i) => (i.id === req.id ? { ...i, content: req.content } : i));
+      return null;
+    };
+    core.handlers.delete_interaction = (args) => {
+      log = log.filter((i) => i.id !== (args as { id: string }).id);
+      return null;
+    };
+    vi.stubGlobal('confirm', () => true);
+    const el = await mount(<PersonPage contactId="a" onBack={() => {}} onOpen={() => {}} />);
+    const items = () => [...el.querySelectorAll('.person-timeline-content')].map((e) => e.textContent);
+    expect(items()).toEqual(['第一次', '第二次']);
+    await click(el.querySelector('.person-timeline-item .edit-glyph'));
+    const dialog = document.querySelector<HTMLElement>('[role="dialog"]')!;
+    expect(dialog.querySelector('.dialog-title')?.textContent).toBe('编辑互动');
+    await type(dialog.querySelector('textarea[name="content"]'), '改过了');
+    await click(dialog.querySelector('.button-save'));
+    expect(items()).toEqual(['改过了', '第二次']);
+    await click(el.querySelectorAll('.person-timeline-item .delete-glyph')[1]);
+    expect(items()).toEqual(['改过了']);
+    expect([...el.querySelectorAll('.person-heading')].map((h) => h.textContent)).toContain('互动记录（1）');
   });
 });

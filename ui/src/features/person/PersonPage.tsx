@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useState } from 'preact/hooks';
 import type { ContactCadence, ContactDate } from '../../api/reminderTypes';
 import type { Interaction, Relation } from '../../api/types';
-import { Avatar, Chip, DeleteGlyph, Glyph, shownDate } from '../../components';
+import { Avatar, Chip, DeleteGlyph, Glyph, shownDate, useFocusReturn } from '../../components';
 import { useAppStore } from '../../store/useAppStore';
 import { ContactEditor } from '../contacts/ContactEditor';
 import { splitTags } from '../contacts/tagChips';
@@ -36,7 +36,12 @@ export function PersonPage({
 }) {
   const contacts = useAppStore((s) => s.contacts);
   const deleteContact = useAppStore((s) => s.deleteContact);
+  const deleteInteraction = useAppStore((s) => s.deleteInteraction);
+  // "返回" gives the focus back to the card (or link) that opened this person.
+  useFocusReturn();
   const [open, setOpen] = useState<Open>('none');
+  // The timeline entry being edited in the dialog.
+  const [editing, setEditing] = useState<Interaction | null>(null);
   const [timeline, setTimeline] = useState<Timeline>({ total: 0, interactions: [], pages: 0 });
   const [dates, setDates] = useState<ContactDate[]>([]);
   const [cadence, setCadence] = useState<ContactCadence | null>(null);
@@ -51,6 +56,29 @@ export function PersonPage({
     const page = await personData.timeline(contactId, 0);
     if (page) setTimeline({ total: page.total, interactions: page.interactions, pages: 1 });
   }, [contactId]);
+  // The pages shown so far, read again: an entry edited or removed in place
+  // leaves the reader where they were in a long timeline.
+  const reloadShown = async () => {
+    const shown = Math.max(1, timeline.pages);
+    const pages = [];
+    for (let p = 0; p < shown; p++) {
+      const page = await personData.timeline(contactId, p);
+      if (!page) return;
+      pages.push(page);
+    }
+    setTimeline({ total: pages[0].total, interactions: pages.flatMap((p) => p.interactions), pages: shown });
+  };
+  const removeEntry = async (id: string) => {
+    if (await deleteInteraction(id)) {
+      await reloadShown();
+      void loadCadence();
+    }
+  };
+  const closeEntry = () => {
+    setEditing(null);
+    void reloadShown();
+    void loadCadence();
+  };
   const loadMore = async () => {
     const page = await personData.timeline(contactId, timeline.pages);
     if (page)
@@ -136,6 +164,7 @@ export function PersonPage({
           {contact.tags !== '' && (
             <div class="chip-row person-tags">
               {splitTags(contact.tags).map((tag, i) => (
+                // biome-ignore lint/suspicious/noArrayIndexKey: a tag may be written twice; its place tells the chips apart.
                 <Chip size="sm" key={i}>
                   {tag}
                 </Chip>
@@ -158,10 +187,13 @@ export function PersonPage({
       <section class="person-section">
         <h2 class="person-heading">联系频率</h2>
         <div class="person-cadence">
-          <CadencePicker days={cadence?.days ?? null} name="cadence" onChange={(d) => void changeCadence(d)} />
-          {cadence?.days === null && cadence.tag_days !== null && (
-            <span class="person-hint">{`按标签：${cadenceText(cadence.tag_days)}`}</span>
-          )}
+          {/* With no cadence of their own, the one of their tags applies: the choice says so. */}
+          <CadencePicker
+            days={cadence?.days ?? null}
+            name="cadence"
+            noneLabel={cadence?.tag_days != null ? `按标签：${cadenceText(cadence.tag_days)}` : '不提醒'}
+            onChange={(d) => void changeCadence(d)}
+          />
           {cadence?.due_date != null && <span class="person-hint person-due">{`下次联系：${cadence.due_date}`}</span>}
         </div>
       </section>
@@ -183,15 +215,15 @@ export function PersonPage({
                   <>
                     <span>{l.fromName}</span>
                     {` → ${l.type} → `}
-                    <a class="person-link" onClick={() => onOpen(l.otherId)}>
+                    <button type="button" class="person-link" onClick={() => onOpen(l.otherId)}>
                       {l.toName}
-                    </a>
+                    </button>
                   </>
                 ) : (
                   <>
-                    <a class="person-link" onClick={() => onOpen(l.otherId)}>
+                    <button type="button" class="person-link" onClick={() => onOpen(l.otherId)}>
                       {l.fromName}
-                    </a>
+                    </button>
                     {` → ${l.type} → `}
                     <span>{l.toName}</span>
                   </>
@@ -213,6 +245,12 @@ export function PersonPage({
                 <span class="person-timeline-date">{shownDate(it.date)}</span>
                 <span class="person-timeline-type">{it.interaction_type}</span>
                 {it.content !== '' && <span class="person-timeline-content">{it.content}</span>}
+                <span class="person-timeline-actions">
+                  <button type="button" class="edit-glyph" aria-label="编辑" title="编辑" onClick={() => setEditing(it)}>
+                    <Glyph name="pencil" size={14} />
+                  </button>
+                  <DeleteGlyph onConfirm={() => removeEntry(it.id)} />
+                </span>
               </li>
             ))}
           </ol>
@@ -227,6 +265,7 @@ export function PersonPage({
       {open === 'edit' && <ContactEditor contact={contact} onClose={close} />}
       {open === 'relation' && <RelationDialog fromContactId={contact.id} onClose={close} />}
       {open === 'interaction' && <InteractionDialog contactId={contact.id} onClose={close} />}
+      {editing !== null && <InteractionDialog interaction={editing} onClose={closeEntry} />}
     </div>
   );
 }

@@ -2,7 +2,8 @@ import { useMemo, useState } from 'preact/hooks';
 import { useAppStore } from '../../store/useAppStore';
 import type { Relation } from '../../api/types';
 import { failureText } from '../../api/errorText';
-import { ContactSelect, Dialog, Field, Input, Select, useForm, type DialogFailure } from '../../components';
+import { Dialog, Field, Input, Select, useForm, type DialogFailure } from '../../components';
+import { ContactChooser } from '../contacts/ContactChooser';
 import {
   RELATION_TYPES,
   canSaveRelation,
@@ -27,7 +28,7 @@ export function RelationDialog({ relation, fromContactId, onClose }: RelationDia
   const updateRelation = useAppStore((s) => s.updateRelation);
   const takeError = useAppStore((s) => s.takeError);
   const defaultType = useAppStore((s) => s.settings.default_relation_type);
-  const { form, bind } = useForm(() =>
+  const { form, setForm, bind } = useForm(() =>
     relation
       ? editRelationForm(relation)
       : { ...initialRelationForm(defaultType), ...(fromContactId === undefined ? {} : { from_contact_id: fromContactId }) },
@@ -54,12 +55,25 @@ export function RelationDialog({ relation, fromContactId, onClose }: RelationDia
       title={relation ? '编辑关系' : '添加关系'}
       width={400}
       onClose={onClose}
-      onSave={() => void save()}
+      onSave={save}
       canSave={canSaveRelation(form)}
       failure={failure}
     >
-      <ContactSelect label="联系人 A *" contacts={contacts} {...bind('from_contact_id')} />
-      <ContactSelect label="联系人 B *" contacts={bChoices} all={contacts} {...bind('to_contact_id')} />
+      <ContactChooser
+        label="联系人 A *"
+        name="from_contact_id"
+        contacts={contacts}
+        value={form.from_contact_id}
+        onChange={(from_contact_id) => setForm((f) => ({ ...f, from_contact_id }))}
+      />
+      <ContactChooser
+        label="联系人 B *"
+        name="to_contact_id"
+        contacts={bChoices}
+        all={contacts}
+        value={form.to_contact_id}
+        onChange={(to_contact_id) => setForm((f) => ({ ...f, to_contact_id }))}
+      />
       <Field label="关系类型">
         <Select {...bind('relation_type')}>
           {types.map((t) => (

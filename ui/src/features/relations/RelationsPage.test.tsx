@@ -2,8 +2,8 @@ import { act } from 'preact/test-utils';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Contact, Relation } from '../../api/types';
 import { appStore, resetAppStore } from '../../store/appStore';
-import { fail, installFakeCore, type FakeCore } from '../../test/fakeInvoke';
-import { click, mount, type, unmount } from '../../test/render';
+import { deferred, fail, installFakeCore, type FakeCore } from '../../test/fakeInvoke';
+import { chooseContact, chosenContact, click, mount, settle, type, unmount } from '../../test/render';
 import { RelationsPage } from './RelationsPage';
 import { contact } from '../../test/records';
 
@@ -30,15 +30,35 @@ const relation = (id: string, from: string, to: string, relation_type: string, n
 
 const CONTACTS = [contact('a', 'Alice', { avatar_color: '#ff9500' }), contact('b', 'Bob'), contact('c', '张三')];
 
+// The core's pages of `relations`, 200 to a page.
+function pagesOf(relations: Relation[]) {
+  return (args: Record<string, unknown>) => {
+    const page = (args.page as number | undefined) ?? 0;
+    return { total: relations.length, page, page_size: 200, relations: relations.slice(page * 200, page * 200 + 200) };
+  };
+}
+
 async function show(relations: Relation[] = [], contacts: Contact[] = CONTACTS) {
-  core.handlers.get_relations = () => relations;
+  core.handlers.get_relation_page = pagesOf(relations);
   core.handlers.get_contacts = () => contacts;
   return mount(<RelationsPage />);
 }
 
 const dialog = () => document.querySelector<HTMLElement>('[role="dialog"]');
 const select = (name: string) => dialog()!.querySelector<HTMLSelectElement>(`select[name="${name}"]`)!;
-const options = (name: string) => Array.from(select(name).options).map((o) => o.textContent);
+// The choices a contact chooser lists when opened with nothing typed.
+async function options(name: string) {
+  const field = dialog()!.querySelector(`input[name="${name}_search"]`)!;
+  await click(field);
+  const shown = Array.from(field.closest('.contact-chooser')!.querySelectorAll('[role="option"]'), (o) => o.textContent);
+  await act(async () => void field.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true })));
+  return shown;
+}
+const NAMES: Record<string, string> = { a: 'Alice', b: 'Bob', c: '张三' };
+// Chooses contact `id` (nothing for '').
+async function pick(name: string, id: string) {
+  if (id !== '') await chooseContact(dialog()!, name, NAMES[id]);
+}
 const sent = (name: string) => core.calls.filter((c) => c.name === name).map((c) => c.args);
 
 async function choose(el: HTMLSelectElement, value: string) {
@@ -51,7 +71,8 @@ async function choose(el: HTMLSelectElement, value: string) {
 describe('RelationsPage list', () => {
   it('loads relations and contacts when shown and says so when there are none', async () => {
     const root = await show();
-    expect(core.names()).toEqual(expect.arrayContaining(['get_relations', 'get_contacts']));
+    expect(core.names()).toEqual(expect.arrayContaining(['get_relation_page', 'get_contacts']));
+    expect(core.names()).not.toContain('get_relations');
     expect(root.querySelector('.page-title')?.textContent).toBe('关系网');
     expect(root.querySelector('.add-button')?.textContent).toBe(' 添加关系');
     expect(root.querySelector('.empty-text')?.textContent).toBe('还没有关系记录，先添加联系人再建立关系');
@@ -83,14 +104,48 @@ describe('RelationsPage list', () => {
   });
 });
 
+describe('RelationsPage at scale', () => {
+  const many = Array.from({ length: 20_000 }, (_, i) => relation(`r${i}`, 'a', 'b', '同事', `第 ${i} 条`));
+
+  it('reads one page, renders only the cards in view, and reads further pages as they come into view', async () => {
+    const root = await show(many);
+    expect(sent('get_relation_page')).toEqual([{ page: 0 }]);
+    const shown = root.querySelectorAll('.list-card').length;
+    expect(shown).toBeGreaterThan(0);
+    expect(shown).toBeLessThan(60);
+    expect(root.querySelector('.relation-notes')?.textContent).toBe('第 0 条');
+    const list = root.querySelector<HTMLElement>('.windowed-list')!;
+    await act(async () => {
+      Object.defineProperty(list, 'scrollTop', { value: 70 * 5000, configurable: true });
+      list.dispatchEvent(new Event('scroll'));
+    });
+    await settle();
+    expect(sent('get_relation_page').map((a) => a.page)).toContain(Math.floor(5000 / 200));
+    expect(root.querySelectorAll('.list-card').length).toBeLessThan(60);
+  });
+
+  it('says it is reading, never that there are none, until the first page is answered', async () => {
+    const first = deferred();
+    core.handlers.get_relation_page = () => first.promise;
+    core.handlers.get_contacts = () => CONTACTS;
+    const root = await mount(<RelationsPage />);
+    expect(root.querySelector('.list-loading')?.textContent).toBe('正在读取关系…');
+    expect(root.querySelector('.empty-text')).toBeNull();
+    // The graph is a click away meanwhile.
+    await click([...root.querySelectorAll('.segment')].find((b) => b.textContent === '图谱'));
+    expect(root.querySelector('.list-loading')).toBeNull();
+    first.resolve(pagesOf([])({}));
+  });
+});
+
 describe('RelationDialog', () => {
   it('offers the seven types in order and every contact for A', async () => {
     const root = await show();
     await click(root.querySelector('.add-button'));
     expect(dialog()?.querySelector('.dialog-title')?.textContent).toBe('添加关系');
-    expect(options('relation_type')).toEqual(['朋友', '同事', '家人', '客户', '合作伙伴', '同学', '其他']);
-    expect(options('from_contact_id')).toEqual(['选择联系人', 'Alice', 'Bob', '张三']);
-    expect(options('to_contact_id')).toEqual(['选择联系人', 'Alice', 'Bob', '张三']);
+    expect(Array.from(select('relation_type').options, (o) => o.textContent)).toEqual(['朋友', '同事', '家人', '客户', '合作伙伴', '同学', '其他']);
+    expect(await options('from_contact_id')).toEqual(['Alice', 'Bob', '张三']);
+    expect(await options('to_contact_id')).toEqual(['Alice', 'Bob', '张三']);
   });
 
   it.each([
@@ -108,9 +163,9 @@ describe('RelationDialog', () => {
   it("leaves A's contact out of B's choices but never reduces A's", async () => {
     const root = await show();
     await click(root.querySelector('.add-button'));
-    await choose(select('from_contact_id'), 'b');
-    expect(options('to_contact_id')).toEqual(['选择联系人', 'Alice', '张三']);
-    expect(options('from_contact_id')).toEqual(['选择联系人', 'Alice', 'Bob', '张三']);
+    await pick('from_contact_id', 'b');
+    expect(await options('to_contact_id')).toEqual(['Alice', '张三']);
+    expect(await options('from_contact_id')).toEqual(['Alice', 'Bob', '张三']);
   });
 
   it.each([
@@ -121,8 +176,8 @@ describe('RelationDialog', () => {
   ])('does nothing with %s', async (_case, from, to) => {
     const root = await show();
     await click(root.querySelector('.add-button'));
-    await choose(select('to_contact_id'), to);
-    await choose(select('from_contact_id'), from);
+    await pick('to_contact_id', to);
+    await pick('from_contact_id', from);
     await click(dialog()!.querySelector('.button-save'));
     expect(sent('create_relation')).toEqual([]);
     expect(dialog()).not.toBeNull();
@@ -131,29 +186,52 @@ describe('RelationDialog', () => {
   it('sends both ends, the type, an empty label and the notes, shows the new relation and closes', async () => {
     const root = await show();
     await click(root.querySelector('.add-button'));
-    await choose(select('from_contact_id'), 'a');
-    await choose(select('to_contact_id'), 'c');
+    await pick('from_contact_id', 'a');
+    await pick('to_contact_id', 'c');
     await choose(select('relation_type'), '合作伙伴');
     await type(dialog()!.querySelector('input[name="notes"]'), ' 项目 ');
-    const loads = sent('get_relations').length;
+    const loads = sent('get_relation_page').length;
     await click(dialog()!.querySelector('.button-save'));
     expect(sent('create_relation')).toEqual([
       { req: { from_contact_id: 'a', to_contact_id: 'c', relation_type: '合作伙伴', label: '', notes: ' 项目 ' } },
     ]);
-    expect(sent('get_relations').length).toBe(loads);
-    expect(appStore.getState().relations[0].id).toBe('new');
+    // Nothing read again: the reply goes to the top of the list.
+    expect(sent('get_relation_page').length).toBe(loads);
+    expect(appStore.getState().relationPages.get(0)?.[0].id).toBe('new');
     expect(dialog()).toBeNull();
+  });
+
+  it('adds one relation for a double-click on save', async () => {
+    const reply = deferred();
+    core.handlers.create_relation = () => reply.promise;
+    const root = await show();
+    await click(root.querySelector('.add-button'));
+    await pick('from_contact_id', 'a');
+    await pick('to_contact_id', 'b');
+    const save = dialog()!.querySelector<HTMLButtonElement>('.button-save')!;
+    await click(save);
+    await click(save);
+    reply.resolve({});
+    await settle();
+    expect(sent('create_relation')).toHaveLength(1);
+  });
+
+  it('finds a contact among the choices by pinyin initials', async () => {
+    const root = await show();
+    await click(root.querySelector('.add-button'));
+    await chooseContact(dialog()!, 'from_contact_id', 'zs', '张三');
+    expect(chosenContact(dialog()!, 'from_contact_id')).toBe('c');
   });
 
   it('keeps the dialog open with a sentence after a failed save', async () => {
     core.handlers.create_relation = fail('数据库错误: FOREIGN KEY constraint failed', 'foreign_key');
     const root = await show();
     await click(root.querySelector('.add-button'));
-    await choose(select('from_contact_id'), 'a');
-    await choose(select('to_contact_id'), 'b');
+    await pick('from_contact_id', 'a');
+    await pick('to_contact_id', 'b');
     await click(dialog()!.querySelector('.button-save'));
     expect(dialog()).not.toBeNull();
-    expect(select('from_contact_id').value).toBe('a');
+    expect(chosenContact(dialog()!, 'from_contact_id')).toBe('a');
     expect(dialog()!.querySelector('.dialog-failure-sentence')?.textContent).toBe('这位联系人已被删除，请刷新后重试');
     expect(appStore.getState().error).toBeNull();
   });
@@ -165,12 +243,12 @@ describe('editing a relation', () => {
     const root = await show([stored]);
     await click(root.querySelector('.edit-glyph'));
     expect(dialog()?.querySelector('.dialog-title')?.textContent).toBe('编辑关系');
-    expect([select('from_contact_id').value, select('to_contact_id').value, select('relation_type').value]).toEqual([
+    expect([chosenContact(dialog()!, 'from_contact_id'), chosenContact(dialog()!, 'to_contact_id'), select('relation_type').value]).toEqual([
       'a',
       'b',
       '同事',
     ]);
-    await choose(select('to_contact_id'), 'c');
+    await pick('to_contact_id', 'c');
     await click(dialog()!.querySelector('.button-save'));
     expect(sent('update_relation')).toEqual([
       {
@@ -189,11 +267,6 @@ describe('editing a relation', () => {
     const root = await show([relation('r1', 'x', 'y', '朋友')], twins);
     expect(Array.from(root.querySelectorAll('.relation-name'), (n) => n.textContent)).toEqual(['王伟 星河', '王伟 138']);
     await click(root.querySelector('.add-button'));
-    expect(Array.from(select('from_contact_id').options, (o) => o.textContent)).toEqual([
-      '选择联系人',
-      '王伟（星河）',
-      '王伟（138）',
-      '李娜',
-    ]);
+    expect(await options('from_contact_id')).toEqual(['王伟 星河', '王伟 138', '李娜']);
   });
 });

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { appStore, resetAppStore } from '../../store/appStore';
 import { installFakeCore, type FakeCore } from '../../test/fakeInvoke';
 import { contact } from '../../test/records';
-import { click, mount, unmount } from '../../test/render';
+import { chosenContact, click, mount, unmount } from '../../test/render';
 import { RemindersSections } from './RemindersSections';
 
 let core: FakeCore;
@@ -48,8 +48,7 @@ describe('reminder sections', () => {
     appStore.setState({ contacts: [contact('c1', '人1')] });
     const el = await mount(<RemindersSections />);
     await click(el.querySelector('.reminder-record'));
-    const select = el.querySelector<HTMLSelectElement>('select[name="contact_id"]');
-    expect(select?.value).toBe('c1');
+    expect(chosenContact(el, 'contact_id')).toBe('c1');
     await click(el.querySelector('.button-save'));
     expect(core.names().filter((n) => n === 'create_interaction').length).toBe(1);
     expect(core.names().filter((n) => n === 'get_reminders').length).toBe(2);

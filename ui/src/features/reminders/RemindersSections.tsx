@@ -9,6 +9,7 @@ import './reminders.css';
 // dashboard (showing the page, clicking its entry again).
 export function RemindersSections() {
   const dashboard = useAppStore((s) => s.dashboard);
+  // biome-ignore lint/correctness/useExhaustiveDependencies: each new dashboard reading reads the reminders again.
   useEffect(() => {
     void remindersStore.getState().loadReminders();
   }, [dashboard]);

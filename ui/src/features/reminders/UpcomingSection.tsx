@@ -11,8 +11,8 @@ export function UpcomingSection() {
         <div class="dashboard-empty">近期没有重要日期</div>
       ) : (
         <div class="reminder-list">
-          {list.map((u, i) => (
-            <div class={u.in_days === 0 ? 'reminder-row upcoming-row today' : 'reminder-row upcoming-row'} key={i}>
+          {list.map((u) => (
+            <div class={u.in_days === 0 ? 'reminder-row upcoming-row today' : 'reminder-row upcoming-row'} key={`${u.contact_id} ${u.label} ${u.date}`}>
               <span class="reminder-name">{u.name}</span>
               <span class="reminder-title">{upcomingTitle(u)}</span>
               <span class="reminder-date">{`${monthDay(u.date)} ${weekdayOf(u.date)}`}</span>

@@ -1,9 +1,9 @@
 import type { JSX } from 'preact';
 import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
-import { commandClient } from '../../api/commandClient';
 import type { SearchResults } from '../../api/types';
-import { UNKNOWN_NAME } from '../../components';
+import { UNKNOWN_NAME, keepTabInside, useFocusReturn } from '../../components';
 import { appStore, errorText } from '../../store/appStore';
+import { searchAll, warmSearch } from '../../store/reads';
 import { useAppStore } from '../../store/useAppStore';
 import { openPerson } from './openPerson';
 import './quickSwitcher.css';
@@ -46,13 +46,14 @@ export function QuickSwitcher({ onClose }: QuickSwitcherProps) {
   const [results, setResults] = useState<SearchResults>(EMPTY);
   const [selected, setSelected] = useState(0);
   const input = useRef<HTMLInputElement>(null);
+  const panel = useRef<HTMLDivElement>(null);
   const asked = useRef(0);
+  useFocusReturn();
 
   useEffect(() => {
     input.current?.focus();
     if (appStore.getState().contacts.length === 0) void appStore.getState().loadContacts();
-    // The empty query has the core read the notebook before the first keystroke.
-    commandClient.call('search_all', { query: '' }).catch(() => {});
+    warmSearch();
   }, []);
 
   useEffect(() => {
@@ -61,8 +62,7 @@ export function QuickSwitcher({ onClose }: QuickSwitcherProps) {
       setResults(EMPTY);
       return;
     }
-    commandClient
-      .call('search_all', { query })
+    searchAll(query)
       .then((found) => {
         // Only the answer to the latest text counts.
         if (serial !== asked.current) return;
@@ -101,6 +101,8 @@ export function QuickSwitcher({ onClose }: QuickSwitcherProps) {
   };
 
   const row = (hit: Hit, index: number) => (
+    // biome-ignore lint/a11y/useFocusableInteractive: an option of the listbox: the search field keeps the focus and its arrow keys choose.
+    // biome-ignore lint/a11y/useKeyWithClickEvents: an option of the listbox: the search field keeps the focus and its arrow keys choose.
     <div
       key={hit.key}
       class={index === selected ? 'switcher-hit selected' : 'switcher-hit'}
@@ -115,8 +117,18 @@ export function QuickSwitcher({ onClose }: QuickSwitcherProps) {
   );
 
   return (
+    // biome-ignore lint/a11y/noStaticElementInteractions: a click beside the panel closes it; the keyboard has Escape.
+    // biome-ignore lint/a11y/useKeyWithClickEvents: a click beside the panel closes it; the keyboard has Escape.
     <div class="switcher-backdrop" onClick={onClose}>
-      <div class="switcher-panel" role="dialog" aria-label="快速查找" onClick={(e) => e.stopPropagation()}>
+      <div
+        ref={panel}
+        class="switcher-panel"
+        role="dialog"
+        aria-label="快速查找"
+        onClick={(e) => e.stopPropagation()}
+        // The overlay keeps the keyboard: Tab never leaves it for the page beneath.
+        onKeyDown={(e) => keepTabInside(e, panel.current)}
+      >
         <input
           ref={input}
           class="field switcher-input"

@@ -1,5 +1,5 @@
 import { useEffect, useState } from 'preact/hooks';
-import { appStore, errorText } from '../../store/appStore';
+import { AUTO_LOCKED_NOTICE, appStore, errorText } from '../../store/appStore';
 import { useAppStore } from '../../store/useAppStore';
 import { idleDelayMs, startIdleWatch, type IdleWatch } from './idleWatch';
 
@@ -41,7 +41,7 @@ export function AutoLock() {
     const watch = startIdleWatch(delay, () => {
       appStore
         .getState()
-        .lock()
+        .lock(AUTO_LOCKED_NOTICE)
         .catch((e: unknown) => appStore.setState({ error: errorText(e) }));
     });
     const onActivity = () => {

@@ -1,7 +1,8 @@
 import { useState } from 'preact/hooks';
 import { errorText } from '../../store/appStore';
 import { useAppStore } from '../../store/useAppStore';
-import { canSetupPassword } from '../auth/authRules';
+import { canSetupPassword } from '../../store/vaultRules';
+import { useOnce } from '../../components';
 
 export const PASSWORD_CHANGED = '主密码已修改';
 
@@ -16,6 +17,7 @@ export function ChangePassword() {
   const [message, setMessage] = useState<{ ok: boolean; text: string } | null>(null);
   const allowed = current !== '' && canSetupPassword(next, confirmation);
 
+  const { busy, once } = useOnce();
   const submit = async () => {
     if (!allowed) {
       setMessage({ ok: false, text: next !== confirmation ? '两次输入的新密码不一致' : '新密码至少 4 个字符' });
@@ -64,7 +66,7 @@ export function ChangePassword() {
         value={confirmation}
         onInput={(e) => setConfirmation(e.currentTarget.value)}
         onKeyDown={(e) => {
-          if (e.key === 'Enter' && !e.isComposing) void submit();
+          if (e.key === 'Enter' && !e.isComposing) void once(submit);
         }}
       />
       {message && (
@@ -72,7 +74,7 @@ export function ChangePassword() {
           {message.text}
         </div>
       )}
-      <button type="button" class="settings-secondary" onClick={() => void submit()}>
+      <button type="button" class="settings-secondary" disabled={busy} onClick={() => void once(submit)}>
         修改主密码
       </button>
     </section>

@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { act } from 'preact/test-utils';
 import { appStore, resetAppStore } from '../../store/appStore';
 import { deferred, fail, installFakeCore, type FakeCore } from '../../test/fakeInvoke';
 import { click, mount, settle, type, unmount } from '../../test/render';
@@ -124,6 +125,9 @@ describe('SettingsPage export', () => {
     const notice = root.querySelector('.settings-notice');
     expect(notice?.firstChild?.textContent).toBe('已导出到 下载/kinloom-export.json');
     expect(notice?.querySelector('button')?.textContent).toBe('在文件夹中显示');
+    // The host wrote it under another name: the notice says which.
+    await act(async () => void window.dispatchEvent(new CustomEvent('kinloom:saved', { detail: 'kinloom-export (1).json' })));
+    expect(root.querySelector('.settings-notice')?.firstChild?.textContent).toBe('已导出到 下载/kinloom-export (1).json');
   });
 
   it('shows a failed export in the banner and offers nothing', async () => {

@@ -2,7 +2,7 @@ import { useEffect, useState } from 'preact/hooks';
 import { appStore, errorText } from '../../store/appStore';
 import { useAppStore } from '../../store/useAppStore';
 import type { AppSettings } from '../../api/types';
-import { Glyph, PageFrame } from '../../components';
+import { ActionButton, Glyph, PageFrame } from '../../components';
 import { ExportButtons } from '../export/ExportButtons';
 import { BackupSection } from '../backup/BackupSection';
 import { AutoLockInput } from './AutoLockInput';
@@ -11,6 +11,7 @@ import { UnlockNotificationSwitch } from './UnlockNotification';
 import { AUTO_LOCK_RANGE_TEXT, autoLockInRange } from './autoLockInput';
 import { ChangePassword } from './ChangePassword';
 import { EXPORT_FILE_NAME, offerExportDownload } from './exportFile';
+import { whenSaved } from '../export/savedName';
 import { openDownloadsFolder } from './downloadsFolder';
 import { wipeAfterTwoQuestions } from './wipe';
 import './settings.css';
@@ -49,7 +50,10 @@ export function SettingsPage() {
 
   const exportFile = async () => {
     try {
-      offerExportDownload(await exportData());
+      const text = await exportData();
+      // The notice names the file as written, once the host says.
+      whenSaved((name) => setNotice({ at: 'export', ok: true, text: `已导出到 下载/${name}` }));
+      offerExportDownload(text);
       setNotice({ at: 'export', ok: true, text: `已导出到 下载/${EXPORT_FILE_NAME}` });
     } catch (e) {
       // The store leaves export failures to us; silently offering nothing
@@ -58,11 +62,12 @@ export function SettingsPage() {
     }
   };
 
-  const wipe = () => void wipeAfterTwoQuestions((q) => window.confirm(q), wipeAllData);
+  const wipe = () => wipeAfterTwoQuestions((q) => window.confirm(q), wipeAllData);
 
   return (
     <PageFrame title="设置" headerGap={20} scrolls>
       <div class="settings-column">
+        {/* biome-ignore lint/a11y/noLabelWithoutControl: the control is the input component inside it. */}
         <label>
           <span class="settings-label">自动锁定（分钟，0 = 不锁定）</span>
           <AutoLockInput
@@ -83,9 +88,9 @@ export function SettingsPage() {
             }}
           />
         </label>
-        <button type="button" class="settings-save" onClick={() => void save()}>
+        <ActionButton class="settings-save" onClick={save}>
           保存设置
-        </button>
+        </ActionButton>
         {notice?.at === 'save' && (
           <div class={notice.ok ? 'settings-notice' : 'settings-problem'} role={notice.ok ? 'status' : 'alert'}>
             {notice.text}
@@ -95,10 +100,10 @@ export function SettingsPage() {
         <TagCadenceSettings />
         <UnlockNotificationSwitch />
         <div class="settings-divider" />
-        <button type="button" class="settings-export" onClick={() => void exportFile()}>
+        <ActionButton class="settings-export" onClick={exportFile}>
           <Glyph name="download" size={16} />
           <span> 导出数据</span>
-        </button>
+        </ActionButton>
         <ExportButtons onSaved={(name) => setNotice({ at: 'export', ok: true, text: `已导出到 下载/${name}` })} />
         {notice?.at === 'export' && (
           <div class="settings-notice" role="status">
@@ -112,10 +117,10 @@ export function SettingsPage() {
         <div class="settings-divider" />
         <BackupSection />
         <div class="settings-divider" />
-        <button type="button" class="settings-wipe" onClick={wipe}>
+        <ActionButton class="settings-wipe" onClick={wipe}>
           <Glyph name="trash" size={16} />
           <span> 清除所有数据</span>
-        </button>
+        </ActionButton>
         <div class="settings-divider" />
         <ChangePassword />
       </div>

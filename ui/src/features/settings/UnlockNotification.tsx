@@ -1,6 +1,5 @@
 import { useEffect, useState } from 'preact/hooks';
-import { commandClient } from '../../api/commandClient';
-import { appStore, errorText } from '../../store/appStore';
+import { readPreferences, writePreference } from '../../store/preferences';
 
 // The host reads this preference after each unlock; any value but "on" is off.
 export const UNLOCK_NOTICE_PREFERENCE = 'notify.unlock';
@@ -13,22 +12,18 @@ export function UnlockNotificationSwitch() {
   const setOn = (value: boolean) => setShown({ on: value });
   useEffect(() => {
     let live = true;
-    commandClient
-      .call('get_preferences')
-      .then((prefs) => {
-        if (live) setOn(prefs[UNLOCK_NOTICE_PREFERENCE] === 'on');
-      })
-      .catch((e: unknown) => appStore.setState({ error: errorText(e) }));
+    void readPreferences().then((prefs) => {
+      if (live) setShown({ on: prefs[UNLOCK_NOTICE_PREFERENCE] === 'on' });
+    });
     return () => {
       live = false;
     };
   }, []);
   const choose = (next: boolean) => {
     setOn(next);
-    commandClient.call('set_preference', { key: UNLOCK_NOTICE_PREFERENCE, value: next ? 'on' : null }).catch((e: unknown) => {
+    void writePreference(UNLOCK_NOTICE_PREFERENCE, next ? 'on' : null).then((stored) => {
       // What is shown stays what is stored.
-      setOn(!next);
-      appStore.setState({ error: errorText(e) });
+      if (!stored) setOn(!next);
     });
   };
   return (

@@ -1,5 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
-import { WIPE_QUESTIONS, wipeAfterTwoQuestions } from './wipe';
+import { WIPE_QUESTIONS } from '../../store/vaultRules';
+import { wipeAfterTwoQuestions } from './wipe';
 
 describe('wipe questions', () => {
   it.each([

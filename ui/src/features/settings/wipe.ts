@@ -1,4 +1,4 @@
-export const WIPE_QUESTIONS = ['确认清除所有数据？此操作不可恢复！', '再次确认：真的要清除所有数据吗？'] as const;
+import { WIPE_QUESTIONS } from '../../store/vaultRules';
 
 // Both questions must be answered OK before anything is sent.
 export async function wipeAfterTwoQuestions(

@@ -1,5 +1,5 @@
 import { useEffect, useRef } from 'preact/hooks';
-import { Glyph } from '../../components';
+import { Glyph, keepTabInside, useFocusReturn } from '../../components';
 import { SHORTCUTS } from './shortcutList';
 import './shortcuts.css';
 
@@ -7,6 +7,8 @@ import './shortcuts.css';
 // the button.
 export function ShortcutsDialog({ onClose }: { onClose: () => void }) {
   const button = useRef<HTMLButtonElement>(null);
+  const panel = useRef<HTMLDivElement>(null);
+  useFocusReturn();
   useEffect(() => {
     button.current?.focus();
     const onKey = (e: KeyboardEvent) => {
@@ -20,12 +22,18 @@ export function ShortcutsDialog({ onClose }: { onClose: () => void }) {
   }, [onClose]);
   return (
     <div class="dialog-backdrop">
-      <div class="dialog-panel shortcuts-panel" role="dialog" aria-label="键盘快捷键">
+      <div
+        ref={panel}
+        class="dialog-panel shortcuts-panel"
+        role="dialog"
+        aria-label="键盘快捷键"
+        onKeyDown={(e) => keepTabInside(e, panel.current)}
+      >
         <div class="dialog-header">
           <h2 class="dialog-title">键盘快捷键</h2>
-          <span class="dialog-close" onClick={onClose}>
+          <button type="button" class="dialog-close" aria-label="关闭" onClick={onClose}>
             <Glyph name="cross" size={18} />
-          </span>
+          </button>
         </div>
         <table class="shortcut-table">
           <tbody>

@@ -221,6 +221,7 @@ export function GraphCanvas({ nodes, edges, positions, centreId, large, onSelect
     };
   }, [large]);
 
+  // biome-ignore lint/correctness/useExhaustiveDependencies: onDrawn is told of the drawing the data makes, not of a new callback.
   useEffect(() => {
     const cy = cyRef.current;
     if (!cy) return;
@@ -236,6 +237,7 @@ export function GraphCanvas({ nodes, edges, positions, centreId, large, onSelect
   return (
     <div class="graph-canvas-wrap">
       <div class="graph-canvas" ref={box} data-centre={centreId ?? ''} />
+      {/* biome-ignore lint/a11y/noAriaHiddenOnFocusable: a drawing of the initials over the graph, never focused (no tabindex). */}
       <canvas class="graph-initials" ref={overlay} aria-hidden="true" />
       <button type="button" class="graph-fit" title="适应窗口" onClick={() => cyRef.current && fitView(cyRef.current, 40)}>
         适应窗口

@@ -60,8 +60,8 @@ describe('relations graph', () => {
     expect(root.querySelector('.empty-text')?.textContent).toContain('选择一位联系人');
     // The contacts page's matching: company text finds Alice.
     await type(root.querySelector('[aria-label="中心联系人"]'), '星河');
-    const options = [...root.querySelectorAll('.graph-picker-item')];
-    expect(options.map((o) => o.textContent)).toEqual(['A' + 'Alice' + '星河']);
+    const options = [...root.querySelectorAll('.contact-choice')];
+    expect(options.map((o) => o.textContent)).toEqual(['Alice']);
     await click(options[0]);
     expect(sent('get_graph')).toEqual([{ contactId: 'a', depth: 1 }]);
     expect(canvas(root)!.dataset.centre).toBe('a');
@@ -76,11 +76,18 @@ describe('relations graph', () => {
     expect(sent('get_graph').at(-1)).toEqual({ contactId: 'b', depth: 2 });
   });
 
+  it('finds the centre by pinyin initials, as the contacts page does', async () => {
+    core.handlers.get_graph = (args) => ego(args.contactId as string);
+    const root = await openGraph();
+    await type(root.querySelector('[aria-label="中心联系人"]'), 'zs');
+    expect([...root.querySelectorAll('.contact-choice')].map((o) => o.textContent)).toEqual(['张三']);
+  });
+
   it("opens a double-clicked contact's page", async () => {
     core.handlers.get_graph = (args) => ego(args.contactId as string);
     const root = await openGraph();
     await type(root.querySelector('[aria-label="中心联系人"]'), 'Bob');
-    await click(root.querySelector('.graph-picker-item'));
+    await click(root.querySelector('.contact-choice'));
     await click(root.querySelector('.fake-open'));
     expect(appStore.getState().page).toBe('contacts');
     expect(pageRequests.getState().pending).toEqual({ kind: 'open-contact', id: 'b' });
@@ -131,7 +138,7 @@ describe('relations graph', () => {
 
     await click([...root.querySelectorAll('[aria-label="图谱范围"] button')].find((b) => b.textContent === '以人为中心'));
     await type(root.querySelector('[aria-label="中心联系人"]'), 'Alice');
-    await click(root.querySelector('.graph-picker-item'));
+    await click(root.querySelector('.contact-choice'));
     expect(canvas(root)!.dataset.nodes).toBe('a,b,c');
     expect(root.querySelector('.fake-map')).toBeNull();
   });

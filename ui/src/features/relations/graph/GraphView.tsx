@@ -19,6 +19,7 @@ const LISTED = 100;
 
 function Segmented<T extends string | number>({ value, options, onChange, label }: { value: T; options: readonly [T, string][]; onChange: (v: T) => void; label: string }) {
   return (
+    // biome-ignore lint/a11y/useSemanticElements: a fieldset would bring its own border and legend into the switch.
     <div class="segmented" role="group" aria-label={label}>
       {options.map(([v, text]) => (
         <button key={String(v)} type="button" class={v === value ? 'segment active' : 'segment'} aria-pressed={v === value} onClick={() => onChange(v)}>

@@ -1,3 +1,4 @@
+import { placeLabels, type LabelBox } from './labelPlacement';
 import type { GraphTheme } from './graphStyle';
 import { MIN_NAME_PX, NAME_GAP, NAME_SIZE, NODE_SIZE } from './graphStyle';
 import { type MapScene, neighbourhood } from './mapScene';
@@ -136,7 +137,15 @@ function paintNodes(ctx: CanvasRenderingContext2D, scene: MapScene, view: MapVie
   ctx.strokeStyle = theme.background;
   ctx.fillStyle = theme.text;
   const below = r + NAME_GAP * z;
-  for (const i of shown) {
+  const height = NAME_SIZE * z;
+  // A name is written only where it covers no other: the lit ones (given
+  // first) and then the map's in its own order.
+  const boxes: LabelBox[] = shown.map((i) => {
+    const width = ctx.measureText(scene.names[i]).width + 4;
+    return { x: xs[i] * z + view.x - width / 2, y: ys[i] * z + view.y + below, width, height };
+  });
+  for (const k of placeLabels(boxes)) {
+    const i = shown[k];
     const x = xs[i] * z + view.x;
     const y = ys[i] * z + view.y + below;
     ctx.strokeText(scene.names[i], x, y);
