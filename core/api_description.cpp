@@ -42,6 +42,20 @@ void write_interface(std::string& out, std::string_view name, Form form) {
     out.append("}\n\n");
 }
 
+// The keys a create request of `table` takes, in the table's order, as a
+// list the document can walk (its forms and drafts are made from it).
+template <const auto& table>
+void write_request_keys(std::string& out, std::string_view name) {
+    out.append("export const ").append(name).append(" = [");
+    bool first = true;
+    for (const auto& column : table.columns) {
+        if (column.given == Given::ByCore) continue;
+        out.append(first ? "'" : ", '").append(column.key).append("'");
+        first = false;
+    }
+    out.append("] as const;\n\n");
+}
+
 // Every name a command's types use that the document declares by hand.
 constexpr std::string_view kDeclaredTypes[] = {
     "AppSettings",   "DashboardStats",    "SearchResults", "PinyinEntry",       "GraphData",
@@ -102,6 +116,7 @@ std::string document_api_text() {
     write_interface<kRelationsTable>(out, "Relation", Form::Record);
     write_interface<kInteractionsTable>(out, "Interaction", Form::Record);
     write_interface<kContactsTable>(out, "CreateContactRequest", Form::Create);
+    write_request_keys<kContactsTable>(out, "CONTACT_REQUEST_KEYS");
     write_interface<kContactsTable>(out, "UpdateContactRequest", Form::Update);
     write_interface<kRelationsTable>(out, "CreateRelationRequest", Form::Create);
     write_interface<kRelationsTable>(out, "UpdateRelationRequest", Form::Update);

@@ -8,7 +8,6 @@
 #include "db/backup.hpp"
 #include "db/import.hpp"
 #include "db/pinyin.hpp"
-#include "edit_requests.hpp"
 #include "records.hpp"
 #include "reminder_records.hpp"
 

@@ -63,54 +63,63 @@ namespace {
 
 using nlohmann::json;
 
-// The fields a contact request shares between create and update, in order.
-template <class Request>
-void read_contact_fields(FieldReader& r, Request& q) {
-    r.required("name", q.name);
-    r.optional("phone", q.phone);
-    r.optional("email", q.email);
-    r.optional("company", q.company);
-    r.optional("position", q.position);
-    r.optional("tags", q.tags);
-    r.optional("notes", q.notes);
-    r.optional("avatar_color", q.avatar_color);
+// A request's columns read in the table's order (the key first, for a
+// rewrite): the caller's required ones must be there, its optional ones may
+// be missing or null; the core's own are never read.
+template <class Record, bool Rewrites>
+std::expected<RecordRequest<Record, Rewrites>, DecodeError> decode_request(const json& value,
+                                                                           std::string_view type_name) {
+    using Request = RecordRequest<Record, Rewrites>;
+    return decode_struct<Request>(value, type_name, [](FieldReader& r, Request& q) {
+        constexpr const auto& table = kTableOf<Record>;
+        for (std::size_t i = 0; i < table.columns.size(); ++i) {
+            const auto& column = table.columns[i];
+            const char* key = column.key.data();
+            if (i == 0 ? Rewrites : column.given == Given::Required) {
+                r.required(key, q.record.*column.member);
+                q.given.set(i);
+            } else if (column.given == Given::Optional) {
+                OptionalText text;
+                r.optional(key, text);
+                if (text) {
+                    q.record.*column.member = std::move(*text);
+                    q.given.set(i);
+                }
+            }
+        }
+    });
 }
 
 }  // namespace
 
 template <>
 std::expected<CreateContactRequest, DecodeError> decode<CreateContactRequest>(const json& value) {
-    return decode_struct<CreateContactRequest>(value, "CreateContactRequest",
-                                               [](FieldReader& r, auto& q) { read_contact_fields(r, q); });
+    return decode_request<Contact, false>(value, "CreateContactRequest");
 }
 
 template <>
 std::expected<UpdateContactRequest, DecodeError> decode<UpdateContactRequest>(const json& value) {
-    return decode_struct<UpdateContactRequest>(value, "UpdateContactRequest", [](FieldReader& r, auto& q) {
-        r.required("id", q.id);
-        read_contact_fields(r, q);
-    });
+    return decode_request<Contact, true>(value, "UpdateContactRequest");
 }
 
 template <>
 std::expected<CreateRelationRequest, DecodeError> decode<CreateRelationRequest>(const json& value) {
-    return decode_struct<CreateRelationRequest>(value, "CreateRelationRequest", [](FieldReader& r, auto& q) {
-        r.required("from_contact_id", q.from_contact_id);
-        r.required("to_contact_id", q.to_contact_id);
-        r.optional("relation_type", q.relation_type);
-        r.optional("label", q.label);
-        r.optional("notes", q.notes);
-    });
+    return decode_request<Relation, false>(value, "CreateRelationRequest");
+}
+
+template <>
+std::expected<UpdateRelationRequest, DecodeError> decode<UpdateRelationRequest>(const json& value) {
+    return decode_request<Relation, true>(value, "UpdateRelationRequest");
 }
 
 template <>
 std::expected<CreateInteractionRequest, DecodeError> decode<CreateInteractionRequest>(const json& value) {
-    return decode_struct<CreateInteractionRequest>(value, "CreateInteractionRequest", [](FieldReader& r, auto& q) {
-        r.required("contact_id", q.contact_id);
-        r.optional("interaction_type", q.interaction_type);
-        r.optional("content", q.content);
-        r.optional("date", q.date);
-    });
+    return decode_request<Interaction, false>(value, "CreateInteractionRequest");
+}
+
+template <>
+std::expected<UpdateInteractionRequest, DecodeError> decode<UpdateInteractionRequest>(const json& value) {
+    return decode_request<Interaction, true>(value, "UpdateInteractionRequest");
 }
 
 template <>

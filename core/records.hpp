@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -35,17 +36,34 @@ struct Contact {
 };
 
 inline constexpr Column<Contact> kContactColumns[] = {
-    {"id", "id", &Contact::id, "TEXT", {}, Written::Once, Given::ByCore},
-    {"name", "name", &Contact::name, "TEXT", {}, Written::Always, Given::Required},
-    {"phone", "phone", &Contact::phone, "TEXT", ""},
-    {"email", "email", &Contact::email, "TEXT", ""},
-    {"company", "company", &Contact::company, "TEXT", ""},
-    {"position", "position", &Contact::position, "TEXT", ""},
-    {"tags", "tags", &Contact::tags, "TEXT", ""},
-    {"notes", "notes", &Contact::notes, "TEXT", ""},
-    {"avatar_color", "avatar_color", &Contact::avatar_color, "TEXT", kDefaultAvatarColor},
-    {"created_at", "created_at", &Contact::created_at, "TEXT", {}, Written::Once, Given::ByCore},
-    {"updated_at", "updated_at", &Contact::updated_at, "TEXT", {}, Written::Always, Given::ByCore},
+    {"id", "id", &Contact::id, "TEXT", {}, Written::Once, Given::ByCore, "编号", Fallback::NewId},
+    {"name", "name", &Contact::name, "TEXT", {}, Written::Always, Given::Required, "姓名"},
+    {"phone", "phone", &Contact::phone, "TEXT", "", Written::Always, Given::Optional, "电话"},
+    {"email", "email", &Contact::email, "TEXT", "", Written::Always, Given::Optional, "邮箱"},
+    {"company", "company", &Contact::company, "TEXT", "", Written::Always, Given::Optional, "公司"},
+    {"position", "position", &Contact::position, "TEXT", "", Written::Always, Given::Optional, "职位"},
+    {"tags", "tags", &Contact::tags, "TEXT", "", Written::Always, Given::Optional, "标签"},
+    {"notes", "notes", &Contact::notes, "TEXT", "", Written::Always, Given::Optional, "备注"},
+    {"avatar_color", "avatar_color", &Contact::avatar_color, "TEXT", kDefaultAvatarColor, Written::Always,
+     Given::Optional, "头像颜色", Fallback::DrawnColor},
+    {"created_at",
+     "created_at",
+     &Contact::created_at,
+     "TEXT",
+     {},
+     Written::Once,
+     Given::ByCore,
+     "创建时间",
+     Fallback::Now},
+    {"updated_at",
+     "updated_at",
+     &Contact::updated_at,
+     "TEXT",
+     {},
+     Written::Always,
+     Given::ByCore,
+     "更新时间",
+     Fallback::CreationTime},
 };
 inline constexpr Table kContactsTable{"contacts", std::to_array(kContactColumns)};
 
@@ -61,13 +79,36 @@ struct Relation {
 };
 
 inline constexpr Column<Relation> kRelationColumns[] = {
-    {"id", "id", &Relation::id, "TEXT", {}, Written::Once, Given::ByCore},
-    {"from_contact_id", "from_contact_id", &Relation::from_contact_id, "TEXT", {}, Written::Always, Given::Required},
-    {"to_contact_id", "to_contact_id", &Relation::to_contact_id, "TEXT", {}, Written::Always, Given::Required},
-    {"relation_type", "relation_type", &Relation::relation_type, "TEXT", kDefaultRelationType},
-    {"label", "label", &Relation::label, "TEXT", ""},
-    {"notes", "notes", &Relation::notes, "TEXT", ""},
-    {"created_at", "created_at", &Relation::created_at, "TEXT", {}, Written::Once, Given::ByCore},
+    {"id", "id", &Relation::id, "TEXT", {}, Written::Once, Given::ByCore, "编号", Fallback::NewId},
+    {"from_contact_id",
+     "from_contact_id",
+     &Relation::from_contact_id,
+     "TEXT",
+     {},
+     Written::Always,
+     Given::Required,
+     "联系人 A"},
+    {"to_contact_id",
+     "to_contact_id",
+     &Relation::to_contact_id,
+     "TEXT",
+     {},
+     Written::Always,
+     Given::Required,
+     "联系人 B"},
+    {"relation_type", "relation_type", &Relation::relation_type, "TEXT", kDefaultRelationType, Written::Always,
+     Given::Optional, "关系类型"},
+    {"label", "label", &Relation::label, "TEXT", "", Written::Always, Given::Optional, "标注"},
+    {"notes", "notes", &Relation::notes, "TEXT", "", Written::Always, Given::Optional, "备注"},
+    {"created_at",
+     "created_at",
+     &Relation::created_at,
+     "TEXT",
+     {},
+     Written::Once,
+     Given::ByCore,
+     "创建时间",
+     Fallback::Now},
 };
 inline constexpr Table kRelationsTable{"relations", std::to_array(kRelationColumns)};
 
@@ -82,13 +123,22 @@ struct Interaction {
 };
 
 inline constexpr Column<Interaction> kInteractionColumns[] = {
-    {"id", "id", &Interaction::id, "TEXT", {}, Written::Once, Given::ByCore},
-    {"contact_id", "contact_id", &Interaction::contact_id, "TEXT", {}, Written::Always, Given::Required},
-    {"interaction_type", "interaction_type", &Interaction::interaction_type, "TEXT", kDefaultInteractionType},
-    {"content", "content", &Interaction::content, "TEXT", ""},
+    {"id", "id", &Interaction::id, "TEXT", {}, Written::Once, Given::ByCore, "编号", Fallback::NewId},
+    {"contact_id", "contact_id", &Interaction::contact_id, "TEXT", {}, Written::Always, Given::Required, "联系人"},
+    {"interaction_type", "interaction_type", &Interaction::interaction_type, "TEXT", kDefaultInteractionType,
+     Written::Always, Given::Optional, "互动类型"},
+    {"content", "content", &Interaction::content, "TEXT", "", Written::Always, Given::Optional, "内容"},
     // Without one, the core writes today's date.
-    {"date", "date", &Interaction::date, "TEXT", {}},
-    {"created_at", "created_at", &Interaction::created_at, "TEXT", {}, Written::Once, Given::ByCore},
+    {"date", "date", &Interaction::date, "TEXT", {}, Written::Always, Given::Optional, "日期", Fallback::Now},
+    {"created_at",
+     "created_at",
+     &Interaction::created_at,
+     "TEXT",
+     {},
+     Written::Once,
+     Given::ByCore,
+     "创建时间",
+     Fallback::Now},
 };
 inline constexpr Table kInteractionsTable{"interactions", std::to_array(kInteractionColumns)};
 
@@ -121,27 +171,24 @@ struct AppSettings {
 
 using OptionalText = std::optional<std::string>;
 
-struct CreateContactRequest {
-    std::string name;
-    OptionalText phone, email, company, position, tags, notes, avatar_color;
+// A request that makes a record (`Rewrites` false) or rewrites the one with
+// its id (true): the columns the caller gives, read by the table's keys, and
+// which of them it gave. What it leaves out is written as its column says
+// (db/record_write.hpp).
+template <class Record, bool Rewrites>
+struct RecordRequest {
+    Record record;
+    std::bitset<kTableOf<Record>.columns.size()> given;
+
+    bool has(std::size_t column) const { return given.test(column); }
 };
 
-struct UpdateContactRequest {
-    std::string id;
-    std::string name;
-    OptionalText phone, email, company, position, tags, notes, avatar_color;
-};
-
-struct CreateRelationRequest {
-    std::string from_contact_id;
-    std::string to_contact_id;
-    OptionalText relation_type, label, notes;
-};
-
-struct CreateInteractionRequest {
-    std::string contact_id;
-    OptionalText interaction_type, content, date;
-};
+using CreateContactRequest = RecordRequest<Contact, false>;
+using UpdateContactRequest = RecordRequest<Contact, true>;
+using CreateRelationRequest = RecordRequest<Relation, false>;
+using UpdateRelationRequest = RecordRequest<Relation, true>;
+using CreateInteractionRequest = RecordRequest<Interaction, false>;
+using UpdateInteractionRequest = RecordRequest<Interaction, true>;
 
 // The keys of each record's compact JSON in column order, each with the
 // punctuation before it. append_json and the store's list streams share them.
@@ -174,7 +221,11 @@ std::expected<UpdateContactRequest, DecodeError> decode<UpdateContactRequest>(co
 template <>
 std::expected<CreateRelationRequest, DecodeError> decode<CreateRelationRequest>(const nlohmann::json& value);
 template <>
+std::expected<UpdateRelationRequest, DecodeError> decode<UpdateRelationRequest>(const nlohmann::json& value);
+template <>
 std::expected<CreateInteractionRequest, DecodeError> decode<CreateInteractionRequest>(const nlohmann::json& value);
+template <>
+std::expected<UpdateInteractionRequest, DecodeError> decode<UpdateInteractionRequest>(const nlohmann::json& value);
 template <>
 std::expected<AppSettings, DecodeError> decode<AppSettings>(const nlohmann::json& value);
 

@@ -25,6 +25,11 @@ enum class Written { Once, Always };
 // own value), or the core alone (the key, the times).
 enum class Given { Required, Optional, ByCore };
 
+// What a column holds when a record arrives without it (an import): the
+// schema's default ('' when it has none), a new key, the moment of writing,
+// the record's own creation time, or a colour drawn from the palette.
+enum class Fallback { Default, NewId, Now, CreationTime, DrawnColor };
+
 template <class Record>
 struct Column {
     std::string_view name;  // in the store
@@ -35,6 +40,9 @@ struct Column {
     std::optional<std::string_view> default_value;
     Written written = Written::Always;
     Given given = Given::Optional;
+    // Its name in the messages about a record that cannot be read ("缺少姓名").
+    std::string_view label = {};
+    Fallback fallback = Fallback::Default;
 };
 
 // The first column is the key: updates and deletes find a row by it.

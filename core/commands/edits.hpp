@@ -3,7 +3,7 @@
 #include <string>
 
 #include "../app_state.hpp"
-#include "../edit_requests.hpp"
+#include "../records.hpp"
 
 // Editing what exists: a relation, an interaction, the master password, and
 // starting over when the password is lost.

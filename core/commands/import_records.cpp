@@ -10,78 +10,26 @@ namespace {
 
 using nlohmann::json;
 
-// Reads one item's fields; the first problem wins and is kept as its text.
-class ItemReader {
-public:
-    ItemReader(const json& item, std::string where) : item_(item), where_(std::move(where)) {}
-
-    // Absent and null leave `out` empty; a given text is kept as it is.
-    void optional(const char* key, const char* label, std::optional<std::string>& out) {
-        if (const json* v = find(key, label)) out = v->get_ref<const std::string&>();
+// Reads one item's columns, found by their keys in its table; the first
+// problem wins and is kept as its text, naming the column by its label.
+template <class Record>
+std::optional<std::string> read(const json& item, const std::string& where, db::ImportItem<Record>& out) {
+    constexpr const auto& table = kTableOf<Record>;
+    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+        const auto& column = table.columns[i];
+        auto it = item.find(column.key);
+        // Absent and null leave the column to its fallback; a given text is kept as it is.
+        if (it != item.end() && !it->is_null()) {
+            if (!it->is_string()) return where + std::string(column.label) + "不是文本";
+            out.record.*column.member = it->template get_ref<const std::string&>();
+            out.given.set(i);
+        }
+        if (column.given == Given::Required && (out.record.*column.member).empty())
+            return where + "缺少" + std::string(column.label);
     }
     // An id of "" names nothing: one is made as for an item without.
-    void id(std::optional<std::string>& out) {
-        optional("id", "编号", out);
-        if (out && out->empty()) out.reset();
-    }
-    void text(const char* key, const char* label, std::string& out) {
-        if (const json* v = find(key, label)) out = v->get_ref<const std::string&>();
-    }
-    void required(const char* key, const char* label, std::string& out) {
-        text(key, label, out);
-        if (!problem && out.empty()) problem = where_ + "缺少" + label;
-    }
-
-    std::optional<std::string> problem;
-
-private:
-    // The field when it holds a text; a problem when it holds anything else.
-    const json* find(const char* key, const char* label) {
-        if (problem) return nullptr;
-        auto it = item_.find(key);
-        if (it == item_.end() || it->is_null()) return nullptr;
-        if (!it->is_string()) {
-            problem = where_ + label + "不是文本";
-            return nullptr;
-        }
-        return &*it;
-    }
-
-    const json& item_;
-    std::string where_;
-};
-
-void read(ItemReader& r, db::ImportContact& c) {
-    r.id(c.id);
-    r.required("name", "姓名", c.name);
-    r.text("phone", "电话", c.phone);
-    r.text("email", "邮箱", c.email);
-    r.text("company", "公司", c.company);
-    r.text("position", "职位", c.position);
-    r.text("tags", "标签", c.tags);
-    r.text("notes", "备注", c.notes);
-    r.optional("avatar_color", "头像颜色", c.avatar_color);
-    r.optional("created_at", "创建时间", c.created_at);
-    r.optional("updated_at", "更新时间", c.updated_at);
-}
-
-void read(ItemReader& r, db::ImportRelation& x) {
-    r.id(x.id);
-    r.required("from_contact_id", "联系人 A", x.from_contact_id);
-    r.required("to_contact_id", "联系人 B", x.to_contact_id);
-    r.optional("relation_type", "关系类型", x.relation_type);
-    r.text("label", "标注", x.label);
-    r.text("notes", "备注", x.notes);
-    r.optional("created_at", "创建时间", x.created_at);
-}
-
-void read(ItemReader& r, db::ImportInteraction& x) {
-    r.id(x.id);
-    r.required("contact_id", "联系人", x.contact_id);
-    r.optional("interaction_type", "互动类型", x.interaction_type);
-    r.text("content", "内容", x.content);
-    r.optional("date", "日期", x.date);
-    r.optional("created_at", "创建时间", x.created_at);
+    if (out.has(0) && (out.record.*table.columns[0].member).empty()) out.given.reset(0);
+    return std::nullopt;
 }
 
 // Reads data[key] into `out`, stopping before the first item that cannot be
@@ -103,12 +51,10 @@ bool read_list(const json& data, const char* key, const char* list, const char* 
             problem = where + "不是一条记录";
             return false;
         }
-        ItemReader reader(item, std::move(where));
         Item& added = out.emplace_back();
-        read(reader, added);
-        if (reader.problem) {
+        if (auto wrong = read(item, where, added)) {
             out.pop_back();
-            problem = std::move(reader.problem);
+            problem = std::move(wrong);
             return false;
         }
     }

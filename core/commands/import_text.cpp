@@ -150,109 +150,50 @@ private:
     const char* end_;
 };
 
-// A field of an item: where its text goes, and whether it is kept as given
-// (optional) or must be there and not empty (required).
-enum class Kind { Text, Optional, Required, Id };
-
-struct Field {
-    std::string_view key;
-    Kind kind;
-    std::string* text = nullptr;
-    std::optional<std::string>* optional = nullptr;
-};
-
-// An object of texts and nulls into `fields`; false for anything else.
-template <std::size_t N>
-bool read_item(Reader& r, Field (&fields)[N], std::string& scratch, std::string& key) {
+// An object of texts and nulls into an item, its columns found by their
+// keys in the item's table; false for anything else, and for an item
+// without a required column or with one only of white space.
+template <class Record>
+bool read_item(Reader& r, db::ImportItem<Record>& item, std::string& scratch, std::string& key) {
+    constexpr const auto& table = kTableOf<Record>;
     if (!r.take('{')) return r.fail();
-    bool seen[N] = {};
     if (!r.take('}')) {
         do {
             if (!r.string(key) || !r.take(':')) return r.fail();
-            Field* field = nullptr;
-            for (std::size_t i = 0; i < N; ++i)
-                if (fields[i].key == key) {
-                    field = &fields[i];
-                    seen[i] = true;
-                }
+            std::size_t column = table.columns.size();
+            for (std::size_t i = 0; i < table.columns.size(); ++i)
+                if (table.columns[i].key == key) column = i;
             if (r.literal("null")) {
-                if (field) {
-                    if (field->text) field->text->clear();
-                    if (field->optional) field->optional->reset();
+                if (column < table.columns.size()) {
+                    (item.record.*table.columns[column].member).clear();
+                    item.given.reset(column);
                 }
                 continue;
             }
             if (!r.peek('"')) return r.fail();
-            if (!field) {
-                if (!r.string(scratch)) return false;
-                continue;
-            }
-            if (field->text) {
-                if (!r.string(*field->text)) return false;
-            } else {
-                if (!r.string(scratch)) return false;
-                *field->optional = scratch;
-            }
+            std::string& into = column < table.columns.size() ? item.record.*table.columns[column].member : scratch;
+            if (!r.string(into)) return false;
+            if (column < table.columns.size()) item.given.set(column);
         } while (r.take(','));
         if (!r.take('}')) return r.fail();
     }
-    for (std::size_t i = 0; i < N; ++i) {
-        const Field& f = fields[i];
-        if (f.kind == Kind::Required && (!seen[i] || trim_white_space(*f.text).empty())) return r.fail();
-        if (f.kind == Kind::Id && *f.optional && (*f.optional)->empty()) f.optional->reset();
+    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+        const auto& column = table.columns[i];
+        if (column.given == Given::Required && (!item.has(i) || trim_white_space(item.record.*column.member).empty()))
+            return r.fail();
     }
+    // An id of "" names nothing: one is made as for an item without.
+    if (item.has(0) && item.record.*table.columns[0].member == "") item.given.reset(0);
     return true;
 }
 
-bool read_contact(Reader& r, db::ImportContact& c, std::string& scratch, std::string& key) {
-    Field fields[] = {
-        {"id", Kind::Id, nullptr, &c.id},
-        {"name", Kind::Required, &c.name},
-        {"phone", Kind::Text, &c.phone},
-        {"email", Kind::Text, &c.email},
-        {"company", Kind::Text, &c.company},
-        {"position", Kind::Text, &c.position},
-        {"tags", Kind::Text, &c.tags},
-        {"notes", Kind::Text, &c.notes},
-        {"avatar_color", Kind::Optional, nullptr, &c.avatar_color},
-        {"created_at", Kind::Optional, nullptr, &c.created_at},
-        {"updated_at", Kind::Optional, nullptr, &c.updated_at},
-    };
-    return read_item(r, fields, scratch, key);
-}
-
-bool read_relation(Reader& r, db::ImportRelation& x, std::string& scratch, std::string& key) {
-    Field fields[] = {
-        {"id", Kind::Id, nullptr, &x.id},
-        {"from_contact_id", Kind::Required, &x.from_contact_id},
-        {"to_contact_id", Kind::Required, &x.to_contact_id},
-        {"relation_type", Kind::Optional, nullptr, &x.relation_type},
-        {"label", Kind::Text, &x.label},
-        {"notes", Kind::Text, &x.notes},
-        {"created_at", Kind::Optional, nullptr, &x.created_at},
-    };
-    return read_item(r, fields, scratch, key);
-}
-
-bool read_interaction(Reader& r, db::ImportInteraction& x, std::string& scratch, std::string& key) {
-    Field fields[] = {
-        {"id", Kind::Id, nullptr, &x.id},
-        {"contact_id", Kind::Required, &x.contact_id},
-        {"interaction_type", Kind::Optional, nullptr, &x.interaction_type},
-        {"content", Kind::Text, &x.content},
-        {"date", Kind::Optional, nullptr, &x.date},
-        {"created_at", Kind::Optional, nullptr, &x.created_at},
-    };
-    return read_item(r, fields, scratch, key);
-}
-
-template <class Item, class ReadOne>
-bool read_list(Reader& r, std::vector<Item>& out, ReadOne read_one, std::string& scratch, std::string& key) {
+template <class Item>
+bool read_list(Reader& r, std::vector<Item>& out, std::string& scratch, std::string& key) {
     if (r.literal("null")) return true;
     if (!r.take('[')) return r.fail();
     if (r.take(']')) return true;
     do {
-        if (!read_one(r, out.emplace_back(), scratch, key)) return false;
+        if (!read_item(r, out.emplace_back(), scratch, key)) return false;
     } while (r.take(','));
     return r.take(']') || r.fail();
 }
@@ -263,9 +204,9 @@ bool read_data(Reader& r, db::ImportBatch& batch) {
     std::string key, scratch;
     do {
         if (!r.string(key) || !r.take(':')) return r.fail();
-        bool ok = key == "contacts"       ? read_list(r, batch.contacts, read_contact, scratch, key)
-                  : key == "relations"    ? read_list(r, batch.relations, read_relation, scratch, key)
-                  : key == "interactions" ? read_list(r, batch.interactions, read_interaction, scratch, key)
+        bool ok = key == "contacts"       ? read_list(r, batch.contacts, scratch, key)
+                  : key == "relations"    ? read_list(r, batch.relations, scratch, key)
+                  : key == "interactions" ? read_list(r, batch.interactions, scratch, key)
                                           : r.fail();
         if (!ok) return false;
     } while (r.take(','));

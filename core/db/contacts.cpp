@@ -1,6 +1,6 @@
 #include "../ids.hpp"
-#include "avatar_color.hpp"
 #include "database.hpp"
+#include "record_write.hpp"
 #include "rows.hpp"
 
 namespace kinloom {
@@ -20,23 +20,7 @@ Status Database::append_contacts_json(std::string& out) {
 
 Result<Contact> Database::create_contact(const CreateContactRequest& req) {
     auto guard = hold();
-    Contact c{
-        .id = new_id(),
-        .name = req.name,
-        .phone = db::or_default(req.phone, kEmpty),
-        .email = db::or_default(req.email, kEmpty),
-        .company = db::or_default(req.company, kEmpty),
-        .position = db::or_default(req.position, kEmpty),
-        .tags = db::or_default(req.tags, kEmpty),
-        .notes = db::or_default(req.notes, kEmpty),
-        .avatar_color = {},
-        .created_at = now_timestamp(),
-        .updated_at = {},
-    };
-    const std::string& drawn = db::random_avatar_color();
-    c.avatar_color = db::or_default(req.avatar_color, drawn);
-    c.updated_at = c.created_at;
-
+    const Contact c = db::completed(req);
     auto stmt = db::Statement::prepare(conn_.get(), db::kInsertSql<kContactsTable>.view());
     if (!stmt) return std::unexpected(std::move(stmt.error()));
     if (auto ok = db::bind_insert<kContactsTable>(*stmt, c); !ok) return std::unexpected(std::move(ok.error()));
@@ -60,24 +44,12 @@ Result<Contact> Database::get_contact(std::string_view id) {
 
 Status Database::update_contact(const UpdateContactRequest& req) {
     auto guard = hold();
-    const Contact c{
-        .id = req.id,
-        .name = req.name,
-        .phone = db::or_default(req.phone, kEmpty),
-        .email = db::or_default(req.email, kEmpty),
-        .company = db::or_default(req.company, kEmpty),
-        .position = db::or_default(req.position, kEmpty),
-        .tags = db::or_default(req.tags, kEmpty),
-        .notes = db::or_default(req.notes, kEmpty),
-        .avatar_color = db::or_default(req.avatar_color, db::kAvatarColors[0]),
-        .created_at = {},
-        .updated_at = now_timestamp(),
-    };
+    const Contact c = db::completed(req);
     auto stmt = db::Statement::prepare(conn_.get(), db::kUpdateSql<kContactsTable>.view());
     if (!stmt) return std::unexpected(std::move(stmt.error()));
     if (auto ok = db::bind_update<kContactsTable>(*stmt, c); !ok) return ok;
     if (auto ok = stmt->run(); !ok) return ok;
-    if (sqlite3_changes(conn_.get()) == 0) return std::unexpected(AppError::not_found(req.id));
+    if (sqlite3_changes(conn_.get()) == 0) return std::unexpected(AppError::not_found(c.id));
     return {};
 }
 

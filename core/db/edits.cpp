@@ -1,14 +1,12 @@
 #include "edits.hpp"
 
-#include "../ids.hpp"
+#include "record_write.hpp"
 #include "rows.hpp"
 #include "statement.hpp"
 
 namespace kinloom::db {
 
 namespace {
-
-const std::string kEmpty;
 
 // Rewrites the row with `record`'s id, every column written always; no row
 // changed means the id is unknown.
@@ -27,31 +25,9 @@ Status update_one(Database& db, const Record& record) {
 
 }  // namespace
 
-Status update_relation(Database& db, const UpdateRelationRequest& req) {
-    static const std::string kDefaultType{kDefaultRelationType};
-    return update_one(db, Relation{
-                              .id = req.id,
-                              .from_contact_id = req.from_contact_id,
-                              .to_contact_id = req.to_contact_id,
-                              .relation_type = or_default(req.relation_type, kDefaultType),
-                              .label = or_default(req.label, kEmpty),
-                              .notes = or_default(req.notes, kEmpty),
-                              .created_at = {},
-                          });
-}
+Status update_relation(Database& db, const UpdateRelationRequest& req) { return update_one(db, completed(req)); }
 
-Status update_interaction(Database& db, const UpdateInteractionRequest& req) {
-    static const std::string kDefaultType{kDefaultInteractionType};
-    const std::string now = now_timestamp();
-    return update_one(db, Interaction{
-                              .id = req.id,
-                              .contact_id = req.contact_id,
-                              .interaction_type = or_default(req.interaction_type, kDefaultType),
-                              .content = or_default(req.content, kEmpty),
-                              .date = or_default(req.date, now),
-                              .created_at = {},
-                          });
-}
+Status update_interaction(Database& db, const UpdateInteractionRequest& req) { return update_one(db, completed(req)); }
 
 Status rewrap_master_key(Database& db, std::string_view salt, std::string_view verifier,
                          std::string_view encrypted_data_key) {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "../edit_requests.hpp"
+#include "../records.hpp"
 #include "database.hpp"
 
 // Rewriting a relation, an interaction or the vault row in place.

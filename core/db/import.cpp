@@ -3,10 +3,10 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "../ids.hpp"
 #include "../tags.hpp"
-#include "avatar_color.hpp"
+#include "record_write.hpp"
 #include "statement.hpp"
+#include "table_sql.hpp"
 #include "transaction.hpp"
 
 namespace kinloom::db {
@@ -15,28 +15,38 @@ namespace {
 
 // An id that exists already is a skip, not a failure: the statements say so
 // by changing nothing.
-constexpr std::string_view kInsertContact =
-    "INSERT INTO contacts (id, name, phone, email, company, position, tags, notes, avatar_color, created_at, "
-    "updated_at) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11) ON CONFLICT(id) DO NOTHING";
-constexpr std::string_view kInsertRelation =
-    "INSERT INTO relations (id, from_contact_id, to_contact_id, relation_type, label, notes, created_at) "
-    "VALUES (?1,?2,?3,?4,?5,?6,?7) ON CONFLICT(id) DO NOTHING";
-constexpr std::string_view kInsertInteraction =
-    "INSERT INTO interactions (id, contact_id, interaction_type, content, date, created_at) "
-    "VALUES (?1,?2,?3,?4,?5,?6) ON CONFLICT(id) DO NOTHING";
+template <const auto& table>
+inline constexpr auto kImportSql = fixed_text<[] {
+    return concat({kInsertSql<table>.view(), " ON CONFLICT(id) DO NOTHING"});
+}>();
 constexpr std::string_view kContactExists = "SELECT 1 FROM contacts WHERE id = ?1";
 constexpr std::string_view kContactKeys = "SELECT name, phone, email FROM contacts";
 
-// The strings outlive each step, so SQLite need not copy them.
-Status bind_all(sqlite3* conn, Statement& stmt, std::initializer_list<std::string_view> values) {
+// Binds an item's row, the columns it left out completed as for a new
+// record. `row` outlives the step, so SQLite need not copy the strings.
+template <class Record>
+Status bind_item(sqlite3* conn, Statement& stmt, const ImportItem<Record>& item, Record& row) {
+    constexpr const auto& table = kTableOf<Record>;
+    row = completed(item.record, item.given, Writing::New);
     sqlite3_stmt* raw = stmt.handle();
     sqlite3_reset(raw);
-    int index = 1;
-    for (std::string_view v : values) {
-        int rc = sqlite3_bind_text(raw, index++, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
+    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+        const std::string& value = row.*table.columns[i].member;
+        int rc = sqlite3_bind_text(raw, static_cast<int>(i) + 1, value.data(), static_cast<int>(value.size()),
+                                   SQLITE_STATIC);
         if (rc != SQLITE_OK) return std::unexpected(sqlite_error(conn, rc));
     }
     return {};
+}
+
+// The contacts a record names (its required columns other than a contact's name).
+template <class Record>
+std::vector<std::string_view> named_contacts(const Record& record) {
+    constexpr const auto& table = kTableOf<Record>;
+    std::vector<std::string_view> ids;
+    for (const auto& column : table.columns)
+        if (column.given == Given::Required) ids.push_back(record.*column.member);
+    return ids;
 }
 
 // Steps an insert once: true when it wrote a row, false when its id existed.
@@ -95,7 +105,7 @@ Status read_existing(sqlite3* conn, DuplicateIndex& index) {
 }
 
 // Which of a record's contacts is missing, for the message of a failed foreign key.
-Result<std::string> missing_contact(sqlite3* conn, std::initializer_list<std::string_view> ids) {
+Result<std::string> missing_contact(sqlite3* conn, const std::vector<std::string_view>& ids) {
     auto stmt = Statement::prepare(conn, kContactExists);
     if (!stmt) return std::unexpected(std::move(stmt.error()));
     for (std::string_view id : ids) {
@@ -113,14 +123,15 @@ public:
     explicit Importer(sqlite3* conn) : conn_(conn) {}
 
     Status contacts(const std::vector<ImportContact>& items, ImportCounts& counts) {
-        auto stmt = Statement::prepare(conn_, kInsertContact);
+        auto stmt = Statement::prepare(conn_, kImportSql<kContactsTable>.view());
         if (!stmt) return std::unexpected(std::move(stmt.error()));
         std::optional<DuplicateIndex> seen;
+        Contact row;
         for (std::size_t i = 0; i < items.size(); ++i) {
-            const ImportContact& c = items[i];
+            const Contact& c = items[i].record;
             if (trim_white_space(c.name).empty()) return invalid(at(i, "个联系人") + "缺少姓名");
             std::string phone = phone_key(c.phone), email = email_key(c.email);
-            if (!c.id) {
+            if (!items[i].has(0)) {
                 // Read only when some contact needs the rule.
                 if (!seen) {
                     seen.emplace();
@@ -131,16 +142,7 @@ public:
                     continue;
                 }
             }
-            const std::string id = c.id ? *c.id : new_id();
-            const std::string now = c.created_at && c.updated_at ? std::string() : now_timestamp();
-            const std::string& created = c.created_at ? *c.created_at : now;
-            const std::string& updated = c.updated_at ? *c.updated_at : created;
-            const std::string& color = c.avatar_color ? *c.avatar_color : random_avatar_color();
-            if (auto ok = bind_all(
-                    conn_, *stmt,
-                    {id, c.name, c.phone, c.email, c.company, c.position, c.tags, c.notes, color, created, updated});
-                !ok)
-                return ok;
+            if (auto ok = bind_item(conn_, *stmt, items[i], row); !ok) return ok;
             auto wrote = insert(conn_, *stmt);
             if (!wrote) return std::unexpected(std::move(wrote.error()));
             if (**wrote) {
@@ -154,45 +156,21 @@ public:
         return {};
     }
 
-    Status relations(const std::vector<ImportRelation>& items, ImportCounts& counts) {
-        auto stmt = Statement::prepare(conn_, kInsertRelation);
+    // Relations and interactions: each written as given, else as its
+    // table's fallbacks say; one that names no contact fails the import.
+    template <class Record>
+    Status records(const std::vector<ImportItem<Record>>& items, std::string_view measure, std::int64_t& written,
+                   ImportCounts& counts) {
+        constexpr const auto& table = kTableOf<Record>;
+        auto stmt = Statement::prepare(conn_, kImportSql<table>.view());
         if (!stmt) return std::unexpected(std::move(stmt.error()));
+        Record row;
         for (std::size_t i = 0; i < items.size(); ++i) {
-            const ImportRelation& r = items[i];
-            const std::string id = r.id ? *r.id : new_id();
-            const std::string now = r.created_at ? std::string() : now_timestamp();
-            if (auto ok = bind_all(
-                    conn_, *stmt,
-                    {id, r.from_contact_id, r.to_contact_id, r.relation_type ? *r.relation_type : kDefaultRelationType,
-                     r.label, r.notes, r.created_at ? *r.created_at : now});
-                !ok)
-                return ok;
+            if (auto ok = bind_item(conn_, *stmt, items[i], row); !ok) return ok;
             auto wrote = insert(conn_, *stmt);
             if (!wrote) return std::unexpected(std::move(wrote.error()));
-            if (!*wrote) return unknown_contact(at(i, "个关系"), {r.from_contact_id, r.to_contact_id});
-            ++(**wrote ? counts.relations : counts.skipped);
-        }
-        return {};
-    }
-
-    Status interactions(const std::vector<ImportInteraction>& items, ImportCounts& counts) {
-        auto stmt = Statement::prepare(conn_, kInsertInteraction);
-        if (!stmt) return std::unexpected(std::move(stmt.error()));
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            const ImportInteraction& x = items[i];
-            const std::string id = x.id ? *x.id : new_id();
-            const std::string now = x.created_at && x.date ? std::string() : now_timestamp();
-            const std::string& created = x.created_at ? *x.created_at : now;
-            if (auto ok =
-                    bind_all(conn_, *stmt,
-                             {id, x.contact_id, x.interaction_type ? *x.interaction_type : kDefaultInteractionType,
-                              x.content, x.date ? *x.date : now, created});
-                !ok)
-                return ok;
-            auto wrote = insert(conn_, *stmt);
-            if (!wrote) return std::unexpected(std::move(wrote.error()));
-            if (!*wrote) return unknown_contact(at(i, "条互动记录"), {x.contact_id});
-            ++(**wrote ? counts.interactions : counts.skipped);
+            if (!*wrote) return unknown_contact(at(i, measure), named_contacts(items[i].record));
+            ++(**wrote ? written : counts.skipped);
         }
         return {};
     }
@@ -200,7 +178,7 @@ public:
 private:
     static Status invalid(std::string text) { return std::unexpected(AppError::invalid(std::move(text))); }
 
-    Status unknown_contact(std::string where, std::initializer_list<std::string_view> ids) {
+    Status unknown_contact(std::string where, const std::vector<std::string_view>& ids) {
         auto which = missing_contact(conn_, ids);
         if (!which) return std::unexpected(std::move(which.error()));
         return invalid(std::move(where) + *which);
@@ -233,8 +211,9 @@ Result<ImportCounts> import_records(Database& db, const ImportBatch& batch, bool
         ImportCounts counts;
         Importer importer(conn);
         if (auto ok = importer.contacts(batch.contacts, counts); !ok) return std::unexpected(std::move(ok.error()));
-        if (auto ok = importer.relations(batch.relations, counts); !ok) return std::unexpected(std::move(ok.error()));
-        if (auto ok = importer.interactions(batch.interactions, counts); !ok)
+        if (auto ok = importer.records(batch.relations, "个关系", counts.relations, counts); !ok)
+            return std::unexpected(std::move(ok.error()));
+        if (auto ok = importer.records(batch.interactions, "条互动记录", counts.interactions, counts); !ok)
             return std::unexpected(std::move(ok.error()));
         if (batch.problem) return std::unexpected(AppError::invalid(*batch.problem));
         // A dry run leaves by the transaction's rollback.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,29 +13,20 @@
 // Many records written at once, in one transaction: what the import brings in.
 namespace kinloom::db {
 
-// The record forms of the list commands; the optional fields are made as
-// the create commands make them when absent.
-struct ImportContact {
-    std::optional<std::string> id;
-    std::string name, phone, email, company, position, tags, notes;
-    std::optional<std::string> avatar_color, created_at, updated_at;
+// An item in the record form of the list commands, and which of its
+// columns it gave: the others are written as their table's fallback says
+// (a new id, now, the default). An id given as "" counts as not given.
+template <class Record>
+struct ImportItem {
+    Record record;
+    std::bitset<kTableOf<Record>.columns.size()> given;
+
+    bool has(std::size_t column) const { return given.test(column); }
 };
 
-struct ImportRelation {
-    std::optional<std::string> id;
-    std::string from_contact_id, to_contact_id;
-    std::optional<std::string> relation_type;
-    std::string label, notes;
-    std::optional<std::string> created_at;
-};
-
-struct ImportInteraction {
-    std::optional<std::string> id;
-    std::string contact_id;
-    std::optional<std::string> interaction_type;
-    std::string content;
-    std::optional<std::string> date, created_at;
-};
+using ImportContact = ImportItem<Contact>;
+using ImportRelation = ImportItem<Relation>;
+using ImportInteraction = ImportItem<Interaction>;
 
 // The lists as read, in order. When an item could not be read, the lists
 // stop before it and `problem` says what was wrong: every earlier item is

@@ -1,5 +1,6 @@
 #include "../ids.hpp"
 #include "database.hpp"
+#include "record_write.hpp"
 #include "rows.hpp"
 
 namespace kinloom {
@@ -26,17 +27,7 @@ Status Database::append_interactions_json(const std::optional<std::string>& cont
 
 Result<Interaction> Database::create_interaction(const CreateInteractionRequest& req) {
     auto guard = hold();
-    static const std::string kEmpty;
-    static const std::string kDefaultType{kDefaultInteractionType};
-    const std::string timestamp = now_timestamp();
-    Interaction i{
-        .id = new_id(),
-        .contact_id = req.contact_id,
-        .interaction_type = db::or_default(req.interaction_type, kDefaultType),
-        .content = db::or_default(req.content, kEmpty),
-        .date = db::or_default(req.date, timestamp),
-        .created_at = timestamp,
-    };
+    const Interaction i = db::completed(req);
     auto stmt = db::Statement::prepare(conn_.get(), db::kInsertSql<kInteractionsTable>.view());
     if (!stmt) return std::unexpected(std::move(stmt.error()));
     if (auto ok = db::bind_insert<kInteractionsTable>(*stmt, i); !ok) return std::unexpected(std::move(ok.error()));

@@ -1,5 +1,6 @@
 #include "../ids.hpp"
 #include "database.hpp"
+#include "record_write.hpp"
 #include "rows.hpp"
 
 namespace kinloom {
@@ -13,17 +14,7 @@ Status Database::append_relations_json(std::string& out) {
 
 Result<Relation> Database::create_relation(const CreateRelationRequest& req) {
     auto guard = hold();
-    static const std::string kEmpty;
-    static const std::string kDefaultType{kDefaultRelationType};
-    Relation r{
-        .id = new_id(),
-        .from_contact_id = req.from_contact_id,
-        .to_contact_id = req.to_contact_id,
-        .relation_type = db::or_default(req.relation_type, kDefaultType),
-        .label = db::or_default(req.label, kEmpty),
-        .notes = db::or_default(req.notes, kEmpty),
-        .created_at = now_timestamp(),
-    };
+    const Relation r = db::completed(req);
     auto stmt = db::Statement::prepare(conn_.get(), db::kInsertSql<kRelationsTable>.view());
     if (!stmt) return std::unexpected(std::move(stmt.error()));
     if (auto ok = db::bind_insert<kRelationsTable>(*stmt, r); !ok) return std::unexpected(std::move(ok.error()));

@@ -69,6 +69,8 @@ export interface CreateContactRequest {
   avatar_color?: string;
 }
 
+export const CONTACT_REQUEST_KEYS = ['name', 'phone', 'email', 'company', 'position', 'tags', 'notes', 'avatar_color'] as const;
+
 export interface UpdateContactRequest {
   id: string;
   name: string;

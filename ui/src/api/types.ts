@@ -102,13 +102,16 @@ export interface Activity {
   top_tags: TagStat[];
 }
 
-// import_records: what goes in and what was (or would be) written.
-type Optional<T, K extends keyof T> = Omit<T, K> & Partial<Pick<T, K>>;
+// import_records: what goes in and what was (or would be) written. An item
+// takes the list commands' record form; as the core reads it, only the
+// columns a create requires must be there, and any other left out is made
+// as a create makes it.
+type ImportItem<T, Required extends keyof T> = Pick<T, Required> & Partial<T>;
 
 export interface ImportRecordsData {
-  contacts?: Optional<Contact, 'id' | 'avatar_color'>[];
-  relations?: Optional<Relation, 'id'>[];
-  interactions?: Optional<Interaction, 'id'>[];
+  contacts?: ImportItem<Contact, 'name'>[];
+  relations?: ImportItem<Relation, 'from_contact_id' | 'to_contact_id'>[];
+  interactions?: ImportItem<Interaction, 'contact_id'>[];
 }
 
 export interface ImportCounts {

@@ -9,10 +9,9 @@ import {
   normalizeTags,
   updateRequest,
 } from './contactForm';
+import { contact } from '../../test/records';
 
-const stored: Contact = {
-  id: '0b0e7c4e-1111-4222-8333-444455556666',
-  name: '张三',
+const stored: Contact = contact('0b0e7c4e-1111-4222-8333-444455556666', '张三', {
   phone: '123',
   email: 'a@b.c',
   company: '星河',
@@ -22,7 +21,7 @@ const stored: Contact = {
   avatar_color: '#ff9500',
   created_at: '2026-01-01T00:00:00+00:00',
   updated_at: '2026-01-01T00:00:00+00:00',
-};
+});
 
 describe('contact editor form', () => {
   it('starts empty with no colour for a new contact, so the core draws one', () => {

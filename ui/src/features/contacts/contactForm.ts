@@ -1,43 +1,15 @@
+import { CONTACT_REQUEST_KEYS } from '../../api/generated';
 import type { Contact, CreateContactRequest, UpdateContactRequest } from '../../api/types';
 
-export interface ContactForm {
-  name: string;
-  phone: string;
-  email: string;
-  company: string;
-  position: string;
-  tags: string;
-  notes: string;
-  avatar_color: string;
-}
+// The editor's fields: every text a create request takes, from the core's table.
+export type ContactForm = Required<CreateContactRequest>;
 
 // The seven avatar colours the core draws from; a new contact sends none
 // until one is chosen, so the core picks one.
 export const AVATAR_COLORS = ['#007aff', '#34c759', '#ff9500', '#ff3b30', '#af52de', '#5856d6', '#ff2d55'] as const;
 
 export function initialContactForm(contact: Contact | null): ContactForm {
-  if (!contact) {
-    return {
-      name: '',
-      phone: '',
-      email: '',
-      company: '',
-      position: '',
-      tags: '',
-      notes: '',
-      avatar_color: '',
-    };
-  }
-  return {
-    name: contact.name,
-    phone: contact.phone,
-    email: contact.email,
-    company: contact.company,
-    position: contact.position,
-    tags: contact.tags,
-    notes: contact.notes,
-    avatar_color: contact.avatar_color,
-  };
+  return Object.fromEntries(CONTACT_REQUEST_KEYS.map((key) => [key, contact ? contact[key] : ''])) as ContactForm;
 }
 
 // A blank name is refused quietly; the name itself is sent untrimmed.

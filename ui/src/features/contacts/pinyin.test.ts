@@ -3,6 +3,7 @@ import type { Contact } from '../../api/types';
 import { jumpTarget, pinyinRows, isHeader } from './contactOrder';
 import { computePinyin, matchedRange, matchPinyin, orderKey, pinyinQuery } from './pinyin';
 import { filterContacts, narrowingFilter } from './search';
+import { contact } from '../../test/records';
 
 describe('a name reads in surname mode', () => {
   it.each([
@@ -32,19 +33,8 @@ describe('a name reads in surname mode', () => {
   });
 });
 
-const person = (id: string, name: string, company = '', tags = ''): Contact => ({
-  id,
-  name,
-  company,
-  tags,
-  phone: '',
-  email: '',
-  position: '',
-  notes: '',
-  avatar_color: '#007aff',
-  created_at: '',
-  updated_at: '',
-});
+const person = (id: string, name: string, company = '', tags = ''): Contact =>
+  contact(id, name, { company, tags, avatar_color: '#007aff' });
 
 const full = (c: Contact) => computePinyin(c.name).full;
 

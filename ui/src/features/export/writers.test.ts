@@ -3,18 +3,9 @@ import type { Contact } from '../../api/types';
 import { draftsOf, parseFile } from '../import/importFile';
 import { contactsToCsv } from './csvWriter';
 import { contactsToVcard, foldLine, splitName } from './vcardWriter';
+import { contact } from '../../test/records';
 
-const base: Contact = {
-  id: 'x',
-  name: '',
-  phone: '',
-  email: '',
-  company: '',
-  position: '',
-  tags: '',
-  notes: '',
-  avatar_color: '#007aff',
-};
+const base: Contact = contact('x', '', { avatar_color: '#007aff' });
 
 const CONTACTS: Contact[] = [
   {
