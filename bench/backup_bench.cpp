@@ -1,4 +1,5 @@
-// backup_store against its floor: VACUUM INTO of the same store plus the
+// backup_store on the encrypted store against its floor: VACUUM INTO of the
+// same notebook in a plain file (the way before encryption) plus the
 // standard `age -p` encrypting that copy (age reads the passphrase from its
 // terminal, so it runs on a pseudo-terminal). Real time, since both wait for
 // the disk; the two alternate so that background load hits both alike.
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -88,8 +90,15 @@ int main(int argc, char** argv) {
     fs::create_directories(dir);
     const std::string store = (dir / "kinloom.db").string();
     fs::copy_file(argv[1], store);
+    // The floor is today's way on the plain notebook: VACUUM INTO, then age.
+    const std::string plain_store = (dir / "plain.db").string();
+    fs::copy_file(argv[1], plain_store);
+    sqlite3* plain = nullptr;
+    if (sqlite3_open_v2(plain_store.c_str(), &plain, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        fail("cannot open the plain copy");
 
-    auto db = kinloom::Database::open(store);
+    std::array<std::uint8_t, 32> key{};
+    auto db = kinloom::Database::open(store, key);  // encrypted on opening
     if (!db) fail(db.error().message());
     kinloom::AppState state(std::move(*db));
 
@@ -105,10 +114,8 @@ int main(int argc, char** argv) {
         const double backup_ms = ms_since(start);
 
         start = Clock::now();
-        auto vacuumed = state.db.with_connection([&](sqlite3* conn) {
-            const std::string sql = "VACUUM INTO '" + copy + "'";
-            return sqlite3_exec(conn, sql.c_str(), nullptr, nullptr, nullptr);
-        });
+        const std::string sql = "VACUUM INTO '" + copy + "'";
+        const int vacuumed = sqlite3_exec(plain, sql.c_str(), nullptr, nullptr, nullptr);
         if (vacuumed != SQLITE_OK) fail("VACUUM INTO failed");
         const double vacuum_ms = ms_since(start);
         start = Clock::now();
@@ -121,6 +128,7 @@ int main(int argc, char** argv) {
         age.push_back(age_ms);
         floor.push_back(vacuum_ms + age_ms);
     }
+    sqlite3_close(plain);
     fs::remove_all(dir);
     std::printf("backup_store real %.3f floor %.3f (vacuum %.3f + age %.3f)\n", median(value), median(floor),
                 median(vacuum), median(age));

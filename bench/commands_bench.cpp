@@ -106,8 +106,17 @@ void fill_pinyin(sqlite3* conn) {
     sqlite3_exec(conn, "COMMIT", nullptr, nullptr, nullptr);
 }
 
+// KINLOOM_BENCH_AT_REST=1: each read pair becomes its floor on the encrypted
+// store against the same floor on a plain copy of the same notebook, on a
+// connection set up alike: the cost of the encryption alone.
+bool at_rest() {
+    static const bool on = std::getenv("KINLOOM_BENCH_AT_REST") != nullptr;
+    return on;
+}
+
 struct Notebook {
     std::unique_ptr<kinloom::AppState> state;
+    sqlite3* plain = nullptr;  // at rest only
     std::string typical_contact;
     std::string heavy_contact;
     int heavy_interactions = 0;
@@ -125,21 +134,51 @@ Notebook& notebook() {
         n.heavy_contact = meta["heavy_contact"];
         n.heavy_interactions = meta["heavy_interactions"];
 
-        fs::path work = fs::path(source).string() + ".work";
-        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(work.string() + suffix);
+        // A folder of its own: the store is encrypted on opening, and its key file goes beside it.
+        fs::path folder = fs::path(source).string() + ".work";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        const fs::path work = folder / "kinloom.db";
         fs::copy_file(source, work);
-        auto db = kinloom::Database::open(work.string());
+        std::array<std::uint8_t, 32> key{};
+        auto db = kinloom::Database::open(work.string(), key);
         if (!db) die("open failed: " + db.error().diagnostic());
         n.state = std::make_unique<kinloom::AppState>(std::move(*db));
-        std::array<std::uint8_t, 32> key{};
         n.state->set_data_key(kinloom::DataKey(key));
         n.state->db.with_connection([](sqlite3* conn) { fill_pinyin(conn); });
+        if (at_rest()) {
+            // The same notebook in a plain file, on a connection set up as the store's is;
+            // made by VACUUM INTO as the encrypted copy is, so both are laid out alike.
+            const fs::path plain = folder / "plain.db";
+            sqlite3* from = nullptr;
+            sqlite3_open_v2(source, &from, SQLITE_OPEN_READONLY, nullptr);
+            const std::string vacuum = "VACUUM INTO '" + plain.string() + "'";
+            if (sqlite3_exec(from, vacuum.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+                die("cannot copy the notebook");
+            sqlite3_close(from);
+            if (sqlite3_open_v2(plain.c_str(), &n.plain, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+                die("cannot open the plain copy");
+            sqlite3_exec(n.plain,
+                         "PRAGMA cache_size = -65536; PRAGMA secure_delete=ON; PRAGMA journal_mode=WAL; "
+                         "PRAGMA foreign_keys=ON;",
+                         nullptr, nullptr, nullptr);
+            fill_pinyin(n.plain);
+        }
         return n;
     }();
     return nb;
 }
 
 kinloom::AppState& app() { return *notebook().state; }
+
+// Which connection the floors read: the store's, or (at rest) the plain copy's.
+bool floor_on_plain = false;
+
+template <class Fn>
+auto floor_connection(Fn&& fn) {
+    if (floor_on_plain) return fn(notebook().plain);
+    return app().db.with_connection(std::forward<Fn>(fn));
+}
 
 std::string call(std::string_view name, std::string_view args = "{}") {
     kinloom::Reply reply = kinloom::invoke(app(), name, args);
@@ -235,7 +274,7 @@ void put_rows(std::string& out, RawStatement& s) {
 }
 
 std::string floor_list(const char* sql, const std::string* bound = nullptr) {
-    return app().db.with_connection([&](sqlite3* conn) {
+    return floor_connection([&](sqlite3* conn) {
         RawStatement s(conn, sql);
         if (bound) s.bind(1, *bound);
         std::string out;
@@ -291,7 +330,7 @@ std::int64_t count_of(sqlite3* conn, const char* sql) {
 }
 
 std::string floor_dashboard() {
-    return app().db.with_connection([](sqlite3* conn) {
+    return floor_connection([](sqlite3* conn) {
         std::string out = "{\"contact_count\":" + std::to_string(count_of(conn, "SELECT COUNT(*) FROM contacts"));
         out += ",\"relation_count\":" + std::to_string(count_of(conn, "SELECT COUNT(*) FROM relations"));
         out += ",\"interaction_count\":" + std::to_string(count_of(conn, "SELECT COUNT(*) FROM interactions"));
@@ -358,11 +397,11 @@ void put_pretty_array(std::string& out, sqlite3* conn, const char* key, const ch
 
 std::string floor_export() {
     std::string out = "{\n";
-    app().db.with_connection([&](sqlite3* conn) { put_pretty_array(out, conn, "contacts", kContactsSql); });
+    floor_connection([&](sqlite3* conn) { put_pretty_array(out, conn, "contacts", kContactsSql); });
     out += ",\n";
-    app().db.with_connection([&](sqlite3* conn) { put_pretty_array(out, conn, "interactions", kLatestSql); });
+    floor_connection([&](sqlite3* conn) { put_pretty_array(out, conn, "interactions", kLatestSql); });
     out += ",\n";
-    app().db.with_connection([&](sqlite3* conn) { put_pretty_array(out, conn, "relations", kRelationsSql); });
+    floor_connection([&](sqlite3* conn) { put_pretty_array(out, conn, "relations", kRelationsSql); });
     out += "\n}";
     return out;
 }
@@ -478,7 +517,7 @@ constexpr const char* kSearchRowsSql =
 std::string floor_search(const std::vector<std::string>& typed) {
     static kinloom::db::ContactSearchList list;
     std::string out;
-    app().db.with_connection([&](sqlite3* conn) {
+    floor_connection([&](sqlite3* conn) {
         for (const std::string& query : typed) {
             const kinloom::db::ContactQuery wanted = kinloom::db::contact_query(query);
             std::size_t chars = 0;
@@ -553,7 +592,8 @@ std::string search_after_change() {
 }
 
 std::string floor_search_after_change() {
-    touch_store();
+    // The change goes to the connection the floor reads (at rest: the plain copy's).
+    floor_connection([](sqlite3* conn) { sqlite3_exec(conn, kTouchSql, nullptr, nullptr, nullptr); });
     return floor_search({"王伟"});
 }
 
@@ -589,7 +629,7 @@ BENCHMARK(BM_get_dashboard_floor)->Unit(benchmark::kMillisecond)->UseRealTime();
 constexpr const char* kActivityArgs = R"({"today":"2025-12-28"})";
 
 std::string floor_activity() {
-    return app().db.with_connection([](sqlite3* conn) {
+    return floor_connection([](sqlite3* conn) {
         static const char* const kMonths[] = {"2025-01", "2025-02", "2025-03", "2025-04", "2025-05", "2025-06",
                                               "2025-07", "2025-08", "2025-09", "2025-10", "2025-11", "2025-12"};
         std::string out = "{\"months\":[";
@@ -692,7 +732,7 @@ std::string floor_reminders() {
     using kinloom::dates::Date;
     namespace dates = kinloom::dates;
     const Date today{2025, 12, 28};
-    return app().db.with_connection([&](sqlite3* conn) {
+    return floor_connection([&](sqlite3* conn) {
         struct Default {
             std::string tag;
             std::int64_t days;
@@ -827,8 +867,20 @@ double thread_cpu_ms() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+// At rest: the pair's floor on the store's connection, then on the plain copy's.
+std::string floor_side(const ReadPair& pair, bool plain) {
+    floor_on_plain = plain;
+    std::string out = pair.floor();
+    floor_on_plain = false;
+    return out;
+}
+
 void run_paired(benchmark::State& st, const ReadPair& pair) {
-    pair.check();
+    if (at_rest()) {
+        if (floor_side(pair, false) != floor_side(pair, true)) die(std::string(pair.name) + ": the plain copy differs");
+    } else {
+        pair.check();
+    }
     const double start = thread_cpu_ms();
     benchmark::DoNotOptimize(pair.command().data());
     const double once = std::max(thread_cpu_ms() - start, 1e-6);
@@ -844,7 +896,7 @@ void run_paired(benchmark::State& st, const ReadPair& pair) {
             auto fn = command ? pair.command : pair.floor;
             const double t0 = thread_cpu_ms();
             for (int i = 0; i < block; ++i) {
-                std::string out = fn();
+                std::string out = at_rest() ? floor_side(pair, !command) : fn();
                 benchmark::DoNotOptimize(out.data());
             }
             (command ? command_ms : floor_ms) += thread_cpu_ms() - t0;

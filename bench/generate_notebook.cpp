@@ -1,6 +1,7 @@
 // Writes a large, deterministic notebook for the benchmarks and the UI at
-// scale: the real schema (created by Database::open), filled with plain SQL
-// in one transaction. Same seed, same bytes of content on every machine.
+// scale: the real schema (the store's own migrations), filled with plain SQL
+// in one transaction. The file is a plain store, as one from before
+// encryption: the benchmarks encrypt a copy when they open it. Same seed, same bytes of content on every machine.
 //
 //   generate_notebook PATH [--contacts N]
 //
@@ -22,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "db/database.hpp"
+#include "db/migrations.hpp"
 
 namespace {
 
@@ -222,16 +223,12 @@ int main(int argc, char** argv) {
     std::filesystem::remove(partial);
     std::filesystem::remove(partial + "-wal");
     std::filesystem::remove(partial + "-shm");
-    {
-        auto created = kinloom::Database::open(partial);  // the real schema
-        if (!created) {
-            std::fprintf(stderr, "open failed: %s\n", created.error().diagnostic().c_str());
-            return 1;
-        }
-    }
-
     sqlite3* db = nullptr;
     if (sqlite3_open(partial.c_str(), &db) != SQLITE_OK) return 1;
+    if (auto made = kinloom::db::migrate(db); !made) {  // the real schema
+        std::fprintf(stderr, "schema failed: %s\n", made.error().diagnostic().c_str());
+        return 1;
+    }
     exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=OFF; PRAGMA cache_size=-262144; BEGIN");
 
     Rng rng(0x6B696E6C6F6F6DULL);  // fixed seed

@@ -20,6 +20,7 @@
 
 #include "app_state.hpp"
 #include "bridge.hpp"
+#include "db/migrations.hpp"
 
 namespace {
 
@@ -106,10 +107,10 @@ struct FreshStore {
               ("kinloom-import-bench-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
         fs::remove_all(dir);
         fs::create_directories(dir);
-        auto db = kinloom::Database::open((dir / "kinloom.db").string());
+        std::array<std::uint8_t, 32> key{};
+        auto db = kinloom::Database::open((dir / "kinloom.db").string(), key);
         if (!db) die("open failed: " + db.error().diagnostic());
         state = std::make_unique<kinloom::AppState>(std::move(*db));
-        std::array<std::uint8_t, 32> key{};
         state->set_data_key(kinloom::DataKey(key));
     }
     ~FreshStore() {
@@ -131,9 +132,9 @@ void insert_rows(sqlite3* conn, const char* sql, const std::vector<std::vector<s
     sqlite3_finalize(stmt);
 }
 
-void floor_import(kinloom::AppState& state) {
+void floor_import_into(sqlite3* conn) {
     const Batch& b = batch();
-    state.db.with_connection([&](sqlite3* conn) {
+    {
         sqlite3_exec(conn, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         insert_rows(conn,
                     "INSERT INTO contacts (id, name, phone, email, company, position, tags, notes, avatar_color, "
@@ -148,8 +149,36 @@ void floor_import(kinloom::AppState& state) {
                     "VALUES (?1,?2,?3,?4,?5,?6)",
                     b.interactions);
         if (sqlite3_exec(conn, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) die(sqlite3_errmsg(conn));
-    });
+    }
 }
+
+void floor_import(kinloom::AppState& state) {
+    state.db.with_connection([](sqlite3* conn) { floor_import_into(conn); });
+}
+
+// The floor again on a plain store set up as the encrypted one is: the
+// encryption's own cost (the at-rest figure).
+struct FreshPlainStore {
+    fs::path dir;
+    sqlite3* conn = nullptr;
+    FreshPlainStore() {
+        static int serial = 0;
+        dir = fs::temp_directory_path() /
+              ("kinloom-import-bench-plain-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        if (sqlite3_open((dir / "kinloom.db").c_str(), &conn) != SQLITE_OK) die("cannot open a plain store");
+        sqlite3_exec(conn,
+                     "PRAGMA cache_size = -65536; PRAGMA secure_delete=ON; PRAGMA journal_mode=WAL; "
+                     "PRAGMA foreign_keys=ON;",
+                     nullptr, nullptr, nullptr);
+        if (!kinloom::db::migrate(conn)) die("schema failed");
+    }
+    ~FreshPlainStore() {
+        sqlite3_close(conn);
+        fs::remove_all(dir);
+    }
+};
 
 void BM_import_records(benchmark::State& st) {
     const std::string& request = batch().request;
@@ -179,7 +208,21 @@ void BM_import_records_floor(benchmark::State& st) {
     }
 }
 
+void BM_import_records_floor_plain(benchmark::State& st) {
+    batch();
+    for (auto _ : st) {
+        st.PauseTiming();
+        auto store = std::make_unique<FreshPlainStore>();
+        st.ResumeTiming();
+        floor_import_into(store->conn);
+        st.PauseTiming();
+        store.reset();
+        st.ResumeTiming();
+    }
+}
+
 BENCHMARK(BM_import_records)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_import_records_floor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_import_records_floor_plain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

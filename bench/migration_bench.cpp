@@ -48,6 +48,7 @@ std::uintmax_t previous_copy(const std::string& store, const std::string& copy, 
     fs::copy_file(store, copy);
     sqlite3* conn = nullptr;
     if (sqlite3_open(copy.c_str(), &conn) != SQLITE_OK) fail("open " + copy);
+    kinloom::db::add_pair_tokenizer(conn);
     exec(conn,
          "DROP TRIGGER interactions_pairs_insert; DROP TRIGGER interactions_pairs_delete; "
          "DROP TRIGGER interactions_pairs_update; DROP TABLE interactions_pairs; PRAGMA user_version = " +
@@ -70,7 +71,6 @@ int main(int argc, char** argv) {
     if (argc < 2) fail("usage: migration_bench STORE");
     const std::string store = argv[1];
     const std::string copy = store + ".migration";
-    kinloom::db::register_pair_tokenizer();
     const int step = pairs_step();
 
     const std::uintmax_t before = previous_copy(store, copy, step);

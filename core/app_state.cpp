@@ -44,8 +44,11 @@ bool AppState::vault_unchanged() {
     if (!expected) return true;
     // The store's lock is taken only after the key's is released.
     auto row = db.get_master_key();
-    return row && row->salt == expected->salt && row->verifier == expected->verifier &&
-           row->encrypted_data_key == expected->encrypted_data_key;
+    const bool same = row && row->salt == expected->salt && row->verifier == expected->verifier &&
+                      row->encrypted_data_key == expected->encrypted_data_key && db.same_file();
+    // The store may be gone or replaced with it: the next unlock opens it afresh.
+    if (!same) db.close();
+    return same;
 }
 
 }  // namespace kinloom

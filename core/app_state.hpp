@@ -29,6 +29,9 @@ public:
     db::ContactSearchList contact_search;
     // How many unreadable records the user was last told of (take_read_notice).
     std::int64_t told_unreadable_records = 0;
+    // Set when this session's unlock encrypted a store from before
+    // encryption; take_read_notice tells it once.
+    bool store_encrypted_notice = false;
     // The window's file work for its own commands; none in the headless runner.
     HostServices* host = nullptr;
 
@@ -41,8 +44,10 @@ public:
     void set_data_key(const DataKey& key, const MasterKeyRow& row);
 
     // False when the vault row this state unlocked against is gone or
-    // replaced (another copy of the program wiped the notebook or set a new
-    // password); true otherwise, and when unlocked without a row.
+    // replaced, or the store file itself was replaced (another copy of the
+    // program wiped the notebook, set a new password or restored a backup);
+    // the store is then closed, to be opened afresh by the next unlock. True
+    // otherwise, and when unlocked without a row.
     bool vault_unchanged();
 
 private:

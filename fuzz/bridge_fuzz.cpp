@@ -126,7 +126,10 @@ struct Store {
     }
 
     void reset(bool unlocked, bool with_master_key, bool hostile, bool damaged_rows) {
-        if (!state->db.wipe_all()) std::abort();
+        // A new, empty store each time, keyed as the unlock below expects.
+        std::array<std::uint8_t, 32> fresh_key{};
+        fresh_key.fill(7);
+        if (!state->db.destroy() || !state->db.open_keyed(fresh_key)) std::abort();
         if (damaged_rows) {
             state->db.with_connection([](sqlite3* conn) {
                 const char* sql =

@@ -57,9 +57,11 @@ public:
     Result<std::string> reserve_backup_file() override {
         const std::string dir = download_directory();
         g_mkdir_with_parents(dir.c_str(), 0777);
-        auto reserved = reserve_download_file(dir, "kinloom-backup-" + local_timestamp() + ".age");
-        if (!reserved) return std::unexpected(AppError::io("无法保存到下载文件夹: " + reserved.error()));
-        return reserved->string();
+        // No file is made ahead: the core names the backup only once it is
+        // whole, so a window killed meanwhile leaves nothing in Downloads.
+        auto target = free_download_name(dir, "kinloom-backup-" + local_timestamp() + ".age");
+        if (!target) return std::unexpected(AppError::io("无法保存到下载文件夹: " + target.error()));
+        return target->string();
     }
 
     void remove_file(const std::string& path) override { ::unlink(path.c_str()); }

@@ -1,6 +1,7 @@
 #include "download_names.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -47,6 +48,20 @@ std::expected<std::filesystem::path, std::string> reserve_download_file(const st
             return candidate;
         }
         if (errno != EEXIST) return std::unexpected(candidate.string() + ": " + std::strerror(errno));
+    }
+    return std::unexpected("no free file name for " + name + " in " + dir.string());
+}
+
+std::expected<std::filesystem::path, std::string> free_download_name(const std::filesystem::path& dir,
+                                                                     std::string_view suggested) {
+    const std::string name = safe_download_name(suggested);
+    for (int n = 0; n < 10000; ++n) {
+        std::filesystem::path candidate = dir / numbered_name(name, n);
+        struct stat st {};
+        if (::lstat(candidate.c_str(), &st) != 0) {
+            if (errno == ENOENT) return candidate;
+            return std::unexpected(candidate.string() + ": " + std::strerror(errno));
+        }
     }
     return std::unexpected("no free file name for " + name + " in " + dir.string());
 }

@@ -22,4 +22,9 @@ std::string numbered_name(std::string_view name, int n);
 std::expected<std::filesystem::path, std::string> reserve_download_file(const std::filesystem::path& dir,
                                                                         std::string_view suggested);
 
+// The first free numbered name for `suggested` in `dir`, without making the
+// file: for a writer that gives its file a name only once it is complete.
+std::expected<std::filesystem::path, std::string> free_download_name(const std::filesystem::path& dir,
+                                                                     std::string_view suggested);
+
 }  // namespace kinloom::host

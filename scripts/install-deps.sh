@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  libsqlite3-dev libargon2-dev libssl-dev nlohmann-json3-dev uuid-dev
+  libargon2-dev libssl-dev nlohmann-json3-dev uuid-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libfontconfig-dev
   webkit2gtk-driver xvfb xauth dbus-x11 fonts-noto-cjk locales libx11-dev
@@ -31,6 +31,8 @@ if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
   locale-gen >/dev/null
 fi
 
+# SQLCipher's amalgamation, compiled into the core; its package's build scripts never run.
+(cd third_party/sqlcipher && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
 if [ -f ui/package-lock.json ]; then
   (cd ui && npm ci --no-audit --no-fund --loglevel=error)
 fi

@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKINLOOM_SANITIZE=ON \
   -DKINLOOM_BUILD_HOST=OFF -DKINLOOM_BUILD_UI=OFF -DKINLOOM_WERROR=ON
-cmake --build build-asan -j"$(nproc)" --target kinloom_tests kinloom-cmd
+cmake --build build-asan -j"$(nproc)" --target kinloom_tests kinloom-cmd describe_api
 (cd build-asan && ctest --output-on-failure --timeout 900 -L core -j2)
 
 # Clang 16: older clang cannot compile libstdc++ 12's <expected> (fuzz/CMakeLists.txt).

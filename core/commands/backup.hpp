@@ -16,11 +16,17 @@ Status backup_store(AppState& state, const std::string& path, const std::string&
 // Opens the backup at `path` and says what it holds; changes nothing.
 Result<StoreCounts> inspect_backup(AppState& state, const std::string& path, const std::string& passphrase);
 
-// Replaces the whole store by the backup at `path`, after saving the current
-// store as backups/before-restore-<time>.age in the data directory, encrypted
-// with the same passphrase. On success the vault is locked: the restored
-// store's own master password opens it. On failure nothing has changed.
+// Replaces the whole store by a fresh one holding the rows of the backup at
+// `path`, after saving the current store as backups/before-restore-<time>.age
+// in the data directory, encrypted with the same passphrase. The restored
+// store is encrypted with the notebook's own data key, so the master password
+// stays the one in use. On success the vault is locked. On failure nothing
+// has changed.
 Result<StoreCounts> restore_store(AppState& state, const std::string& path, const std::string& passphrase);
+
+// The automatic backup taken before a plain store is encrypted:
+// backups/before-encryption-<time>.age, with the master password.
+Status write_encryption_backup(sqlite3* plain, const std::string& data_dir, const std::string& password);
 
 // The folder the store lives in, where a restore leaves its automatic backup
 // (backups/), so the question before a restore can say where that is.

@@ -1,14 +1,14 @@
 #include <array>
 
-#include "../db/edits.hpp"
 #include "../vault/base64.hpp"
 #include "../vault/crypto.hpp"
 #include "../vault/random.hpp"
 #include "commands.hpp"
 #include "edits.hpp"
 
-// A new master password wraps the same data key: nothing but the vault row
-// changes, and it changes in one statement.
+// A new master password wraps the same data key: nothing but the key file
+// (and the store's copy of the vault row) changes; the store is not
+// encrypted again.
 namespace kinloom::commands {
 
 namespace {
@@ -43,15 +43,16 @@ Status change_master_password(AppState& state, const std::string& current, const
     if (!wrapped) return std::unexpected(std::move(wrapped.error()));
 
     MasterKeyRow rewrapped{vault::base64::encode_padded(salt), *verifier, *wrapped};
-    if (auto ok = db::rewrap_master_key(state.db, rewrapped.salt, rewrapped.verifier, rewrapped.encrypted_data_key);
-        !ok)
+    if (auto ok = state.db.save_master_key(rewrapped.salt, rewrapped.verifier, rewrapped.encrypted_data_key); !ok)
         return ok;
-    // Unlocked against the new row, so another copy's wipe or new password
+    // Unlocked against the new record, so another copy's wipe or new password
     // is noticed exactly as after an unlock.
     state.set_data_key(*data_key, rewrapped);
     return {};
 }
 
+// The forgotten password's way out: the key destroyed and the store file
+// removed, in the time of a few unlinks whatever the notebook's size.
 Status start_over(AppState& state) { return wipe_all_data(state); }
 
 }  // namespace kinloom::commands

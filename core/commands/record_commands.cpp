@@ -56,7 +56,7 @@ Result<std::string> export_data(AppState& state) { return state.db.export_data()
 Status wipe_all_data(AppState& state) {
     // Lock first: even a wipe that fails half-way leaves the vault locked.
     state.lock();
-    return state.db.wipe_all();
+    return state.db.destroy();
 }
 
 }  // namespace kinloom::commands

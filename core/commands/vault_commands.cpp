@@ -3,6 +3,7 @@
 #include "../vault/base64.hpp"
 #include "../vault/crypto.hpp"
 #include "../vault/random.hpp"
+#include "backup.hpp"
 #include "commands.hpp"
 
 // The master password's lifecycle. Every step that can fail runs before the
@@ -20,6 +21,23 @@ Status draw_random(std::span<std::uint8_t> out) {
     if (auto ok = vault::fill_random(out); !ok)
         return std::unexpected(AppError::crypto("随机数生成失败: " + ok.error()));
     return {};
+}
+
+// Opens the store with the data key at the first unlock of a session; a
+// store from before encryption is encrypted then, after its automatic backup
+// with the master password.
+Status open_store(AppState& state, const DataKey& key, const std::string& password) {
+    if (state.db.is_open()) return {};
+    const std::string data_dir = state.db.directory();
+    bool encrypted = false;
+    auto before = [&](sqlite3* plain) { return write_encryption_backup(plain, data_dir, password); };
+    if (auto ok = state.db.open_keyed(key.span(), before, &encrypted); !ok) return ok;
+    if (encrypted) state.store_encrypted_notice = true;
+    return {};
+}
+
+Status save_vault(AppState& state, std::string_view salt, std::string_view verifier, std::string_view wrapped) {
+    return state.db.save_master_key(salt, verifier, wrapped);
 }
 
 }  // namespace
@@ -41,13 +59,26 @@ Status setup_master_password(AppState& state, const std::string& password) {
     auto verifier = crypto::create_password_hash(password);
     if (!verifier) return std::unexpected(std::move(verifier.error()));
 
+    // An open notebook keeps its data key (its pages are encrypted with it);
+    // a new one draws its own.
     DataKey data_key;
-    if (auto ok = draw_random({data_key.data(), data_key.size()}); !ok) return ok;
+    if (auto current = state.db.key_in_use()) {
+        data_key = DataKey(*current);
+    } else if (auto ok = draw_random({data_key.data(), data_key.size()}); !ok) {
+        return ok;
+    }
     auto wrapped = crypto::encrypt_data_key(data_key.bytes(), wrapping_key->span());
     if (!wrapped) return std::unexpected(std::move(wrapped.error()));
     const std::string salt_text = vault::base64::encode_padded(salt);
 
-    if (auto saved = state.db.save_master_key(salt_text, *verifier, *wrapped); !saved) return saved;
+    // The key file before the store: a store is never keyed with a key no
+    // file holds.
+    const bool was_open = state.db.is_open();
+    if (auto saved = save_vault(state, salt_text, *verifier, *wrapped); !saved) return saved;
+    if (auto opened = open_store(state, data_key, password); !opened) {
+        if (!was_open) (void)state.db.forget_vault();
+        return opened;
+    }
     state.set_data_key(data_key, MasterKeyRow{salt_text, *verifier, *wrapped});
     return {};
 }
@@ -70,6 +101,7 @@ Status unlock(AppState& state, const std::string& password) {
     auto key = crypto::decrypt_data_key(row->encrypted_data_key, wrapping_key->span());
     if (!key) return std::unexpected(AppError::master_key_damaged());
 
+    if (auto opened = open_store(state, *key, password); !opened) return opened;
     state.set_data_key(*key, *row);
     return {};
 }

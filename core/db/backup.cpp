@@ -1,13 +1,19 @@
 #include "backup.hpp"
 
-#include <filesystem>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <map>
-#include <memory>
 #include <set>
+#include <vector>
 
 #include "../json_writer.hpp"
+#include "durable_file.hpp"
 #include "migrations.hpp"
-#include "pair_tokenizer.hpp"
+#include "rows.hpp"
 #include "statement.hpp"
 #include "store_check.hpp"
 
@@ -29,20 +35,9 @@ namespace kinloom::db {
 
 namespace {
 
-struct Closer {
-    void operator()(sqlite3* c) const { sqlite3_close_v2(c); }
-};
-using Connection = std::unique_ptr<sqlite3, Closer>;
-
-Result<Connection> open_file(const std::string& path, int flags) {
-    register_pair_tokenizer();
-    sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &raw, flags | SQLITE_OPEN_NOMUTEX, nullptr);
-    Connection conn(raw);
-    if (rc != SQLITE_OK) return std::unexpected(raw ? sqlite_error(raw, rc) : AppError::database(rc, "out of memory"));
-    sqlite3_extended_result_codes(raw, 1);
-    return conn;
-}
+// Bytes 18 and 19 of the header: 1 is the rollback journal, 2 is WAL. The
+// copy leaves as a plain file for any sqlite3, and memory takes no WAL.
+constexpr std::size_t kWriteVersionOffset = 18;
 
 // "ok" from PRAGMA integrity_check, and nothing else.
 Result<bool> is_sound(sqlite3* conn) {
@@ -67,12 +62,16 @@ Result<std::int64_t> count_of(sqlite3* conn, std::string_view sql) {
     return stmt->int64(0);
 }
 
-// Every table of `conn` with its columns.
-Result<std::map<std::string, std::set<std::string>>> layout_of(sqlite3* conn) {
-    std::map<std::string, std::set<std::string>> layout;
-    auto stmt = Statement::prepare(conn,
-                                   "SELECT m.name, p.name FROM sqlite_schema AS m, pragma_table_info(m.name) AS p "
-                                   "WHERE m.type = 'table'");
+using Layout = std::map<std::string, std::vector<std::string>>;
+
+// Every ordinary table of `schema` with its columns, in their order.
+Result<Layout> layout_of(sqlite3* conn, std::string_view schema = "main") {
+    Layout layout;
+    const std::string sql =
+        "SELECT m.name, p.name FROM \"" + std::string(schema) + "\".sqlite_schema AS m, pragma_table_info(m.name, '" +
+        std::string(schema) +
+        "') AS p WHERE m.type = 'table' AND m.sql NOT LIKE 'CREATE VIRTUAL%' ORDER BY m.name, p.cid";
+    auto stmt = Statement::prepare(conn, sql);
     if (!stmt) return std::unexpected(std::move(stmt.error()));
     while (true) {
         auto row = stmt->step();
@@ -81,16 +80,40 @@ Result<std::map<std::string, std::set<std::string>>> layout_of(sqlite3* conn) {
         auto table = stmt->text(0);
         auto column = stmt->text(1);
         if (!table || !column) return std::unexpected(AppError::invalid(kBackupDamaged));
-        layout[std::string(*table)].insert(std::string(*column));
+        layout[std::string(*table)].emplace_back(*column);
     }
 }
 
-// The tables and columns a new store has: a copy must have at least these.
-Result<std::map<std::string, std::set<std::string>>> expected_layout() {
-    auto fresh = open_file(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+Status exec(sqlite3* conn, const std::string& sql) {
+    if (sqlite3_exec(conn, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        return std::unexpected(sqlite_error(conn));
+    return {};
+}
+
+std::string quoted(std::string_view name) {
+    std::string out = "\"";
+    for (char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
+// A fresh store's tables and columns: a backup must have at least these.
+Result<Layout> expected_layout() {
+    auto fresh = open_connection(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     if (!fresh) return std::unexpected(std::move(fresh.error()));
     if (auto ok = migrate(fresh->get()); !ok) return std::unexpected(std::move(ok.error()));
     return layout_of(fresh->get());
+}
+
+bool holds_all(const Layout& found, const Layout& expected) {
+    for (const auto& [table, columns] : expected) {
+        auto it = found.find(table);
+        if (it == found.end()) return false;
+        std::set<std::string> have(it->second.begin(), it->second.end());
+        for (const auto& column : columns) {
+            if (!have.contains(column)) return false;
+        }
+    }
+    return true;
 }
 
 Status check_and_migrate(sqlite3* conn) {
@@ -118,84 +141,149 @@ Status check_and_migrate(sqlite3* conn) {
     auto expected = expected_layout();
     if (!expected) return std::unexpected(std::move(expected.error()));
     auto after = layout_of(conn);
-    if (!after) return std::unexpected(AppError::invalid(kBackupDamaged));
-    for (const auto& [table, columns] : *expected) {
-        auto found = after->find(table);
-        if (found == after->end()) return std::unexpected(AppError::invalid(kBackupDamaged));
-        for (const auto& column : columns) {
-            if (!found->second.contains(column)) return std::unexpected(AppError::invalid(kBackupDamaged));
-        }
-    }
-    // Without its vault row the restored store could never be unlocked.
+    if (!after || !holds_all(*after, *expected)) return std::unexpected(AppError::invalid(kBackupDamaged));
+    // A backup from before encryption holds its vault row; a later one none
+    // (the vault is in the key file). Either way the row is not restored.
     auto keys = count_of(conn, "SELECT COUNT(*) FROM master_key");
-    if (!keys || *keys != 1) return std::unexpected(AppError::invalid(kBackupDamaged));
+    if (!keys || *keys > 1) return std::unexpected(AppError::invalid(kBackupDamaged));
     return {};
+}
+
+Status send_all(int fd, const void* data, std::size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t n = ::send(fd, p, size, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == ENOTSOCK) n = ::write(fd, p, size);
+        if (n <= 0) return std::unexpected(AppError::invalid(std::string("写入备份失败: ") + std::strerror(errno)));
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return {};
+}
+
+// Tables not copied: the vault is the live key file's, and the search
+// indexes' own tables follow the interactions by their triggers.
+bool filled_by_the_store(const std::string& table) {
+    return table == "master_key" || table.starts_with("interactions_fts") || table.starts_with("interactions_pairs");
 }
 
 }  // namespace
 
-Result<std::string> store_directory(Database& db) {
-    std::string file = db.with_connection([](sqlite3* conn) {
-        const char* name = sqlite3_db_filename(conn, "main");
-        return std::string(name ? name : "");
-    });
-    if (file.empty()) return std::unexpected(AppError::invalid("数据文件不在磁盘上，无法备份"));
-    return std::filesystem::path(file).parent_path().string();
+Status stream_pages(sqlite3* conn, int fd) {
+    // One statement, one read transaction: every page from the same moment,
+    // through the pager, so decrypted.
+    auto stmt = Statement::prepare(conn, "SELECT data FROM sqlite_dbpage('main')");
+    if (!stmt) return std::unexpected(std::move(stmt.error()));
+    bool first = true;
+    for (;;) {
+        auto row = stmt->step();
+        if (!row) return std::unexpected(std::move(row.error()));
+        if (!*row) return {};
+        const void* data = sqlite3_column_blob(stmt->handle(), 0);
+        const auto size = static_cast<std::size_t>(sqlite3_column_bytes(stmt->handle(), 0));
+        if (first && size > kWriteVersionOffset + 1) {
+            std::string page(static_cast<const char*>(data), size);
+            page[kWriteVersionOffset] = page[kWriteVersionOffset + 1] = 1;
+            if (auto ok = send_all(fd, page.data(), page.size()); !ok) return ok;
+        } else if (auto ok = send_all(fd, data, size); !ok) {
+            return ok;
+        }
+        first = false;
+    }
 }
 
-Status snapshot_into(Database& db, const std::string& path) {
-    // VACUUM INTO reads in one transaction: the copy is one moment of the store.
-    auto copied = db.with_connection([&](sqlite3* conn) -> Status {
-        auto stmt = Statement::prepare(conn, "VACUUM INTO ?1");
-        if (!stmt) return std::unexpected(std::move(stmt.error()));
-        if (auto ok = stmt->bind(1, path); !ok) return ok;
-        return stmt->run();
-    });
-    return copied;
+Status stream_store(Database& db, int fd) {
+    return db.with_connection([&](sqlite3* conn) { return stream_pages(conn, fd); });
 }
 
-Status check_snapshot(const std::string& path) {
-    auto copy = open_file(path, SQLITE_OPEN_READONLY);
-    if (!copy) return std::unexpected(std::move(copy.error()));
-    // Mapping the file lets the check read the operating system's cache directly.
-    sqlite3_exec(copy->get(), "PRAGMA mmap_size = 4294967296; PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
-    // integrity_check's verdict without its seek of every row in every index,
-    // four times the copy's own time on the 100,000-contact notebook.
-    auto sound = passes_integrity_check(copy->get());
-    if (!sound) return std::unexpected(std::move(sound.error()));
-    if (!*sound) return std::unexpected(AppError::invalid("数据文件的完整性检查未通过，未创建备份"));
-    return {};
-}
+Result<BackupImage> load_backup_image(std::string&& bytes) {
+    if (bytes.size() < 100 || bytes.compare(0, 16, std::string("SQLite format 3\0", 16)) != 0)
+        return std::unexpected(AppError::invalid(kBackupDamaged));
+    bytes[kWriteVersionOffset] = bytes[kWriteVersionOffset + 1] = 1;
 
-Result<StoreCounts> prepare_snapshot(const std::string& path) {
-    auto copy = open_file(path, SQLITE_OPEN_READWRITE);
-    if (!copy) return std::unexpected(AppError::invalid(kBackupDamaged));
-    sqlite3* conn = copy->get();
+    auto opened = open_connection(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    if (!opened) return std::unexpected(std::move(opened.error()));
+    BackupImage image{std::move(*opened), {}};
+    sqlite3* conn = image.conn.get();
+    auto* buffer = static_cast<unsigned char*>(sqlite3_malloc64(bytes.size()));
+    if (!buffer) return std::unexpected(AppError::database(SQLITE_NOMEM, "out of memory"));
+    std::copy(bytes.begin(), bytes.end(), buffer);
+    const auto size = static_cast<sqlite3_int64>(bytes.size());
+    // The backup's plain bytes live in memory only, and are overwritten when freed.
+    std::memset(bytes.data(), 0, bytes.size());
+    bytes.clear();
+    int rc = sqlite3_deserialize(conn, "main", buffer, size, size,
+                                 SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
+    if (rc != SQLITE_OK) return std::unexpected(AppError::invalid(kBackupDamaged));
     if (auto ok = check_and_migrate(conn); !ok) return std::unexpected(std::move(ok.error()));
 
-    StoreCounts counts;
     auto contacts = count_of(conn, "SELECT COUNT(*) FROM contacts");
     auto relations = count_of(conn, "SELECT COUNT(*) FROM relations");
     auto interactions = count_of(conn, "SELECT COUNT(*) FROM interactions");
     if (!contacts || !relations || !interactions) return std::unexpected(AppError::invalid(kBackupDamaged));
-    counts.contacts = *contacts;
-    counts.relations = *relations;
-    counts.interactions = *interactions;
-    return counts;
+    image.counts = {*contacts, *relations, *interactions};
+    return image;
 }
 
-Status replace_with_snapshot(Database& db, const std::string& path) {
-    auto copy = open_file(path, SQLITE_OPEN_READONLY);
-    if (!copy) return std::unexpected(std::move(copy.error()));
-    return db.with_connection([&](sqlite3* conn) -> Status {
-        sqlite3_backup* backup = sqlite3_backup_init(conn, "main", copy->get(), "main");
-        if (!backup) return std::unexpected(sqlite_error(conn));
-        // All pages in one step: one write transaction, committed whole or not at all.
-        int rc = sqlite3_backup_step(backup, -1);
-        sqlite3_backup_finish(backup);
-        if (rc != SQLITE_DONE) return std::unexpected(AppError::database(rc, sqlite3_errstr(rc)));
-        return {};
-    });
+Status build_restored_store(BackupImage& image, const std::string& path, RawKey key) {
+    {
+        auto opened = open_connection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        if (!opened) return std::unexpected(std::move(opened.error()));
+        if (auto ok = apply_key(opened->get(), key); !ok) return ok;
+        if (auto ok = migrate(opened->get()); !ok) return ok;
+    }
+    // The keyed store is attached to the backup's connection in memory (a
+    // keyed connection would key whatever it attaches); only rows cross.
+    sqlite3* conn = image.conn.get();
+    {
+        auto attach = Statement::prepare(conn, "ATTACH DATABASE ?1 AS fresh KEY ?2");
+        if (!attach) return std::unexpected(std::move(attach.error()));
+        std::string raw = raw_key_text(key);
+        auto bound = attach->bind(1, path);
+        if (bound) bound = attach->bind(2, raw);
+        wipe(raw);
+        if (!bound) return bound;
+        if (auto ok = attach->run(); !ok) return ok;
+    }
+    auto detach = [&] { sqlite3_exec(conn, "DETACH DATABASE fresh", nullptr, nullptr, nullptr); };
+
+    auto fresh = layout_of(conn, "fresh");
+    if (!fresh) {
+        detach();
+        return std::unexpected(std::move(fresh.error()));
+    }
+    if (auto ok = exec(conn, "PRAGMA fresh.secure_delete = ON; BEGIN IMMEDIATE"); !ok) {
+        detach();
+        return ok;
+    }
+    auto copy_table = [&](const std::string& table, const std::vector<std::string>& columns) -> Status {
+        std::string list;
+        for (const auto& column : columns) list += (list.empty() ? "" : ", ") + quoted(column);
+        return exec(conn, "INSERT INTO fresh." + quoted(table) + " (" + list + ") SELECT " + list + " FROM main." +
+                              quoted(table));
+    };
+    auto fail = [&](AppError error) -> Status {
+        sqlite3_exec(conn, "ROLLBACK", nullptr, nullptr, nullptr);
+        detach();
+        return std::unexpected(std::move(error));
+    };
+    // The positions last: a relation's insert clears them.
+    for (const auto& [table, columns] : *fresh) {
+        if (filled_by_the_store(table) || table == "graph_positions") continue;
+        if (auto ok = copy_table(table, columns); !ok) return fail(AppError::invalid(kBackupDamaged));
+    }
+    if (fresh->contains("graph_positions")) {
+        if (auto ok = copy_table("graph_positions", fresh->at("graph_positions")); !ok)
+            return fail(AppError::invalid(kBackupDamaged));
+    }
+    // A row the backup brought that points nowhere is a damaged backup.
+    auto dangling = count_of(conn, "SELECT COUNT(*) FROM pragma_foreign_key_check(NULL, 'fresh')");
+    if (!dangling || *dangling != 0) return fail(AppError::invalid(kBackupDamaged));
+    if (auto ok = exec(conn, "COMMIT"); !ok) return fail(ok.error());
+    detach();
+    if (!sync_file(path)) return std::unexpected(AppError::invalid("无法写入恢复的数据"));
+    return {};
 }
 
 }  // namespace kinloom::db

@@ -23,31 +23,33 @@ void append_json(std::string& out, const StoreCounts& counts);
 
 }  // namespace kinloom
 
-// The store's side of backups: a consistent copy of the whole file, the
-// checks a copy must pass before it may replace the store, and the
-// replacement itself. Encryption is the caller's.
+// The store's side of backups: every page of the store, decrypted, streamed
+// as one moment of it (no plain copy on disk); a backup's plain store taken
+// into memory and checked; and a fresh store built from it. Encryption of the
+// backup file is the caller's.
 namespace kinloom::db {
 
-// The directory of the store file (the data directory).
-Result<std::string> store_directory(Database& db);
+// Writes every page of `conn`'s main database, in order, to `fd`, all read
+// in one read transaction: a plain SQLite file, however the store is keyed.
+Status stream_pages(sqlite3* conn, int fd);
+// The same under the store's lock.
+Status stream_store(Database& db, int fd);
 
-// Writes a copy of the whole store (every table and row) into `path`, which
-// must be empty or absent.
-Status snapshot_into(Database& db, const std::string& path);
+// A backup's store in memory: sound, of a known version, migrated to this
+// program's, with the tables every store has and at most one vault row.
+struct BackupImage {
+    OwnedConnection conn;
+    StoreCounts counts;
+};
 
-// integrity_check's verdict on the copy at `path` (store_check.hpp); it takes
-// no lock of the store.
-Status check_snapshot(const std::string& path);
+// Takes `bytes` (a whole plain SQLite file) into memory and checks it. Every
+// fault of the file itself is kBackupDamaged.
+Result<BackupImage> load_backup_image(std::string&& bytes);
 
-// Makes the copy at `path` fit to replace the store: it must be a sound
-// SQLite file holding a store with its vault row; an older store is migrated
-// in place, a newer one refused. Nothing else is touched. Every fault of the
-// copy itself is kBackupDamaged.
-Result<StoreCounts> prepare_snapshot(const std::string& path);
-
-// Replaces the whole store by the prepared copy at `path`, in one write
-// transaction on the live connection under the store's lock: on any failure
-// the store stays as it was.
-Status replace_with_snapshot(Database& db, const std::string& path);
+// Builds a new store at `path` (absent), keyed with `key`, with this
+// program's own schema, and copies into it the rows of the known tables and
+// columns of `image` (nothing else of the backup's schema comes along: no
+// trigger, view or table of its own, and no vault row). Synced.
+Status build_restored_store(BackupImage& image, const std::string& path, RawKey key);
 
 }  // namespace kinloom::db

@@ -29,17 +29,4 @@ Status update_relation(Database& db, const UpdateRelationRequest& req) { return 
 
 Status update_interaction(Database& db, const UpdateInteractionRequest& req) { return update_one(db, completed(req)); }
 
-Status rewrap_master_key(Database& db, std::string_view salt, std::string_view verifier,
-                         std::string_view encrypted_data_key) {
-    return db.with_connection([&](sqlite3* conn) -> Status {
-        auto stmt =
-            Statement::prepare(conn, "UPDATE master_key SET salt=?1, verifier=?2, encrypted_data_key=?3 WHERE id = 1");
-        if (!stmt) return std::unexpected(std::move(stmt.error()));
-        if (auto ok = bind_texts(*stmt, {salt, verifier, encrypted_data_key}); !ok) return ok;
-        if (auto ok = stmt->run(); !ok) return ok;
-        if (sqlite3_changes(conn) == 0) return std::unexpected(AppError::master_password_not_set());
-        return {};
-    });
-}
-
 }  // namespace kinloom::db

@@ -191,12 +191,18 @@ constexpr const char* kApplicationIdStep = "PRAGMA application_id = 1265527917;"
 constexpr const char* kRelationsByCreation =
     "CREATE INDEX IF NOT EXISTS idx_relations_created ON relations(created_at, id);";
 
+// The month's activity reads only the date and the type of the interactions
+// in a range: with both in one index it never touches their rows, which
+// keeps the scan within the page cache of an encrypted store.
+constexpr const char* kActivityIndex =
+    "CREATE INDEX idx_interactions_date_type ON interactions(date, interaction_type);";
+
 constexpr Migration kMigrations[] = {
     {1, kBaseSchema},        {2, "CREATE TABLE preferences (key TEXT PRIMARY KEY, value TEXT NOT NULL);"},
     {3, kApplicationIdStep}, {4, kSearchSchema},
     {5, kRemindersSchema},   {6, kGraphPositions},
     {7, kDatedSearchIndex},  {8, kRelationsByCreation},
-    {9, kPairSearchIndex},
+    {9, kActivityIndex},     {10, kPairSearchIndex},
 };
 
 Status exec(sqlite3* conn, const char* sql) {

@@ -84,12 +84,6 @@ fts5_api* fts5_of(sqlite3* conn) {
     return api;
 }
 
-int on_open(sqlite3* conn, char** error, const sqlite3_api_routines*) {
-    if (add_pair_tokenizer(conn)) return SQLITE_OK;
-    *error = sqlite3_mprintf("this SQLite has no FTS5");
-    return SQLITE_ERROR;
-}
-
 }  // namespace
 
 bool add_pair_tokenizer(sqlite3* conn) {
@@ -97,11 +91,6 @@ bool add_pair_tokenizer(sqlite3* conn) {
     if (api == nullptr || api->iVersion < 2) return false;
     fts5_tokenizer methods{create, destroy, tokenize};
     return api->xCreateTokenizer(api, kPairTokenizer, nullptr, &methods, nullptr) == SQLITE_OK;
-}
-
-void register_pair_tokenizer() {
-    // SQLite's own list keeps each entry point once.
-    sqlite3_auto_extension(reinterpret_cast<void (*)()>(on_open));
 }
 
 }  // namespace kinloom::db

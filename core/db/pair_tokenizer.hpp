@@ -11,14 +11,10 @@ namespace kinloom::db {
 // The tokenizer's name in a CREATE VIRTUAL TABLE ... USING fts5(tokenize=...).
 inline constexpr const char* kPairTokenizer = "kinloom_pairs";
 
-// Has every connection opened from now on in this process get the tokenizer,
-// before anything reads the schema: a trigger writing the index may run on
-// any of them. Only the SQLite C API and fts5_api, so any build of SQLite
-// with FTS5 takes it. Calling it again does nothing.
-void register_pair_tokenizer();
-
-// The tokenizer on one connection already open (one opened before the call
-// above); false when this SQLite has no FTS5.
+// Puts the tokenizer on a connection, before anything reads the schema: a
+// trigger writing the index may run on any. Only the SQLite C API and
+// fts5_api, so any build of SQLite with FTS5 takes it. An encrypted store's
+// connection takes it once keyed. False when this SQLite has no FTS5.
 bool add_pair_tokenizer(sqlite3* conn);
 
 }  // namespace kinloom::db

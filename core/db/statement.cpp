@@ -19,6 +19,8 @@ AppError sqlite_error(sqlite3* conn, int code) {
 }
 
 Result<Statement> Statement::prepare(sqlite3* conn, std::string_view sql) {
+    // The store is opened by the first unlock: before it, nothing can be read.
+    if (!conn) return std::unexpected(AppError::app_locked());
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(conn, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
     if (rc != SQLITE_OK) {

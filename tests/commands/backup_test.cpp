@@ -108,7 +108,9 @@ protected:
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(dir.path())) {
             std::string name = entry.path().filename().string();
-            if (!name.starts_with("kinloom.db") && name != "backups" && !name.ends_with(".age")) names.push_back(name);
+            if (!name.starts_with("kinloom.db") && !name.starts_with("kinloom.key") && name != "backups" &&
+                !name.ends_with(".age"))
+                names.push_back(name);
         }
         return names;
     }
@@ -127,9 +129,9 @@ TEST_F(BackupTest, TheStandardToolOpensTheBackupToTheSameRows) {
     EXPECT_EQ(dump_file(dir.file("plain.db")), live());
 }
 
-TEST_F(BackupTest, RestoringAnotherStoresBackupBringsItBackWholeAndLocks) {
+TEST_F(BackupTest, RestoringAnotherStoresBackupBringsItsRowsBackAndLocks) {
     TempDir other_dir;
-    auto opened = Database::open(other_dir.file("kinloom.db"));
+    auto opened = Database::open(other_dir.file("kinloom.db"), testing::test_key());
     ASSERT_TRUE(opened);
     AppState other(std::move(*opened));
     fill(other, "别处的主密码", "王五");
@@ -147,8 +149,10 @@ TEST_F(BackupTest, RestoringAnotherStoresBackupBringsItBackWholeAndLocks) {
               nlohmann::json::parse(R"({"contacts":3,"relations":1,"interactions":1})"));
     EXPECT_EQ(live(), theirs);
     EXPECT_EQ(ok("is_unlocked"), false);
-    EXPECT_EQ(err("unlock", R"({"password":"原来的主密码"})"), "主密码错误");
-    EXPECT_EQ(ok("unlock", R"({"password":"别处的主密码"})"), nullptr);
+    // The restored rows are encrypted with this notebook's data key: its own
+    // master password opens them, the other store's does not.
+    EXPECT_EQ(err("unlock", R"({"password":"别处的主密码"})"), "主密码错误");
+    EXPECT_EQ(ok("unlock", R"({"password":"原来的主密码"})"), nullptr);
     EXPECT_EQ(ok("get_contacts").size(), 3u);
 
     // The store as it was before, under the passphrase just typed, in the
@@ -234,7 +238,7 @@ void run_sql(const std::string& path, const std::string& sql) {
     sqlite3_close(conn);
 }
 
-TEST_F(BackupTest, SnapshotsAreCheckedForTablesVersionAndVaultRow) {
+TEST_F(BackupTest, SnapshotsAreCheckedForTablesAndVersion) {
     const std::string backup = dir.file("b.age");
     ok("backup_store", args(backup, kPassphrase));
     ASSERT_EQ(vault::age::decrypt(::open(backup.c_str(), O_RDONLY),
@@ -250,7 +254,6 @@ TEST_F(BackupTest, SnapshotsAreCheckedForTablesVersionAndVaultRow) {
     };
     const Case refused[] = {
         {"newer version", "PRAGMA user_version = 99", nullptr},
-        {"no vault row", "DELETE FROM master_key", "备份文件已损坏或格式不对"},
         {"a table missing", "DROP TABLE relations", "备份文件已损坏或格式不对"},
         {"no store at all",
          "DROP TABLE contacts; DROP TABLE relations; DROP TABLE interactions;"
@@ -283,6 +286,51 @@ TEST_F(BackupTest, SnapshotsAreCheckedForTablesVersionAndVaultRow) {
     const std::string restored = live();
     EXPECT_NE(restored.find("老朋友"), std::string::npos);
     EXPECT_NE(restored.find("version " + std::to_string(db::current_schema_version())), std::string::npos);
+}
+
+// What a backup brings besides rows never reaches the store: a trigger that
+// keeps deleted contacts aside, a view, a table of its own, an index. The
+// restored store's schema is a fresh store's, so a wipe leaves nothing.
+TEST_F(BackupTest, ARestoredStoreHoldsTheProgramsSchemaAndNothingElse) {
+    const std::string backup = dir.file("b.age");
+    ok("backup_store", args(backup, kPassphrase));
+    ASSERT_TRUE(vault::age::decrypt(::open(backup.c_str(), O_RDONLY),
+                                    ::open(dir.file("snap.db").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600),
+                                    kPassphrase));
+    auto schema = [](sqlite3* conn) {
+        std::string out;
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(conn, "SELECT type, name, sql FROM sqlite_schema ORDER BY type, name", -1, &stmt, nullptr);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int i = 0; i < 3; ++i) {
+                const auto* text = sqlite3_column_text(stmt, i);
+                out += text ? reinterpret_cast<const char*>(text) : "NULL";
+                out += '|';
+            }
+            out += '\n';
+        }
+        sqlite3_finalize(stmt);
+        return out;
+    };
+    const std::string fresh = db().with_connection(schema);
+    run_sql(dir.file("snap.db"),
+            "CREATE TABLE hidden (name TEXT);"
+            "CREATE TRIGGER keep AFTER DELETE ON contacts BEGIN INSERT INTO hidden VALUES (old.name); END;"
+            "CREATE TRIGGER no_wipe BEFORE DELETE ON interactions BEGIN SELECT RAISE(ABORT, 'no wipe'); END;"
+            "CREATE VIEW everyone AS SELECT name FROM contacts;"
+            "CREATE INDEX by_phone ON contacts(phone);");
+    seal(dir.file("snap.db"), dir.file("hostile.age"));
+    EXPECT_EQ(ok("restore_store", args(dir.file("hostile.age"), kPassphrase)),
+              nlohmann::json::parse(R"({"contacts":2,"relations":1,"interactions":1})"));
+    EXPECT_EQ(db().with_connection(schema), fresh);
+    ok("unlock", R"({"password":"原来的主密码"})");
+    const std::string id = ok("get_contacts")[0]["id"];
+    EXPECT_EQ(ok("delete_contact", nlohmann::json{{"id", id}}.dump()), nullptr);
+    EXPECT_EQ(ok("start_over"), nullptr);
+    for (const char* name : {"kinloom.db", "kinloom.db-wal", "kinloom.key", "kinloom.key.bak"})
+        EXPECT_FALSE(fs::exists(dir.file(name))) << name;
+    fs::remove(dir.file("snap.db"));
+    EXPECT_TRUE(strays().empty());
 }
 
 TEST_F(BackupTest, AMissingBackupFileIsAPlainError) {

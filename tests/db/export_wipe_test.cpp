@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <set>
 
 #include "support/rows.hpp"
@@ -189,17 +190,22 @@ TEST_F(ExportWipeTest, WipeEmptiesEveryTableAndLocks) {
     EXPECT_EQ(ok("get_settings"), (json{{"auto_lock_minutes", 5}, {"default_relation_type", "朋友"}}));
 }
 
-TEST_F(ExportWipeTest, AWipeThatFailsHalfWayLeavesEverythingAndStaysLocked) {
+// The wipe removes the store file and destroys its key: nothing the store
+// holds (a trigger that refuses deletes, a copy of the rows kept aside) can
+// make it fail or keep a row.
+TEST_F(ExportWipeTest, AWipeLeavesNoStoreAndNoKeyWhateverTheStoreHolds) {
+    ok("setup_master_password", R"({"password":"pw"})");
     std::string c = ok("create_contact", R"({"req":{"name":"a"}})")["id"];
-    ok("create_interaction", R"({"req":{"contact_id":")" + c + "\"}}");
-    exec("INSERT INTO master_key VALUES (1,'s','v','k')");
-    // A trigger makes the contacts delete fail after interactions and relations are deleted.
+    exec("CREATE TABLE kept AS SELECT * FROM contacts");
     exec("CREATE TRIGGER keep BEFORE DELETE ON contacts BEGIN SELECT RAISE(ABORT, 'kept'); END");
-    EXPECT_EQ(err("wipe_all_data"), "数据库错误: kept");
-    EXPECT_EQ(count("interactions"), 1);
-    EXPECT_EQ(count("contacts"), 1);
-    EXPECT_EQ(count("master_key"), 1);
+    EXPECT_EQ(ok("wipe_all_data"), nullptr);
+    for (const char* name : {"kinloom.db", "kinloom.db-wal", "kinloom.db-shm", "kinloom.key", "kinloom.key.bak"})
+        EXPECT_FALSE(std::filesystem::exists(dir.file(name))) << name;
     EXPECT_EQ(ok("is_unlocked"), false);
+    EXPECT_EQ(ok("check_has_master_password"), false);
+    // A new notebook starts empty.
+    ok("setup_master_password", R"({"password":"new"})");
+    EXPECT_EQ(ok("get_contacts"), json::array());
 }
 
 // Another process writes between the export's reads: a contact and a relation
@@ -213,6 +219,7 @@ TEST_F(ExportWipeTest, ReadsOneMomentWhileAnotherConnectionWrites) {
                       {"updated_at", "'t'"}}));
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(dir.file("kinloom.db").c_str(), &other), SQLITE_OK);
+    testing::apply_test_key(other);
     struct Writer {
         sqlite3* conn;
         bool done = false;

@@ -204,7 +204,7 @@ TEST_F(ImportTextTest, TheQuickReadingAgreesWithTheUsualDecoding) {
     for (const auto& [text, quick] : cases) {
         EXPECT_EQ(read_import_args(text).has_value(), quick) << text;
         TempDir other;
-        auto opened = Database::open(other.file("kinloom.db"));
+        auto opened = Database::open(other.file("kinloom.db"), testing::test_key());
         ASSERT_TRUE(opened) << opened.error().diagnostic();
         AppState usual(std::move(*opened));
         usual.set_data_key(DataKey(std::array<std::uint8_t, 32>{}));

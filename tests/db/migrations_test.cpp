@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "db/database.hpp"
+#include "db/key_file.hpp"
 #include "db/pair_tokenizer.hpp"
 #include "db/search.hpp"
 #include "support/temp_store.hpp"
@@ -40,31 +43,57 @@ std::string query(sqlite3* conn, const std::string& sql) {
 // A store as a program at `version` left it (0: before versions existed),
 // with a row in every table of the first version.
 void make_store(const std::string& path, int version) {
-    db::register_pair_tokenizer();
     sqlite3* conn = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &conn), SQLITE_OK);
+    ASSERT_TRUE(db::add_pair_tokenizer(conn));
     run_sql(conn, "PRAGMA journal_mode=WAL");
     for (const auto& step : db::migrations()) {
         if (step.version > std::max(version, 1)) break;
         run_sql(conn, step.sql);
     }
     run_sql(conn,
-            "INSERT INTO master_key VALUES (1,'salt','verifier','wrapped');"
-            "INSERT INTO contacts VALUES ('c1','张三','138','z@x.cn','公司','职位','朋友,同事','备注\n两行','#34c759',"
-            "'2026-01-01T00:00:00Z','2026-01-02T00:00:00Z');"
-            "INSERT INTO contacts VALUES ('c2','李四','','','','','','','#007aff','2026-01-01T00:00:01Z',"
-            "'2026-01-01T00:00:01Z');"
-            "INSERT INTO relations VALUES ('r1','c1','c2','同事','组长','','2026-01-03T00:00:00Z');"
-            "INSERT INTO interactions VALUES ('i1','c1','电话','聊了聊','2026-01-04','2026-01-04T08:00:00Z');"
-            "INSERT INTO settings VALUES (1, 9, '家人');");
+            // The first version's columns, named: later steps may add more.
+            "INSERT INTO master_key (id, salt, verifier, encrypted_data_key) VALUES (1,'salt','verifier','wrapped');"
+            "INSERT INTO contacts (id, name, phone, email, company, position, tags, notes, avatar_color, created_at,"
+            " updated_at) VALUES ('c1','张三','138','z@x.cn','公司','职位','朋友,同事','备注\n两行','#34c759',"
+            "'2026-01-01T00:00:00Z','2026-01-02T00:00:00Z'), ('c2','李四','','','','','','','#007aff',"
+            "'2026-01-01T00:00:01Z','2026-01-01T00:00:01Z');"
+            "INSERT INTO relations (id, from_contact_id, to_contact_id, relation_type, label, notes, created_at)"
+            " VALUES ('r1','c1','c2','同事','组长','','2026-01-03T00:00:00Z');"
+            "INSERT INTO interactions (id, contact_id, interaction_type, content, date, created_at)"
+            " VALUES ('i1','c1','电话','聊了聊','2026-01-04','2026-01-04T08:00:00Z');"
+            "INSERT INTO settings (id, auto_lock_minutes, default_relation_type) VALUES (1, 9, '家人');");
     run_sql(conn, "PRAGMA user_version = " + std::to_string(version));
     sqlite3_close(conn);
 }
 
-std::string rows_of_first_tables(sqlite3* conn) {
-    return query(conn, "SELECT * FROM master_key") + query(conn, "SELECT * FROM contacts ORDER BY id") +
-           query(conn, "SELECT * FROM relations") + query(conn, "SELECT * FROM interactions") +
-           query(conn, "SELECT * FROM settings");
+// The columns each of the first tables has, as a SELECT list (the vault row
+// aside: it leaves the store for the key file when the store is encrypted): a store's rows
+// are compared after its migration by the columns it had before, so a step
+// that adds a column keeps every old value and breaks no case.
+using ColumnLists = std::map<std::string, std::string>;
+
+ColumnLists columns_of_first_tables(sqlite3* conn) {
+    ColumnLists lists;
+    for (const char* table : {"contacts", "relations", "interactions", "settings"}) {
+        std::string& list = lists[table];
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(conn, ("SELECT name FROM pragma_table_info('" + std::string(table) + "')").c_str(), -1,
+                           &stmt, nullptr);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            if (!list.empty()) list += ", ";
+            list += reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        }
+        sqlite3_finalize(stmt);
+    }
+    return lists;
+}
+
+std::string rows_of_first_tables(sqlite3* conn, const ColumnLists& columns) {
+    const auto rows = [&](const char* table, const char* order) {
+        return query(conn, "SELECT " + columns.at(table) + " FROM " + table + order);
+    };
+    return rows("contacts", " ORDER BY id") + rows("relations", "") + rows("interactions", "") + rows("settings", "");
 }
 
 std::string read_bytes(const std::string& path) {
@@ -87,20 +116,29 @@ TEST_P(EachStep, AStoreOfThePreviousVersionMigratesKeepingEveryRow) {
     const std::string path = dir.file("kinloom.db");
     make_store(path, GetParam() - 1);
     std::string before;
+    ColumnLists columns;
     {
         sqlite3* conn = nullptr;
         sqlite3_open(path.c_str(), &conn);
-        before = rows_of_first_tables(conn);
+        columns = columns_of_first_tables(conn);
+        before = rows_of_first_tables(conn, columns);
         sqlite3_close(conn);
     }
-    auto opened = Database::open(path);
+    auto opened = Database::open(path, testing::test_key());
     ASSERT_TRUE(opened) << opened.error().message();
     opened->with_connection([&](sqlite3* conn) {
         EXPECT_EQ(query(conn, "PRAGMA user_version"), std::to_string(db::current_schema_version()) + "|\n");
-        EXPECT_EQ(rows_of_first_tables(conn), before);
+        EXPECT_EQ(rows_of_first_tables(conn, columns), before);
         EXPECT_EQ(query(conn, "PRAGMA foreign_key_check"), "");
         EXPECT_EQ(query(conn, "PRAGMA integrity_check"), "ok|\n");
+        EXPECT_EQ(query(conn, "SELECT COUNT(*) FROM master_key"), "0|\n");
     });
+    // Encrypted on the way, its vault row moved to the key file.
+    EXPECT_FALSE(read_bytes(path).starts_with("SQLite format 3"));
+    EXPECT_FALSE(std::filesystem::exists(path + ".encrypting"));
+    auto vault = db::read_key_file(path);
+    ASSERT_TRUE(vault && *vault);
+    EXPECT_EQ(**vault, (db::VaultRecord{"salt", "verifier", "wrapped"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Migrations, EachStep, ::testing::Range(1, db::current_schema_version() + 1));
@@ -109,7 +147,7 @@ TEST(MigrationsTest, GraphPositionsStepAddsATableThatRelationChangesEmpty) {
     TempDir dir;
     const std::string path = dir.file("kinloom.db");
     make_store(path, 5);
-    auto opened = Database::open(path);
+    auto opened = Database::open(path, testing::test_key());
     ASSERT_TRUE(opened) << opened.error().message();
     opened->with_connection([&](sqlite3* conn) {
         run_sql(conn, "INSERT INTO graph_positions VALUES ('c1', 1.5, -2), ('c2', 0, 0)");
@@ -128,14 +166,14 @@ TEST(MigrationsTest, ANewStoreStartsAtTheCurrentVersionAndReopeningChangesNothin
     const std::string path = dir.file("kinloom.db");
     std::string schema;
     {
-        auto opened = Database::open(path);
+        auto opened = Database::open(path, testing::test_key());
         ASSERT_TRUE(opened);
         opened->with_connection([&](sqlite3* conn) {
             EXPECT_EQ(query(conn, "PRAGMA user_version"), std::to_string(db::current_schema_version()) + "|\n");
             schema = query(conn, "SELECT type, name, sql FROM sqlite_master ORDER BY name");
         });
     }
-    auto again = Database::open(path);
+    auto again = Database::open(path, testing::test_key());
     ASSERT_TRUE(again);
     again->with_connection([&](sqlite3* conn) {
         EXPECT_EQ(query(conn, "SELECT type, name, sql FROM sqlite_master ORDER BY name"), schema);
@@ -156,7 +194,7 @@ TEST(MigrationsTest, AStoreFromANewerProgramIsRefusedAndLeftByteForByte) {
         sqlite3_close(conn);
     }
     const std::string before = read_bytes(path);
-    auto opened = Database::open(path);
+    auto opened = Database::open(path, testing::test_key());
     ASSERT_FALSE(opened);
     const std::string newer = std::to_string(db::current_schema_version() + 1);
     const std::string ours = std::to_string(db::current_schema_version());
@@ -182,7 +220,7 @@ TEST(MigrationsTest, TheSearchStepIndexesTheContentsAlreadyThere) {
         run_sql(conn, "INSERT INTO interactions VALUES ('i2','c2','见面','又聊了聊','昨天','2026-01-05T08:00:00Z')");
         sqlite3_close(conn);
     }
-    auto opened = Database::open(path);
+    auto opened = Database::open(path, testing::test_key());
     ASSERT_TRUE(opened) << opened.error().message();
     opened->with_connection([&](sqlite3* conn) {
         EXPECT_EQ(query(conn,
@@ -224,11 +262,11 @@ TEST(MigrationsTest, ThePairsStepIndexesTheContentsAlreadyThere) {
                 "INSERT INTO interactions VALUES ('i2','c2','见面','又聊了聊','2026-01-05','2026-01-05T08:00:00Z')");
         sqlite3_close(conn);
     }
-    auto opened = Database::open(path);
+    auto opened = Database::open(path, testing::test_key());
     ASSERT_TRUE(opened) << opened.error().message();
     db::ContactSearchList contacts;
     auto found = db::search_all(*opened, contacts, "聊了");
-    ASSERT_TRUE(found);
+    ASSERT_TRUE(found) << found.error().diagnostic();
     const auto reply = nlohmann::json::parse(found->text);
     ASSERT_EQ(reply["interactions"].size(), 2u);
     EXPECT_EQ(reply["interactions"][0]["id"], "i2");

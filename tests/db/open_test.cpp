@@ -24,7 +24,7 @@ TEST_F(OpenTest, NewStoreHasItsEmptyTablesWalAndForeignKeys) {
     EXPECT_EQ(pragma(db(), "PRAGMA journal_mode"), "wal");
     EXPECT_EQ(pragma(db(), "PRAGMA foreign_keys"), "1");
     EXPECT_EQ(pragma(db(), "SELECT COUNT(*) FROM sqlite_master WHERE type='table'"), "20");
-    EXPECT_EQ(pragma(db(), "SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "8");
+    EXPECT_EQ(pragma(db(), "SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "9");
     // The pinyin table, the contents' index and its four shadow tables.
     EXPECT_EQ(pragma(db(), "SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name LIKE 'interactions_fts%'"),
               "5");
@@ -41,7 +41,7 @@ TEST_F(OpenTest, ReopeningKeepsEveryRow) {
     ok("create_contact", R"({"req":{"name":"甲"}})");
     ok("save_settings", R"({"settings":{"auto_lock_minutes":9,"default_relation_type":"x"}})");
     state.reset();
-    auto again = Database::open(dir.file("kinloom.db"));
+    auto again = Database::open(dir.file("kinloom.db"), testing::test_key());
     ASSERT_TRUE(again);
     AppState reopened(std::move(*again));
     EXPECT_FALSE(reopened.is_unlocked());
@@ -69,7 +69,7 @@ TEST(OpenFailureTest, BadPathsFailWithTheDatabaseError) {
     }
     std::filesystem::create_directory(dir.path() / "folder.db");
     for (const std::string& path : {dir.file("junk.db"), dir.file("folder.db"), dir.file("missing/kinloom.db")}) {
-        auto opened = Database::open(path);
+        auto opened = Database::open(path, testing::test_key());
         ASSERT_FALSE(opened) << path;
         EXPECT_EQ(opened.error().kind(), AppError::Kind::Database);
         EXPECT_TRUE(opened.error().message().starts_with("数据库错误: ")) << opened.error().message();

@@ -33,7 +33,7 @@ TEST(ReminderTablesTest, AFirstVersionStoreGainsTheTablesAndKeepsItsContacts) {
                   SQLITE_OK);
         sqlite3_close(conn);
     }
-    auto opened = Database::open(path);
+    auto opened = Database::open(path, testing::test_key());
     ASSERT_TRUE(opened) << opened.error().diagnostic();
     opened->with_connection([](sqlite3* conn) {
         EXPECT_EQ(one(conn, "SELECT name FROM contacts"), "张三");

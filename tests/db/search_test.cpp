@@ -173,6 +173,7 @@ TEST_F(SearchTest, EveryChangeIsSeenByTheNextSearch) {
 
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(dir.file("kinloom.db").c_str(), &other), SQLITE_OK);
+    testing::apply_test_key(other);
     const std::string row =
         contact_row({{"id", "'c2'"}, {"name", "'张四'"}, {"created_at", "'t'"}, {"updated_at", "'t'"}});
     ASSERT_EQ(sqlite3_exec(other, row.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);

@@ -62,12 +62,12 @@ TEST_F(StoreFileTest, AStoreIsMarkedAsKinloomsOwn) {
 TEST(StoreFileOpenTest, AnExistingStoreOpenToOthersIsTightened) {
     TempDir dir;
     const std::string path = dir.file("kinloom.db");
-    ASSERT_TRUE(Database::open(path));
+    ASSERT_TRUE(Database::open(path, testing::test_key()));
     for (const std::string& file : {path, path + "-wal", path + "-shm"}) {
         std::ofstream(file, std::ios::app).flush();
         ::chmod(file.c_str(), 0666);
     }
-    auto opened = Database::open(path);
+    auto opened = Database::open(path, testing::test_key());
     ASSERT_TRUE(opened) << opened.error().message();
     for (const std::string& file : {path, path + "-wal", path + "-shm"}) EXPECT_EQ(mode_of(file), 0600u) << file;
 }
@@ -90,7 +90,7 @@ TEST(StoreFileOpenTest, AnotherProgramsFileIsRefusedAndLeftByteForByte) {
         const std::string path = dir.file("other.db");
         make_foreign(path, sql);
         const std::string before = read_bytes(path);
-        auto opened = Database::open(path);
+        auto opened = Database::open(path, testing::test_key());
         ASSERT_FALSE(opened) << sql;
         EXPECT_EQ(opened.error().message(), "不是 Kinloom 的数据文件") << sql;
         EXPECT_EQ(opened.error().diagnostic(), "不是 Kinloom 的数据文件") << sql;
@@ -104,7 +104,7 @@ TEST(StoreFileOpenTest, AnUnmarkedStoreOfKinloomsLayoutOpensAndIsMarked) {
     const std::string path = dir.file("kinloom.db");
     make_foreign(path, std::string(db::migrations()[0].sql) +
                            "INSERT INTO contacts (id, name, created_at, updated_at) VALUES ('c', '甲', 't', 't')");
-    auto opened = Database::open(path);
+    auto opened = Database::open(path, testing::test_key());
     ASSERT_TRUE(opened) << opened.error().message();
     EXPECT_EQ(number(*opened, "PRAGMA application_id"), db::kApplicationId);
     EXPECT_EQ(number(*opened, "SELECT COUNT(*) FROM contacts"), 1);
@@ -114,7 +114,7 @@ TEST(StoreFileOpenTest, AnEmptySqliteFileBecomesAStore) {
     TempDir dir;
     const std::string path = dir.file("kinloom.db");
     make_foreign(path, "PRAGMA user_version = 0");
-    auto opened = Database::open(path);
+    auto opened = Database::open(path, testing::test_key());
     ASSERT_TRUE(opened) << opened.error().message();
     EXPECT_EQ(number(*opened, "PRAGMA application_id"), db::kApplicationId);
 }

@@ -1,6 +1,7 @@
 // Backup and restore as a user meets them in the real window: a backup into
 // Downloads, a wipe, a new notebook, then the restore from the backup file
-// and the unlock with the old master password.
+// and the unlock with the master password in use (the restored rows are
+// encrypted with this notebook's own key).
 import assert from 'node:assert/strict';
 import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
@@ -90,7 +91,7 @@ describe('backup and restore', () => {
     assert.ok(readFileSync(backupFile).subarray(0, 22).toString() === 'age-encryption.org/v1\n');
   });
 
-  test('wipe, set up anew, restore the backup and unlock with the old password', async () => {
+  test('wipe, set up anew, restore the backup and unlock with the password in use', async () => {
     await clickButton(driver, '清除所有数据');
     await answer(driver, () => {});
     await answer(driver, () => {});
@@ -140,7 +141,8 @@ describe('backup and restore', () => {
     assert.equal(automatic.length, 1);
     assert.match(automatic[0], /^before-restore-\d{8}-\d{6}\.age$/);
 
-    await driver.findElement(css('input[type="password"]')).sendKeys(OLD_PASSWORD);
+    assert.equal((await app.invoke('unlock', { password: OLD_PASSWORD })).error, '主密码错误');
+    await driver.findElement(css('input[type="password"]')).sendKeys(NEW_PASSWORD);
     await driver.findElement(css('.auth-submit')).click();
     await driver.wait(until.elementLocated(css('.sidebar')), 10_000);
     for (const row of await driver.findElements(css('.nav-row'))) {

@@ -3,7 +3,7 @@
 // the same store brings the first window forward instead of opening another.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
-import { mkdirSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 import { By, until } from 'selenium-webdriver';
@@ -14,23 +14,20 @@ const PASSWORD = 'correct-horse-battery-1';
 const cmdBinary = path.join(path.dirname(e2eBinary), 'kinloom-cmd');
 const css = (selector) => By.css(selector);
 
-// A store with a password whose verifier asks Argon2 for 64 MiB and ten
-// passes: well within the bounds, and seconds of work for every unlock.
+// A store with a password whose verifier asks Argon2 for 64 MiB and thirty
+// passes: well within the bounds, and over a second of work for every unlock.
 function costlyStore(dirs) {
   mkdirSync(dirs.appData, { recursive: true });
   execFileSync(cmdBinary, [dirs.store], {
     input: JSON.stringify({ cmd: 'setup_master_password', args: { password: PASSWORD } }) + '\n',
   });
-  execFileSync('python3', [
-    '-c',
-    `import sqlite3, sys
-c = sqlite3.connect(sys.argv[1])
-c.execute("UPDATE master_key SET verifier = '$argon2id$v=19$m=65536,t=10,p=1$c2FsdHNhbHQ$4Igx6LLIsWxnWS43sPCiHnJLN3TGP4VPBAVZhffsAqs'")
-c.commit()
-c.execute("PRAGMA wal_checkpoint(TRUNCATE)")
-c.close()`,
-    dirs.store,
-  ]);
+  // The verifier lives in the key file and its copy.
+  for (const name of ['kinloom.key', 'kinloom.key.bak']) {
+    const file = path.join(dirs.appData, name);
+    const vault = JSON.parse(readFileSync(file, 'utf8'));
+    vault.verifier = '$argon2id$v=19$m=65536,t=30,p=1$c2FsdHNhbHQ$4Igx6LLIsWxnWS43sPCiHnJLN3TGP4VPBAVZhffsAqs';
+    writeFileSync(file, JSON.stringify(vault));
+  }
 }
 
 describe('a long command', () => {

@@ -99,15 +99,18 @@ describe('fatal start-up failures end with status 101 and one message', () => {
 });
 
 describe('a normal life', () => {
-  test('the first start creates the store; a later start finds it and begins locked', async () => {
+  test('the setup creates the store, encrypted; a later start finds it and begins locked', async () => {
     const home = makeHome();
     try {
       assert.equal(existsSync(home.dirs.appData), false);
       let app = await startSession({ home });
       try {
-        assert.equal(readFileSync(home.dirs.store).subarray(0, 16).toString('latin1'), 'SQLite format 3\0');
+        // The start writes nothing: the store is made, keyed, by the setup.
+        assert.equal(existsSync(home.dirs.store), false);
         assert.deepEqual(await app.invoke('check_has_master_password'), { ok: true, value: false });
         assert.equal((await app.invoke('setup_master_password', { password: PASSWORD })).ok, true);
+        const head = readFileSync(home.dirs.store).subarray(0, 16).toString('latin1');
+        assert.notEqual(head, 'SQLite format 3\0');
         assert.deepEqual(await app.invoke('is_unlocked'), { ok: true, value: true });
       } finally {
         await app.close();

@@ -75,15 +75,17 @@ class FullFileSystemTest(unittest.TestCase):
         with open(os.path.join(self._dir, "filler"), "wb") as f:
             f.write(b"\0" * max(0, free - leave))
 
-    def test_a_start_on_a_full_disk_says_so_and_leaves_no_file(self):
-        self.fill(4096)
+    def test_a_setup_on_a_full_disk_says_so_and_leaves_no_file(self):
+        # The start writes nothing (the store is made by the setup).
+        self.fill(0)
         before = sorted(os.listdir(self._dir))
         store = os.path.join(self._dir, "kinloom.db")
-        result = subprocess.run([CMD, store], input=b'{"cmd":"is_unlocked"}\n', capture_output=True, timeout=60)
-        self.assertEqual(result.returncode, 101, result.stderr)
-        err = result.stderr.decode("utf-8")
-        self.assertTrue(err.startswith("数据库初始化失败: "), err)
-        self.assertIn("磁盘空间不足", err)
+        requests = b'{"cmd":"is_unlocked"}\n{"cmd":"setup_master_password","args":{"password":"pw"}}\n'
+        result = subprocess.run([CMD, store], input=requests, capture_output=True, timeout=60)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        lines = result.stdout.decode("utf-8").splitlines()
+        self.assertEqual(lines[0], '{"ok":false}')
+        self.assertIn("磁盘空间不足", lines[1])
         self.assertEqual(sorted(os.listdir(self._dir)), before)
 
     def test_a_write_on_a_full_disk_says_so_and_loses_nothing(self):

@@ -7,13 +7,14 @@ copy of the old store and kills the process at a random moment of the
 restore, every other round just as the replacement starts.
 Rounds: KINLOOM_RESTORE_KILL_ROUNDS (default 4)."""
 
+import json
 import os
 import random
 import shutil
-import sqlite3
 import time
 import unittest
 
+import keyed_store
 from runner import PASSWORD, Runner, StoreCase, integrity
 
 ROUNDS = int(os.environ.get("KINLOOM_RESTORE_KILL_ROUNDS", "4"))
@@ -27,14 +28,25 @@ def fill(runner, prefix, count):
         runner.ok("create_contact", req={"name": "%s-%04d" % (prefix, i), "notes": prefix * 200})
 
 
-def contents(store):
-    conn = sqlite3.connect(store)
+def contents(store, password=PASSWORD):
+    """The contacts' names, and the key file's verifier."""
+    conn = keyed_store.connect(store, password)
     try:
         names = [row[0] for row in conn.execute("SELECT name FROM contacts ORDER BY name")]
-        key = conn.execute("SELECT verifier FROM master_key").fetchone()
     finally:
         conn.close()
-    return names, key
+    with open(os.path.join(os.path.dirname(store), "kinloom.key"), encoding="utf-8") as f:
+        verifier = json.load(f)["verifier"]
+    return names, verifier
+
+
+def copy_notebook(source, target):
+    """The store and its key files, from one data folder into another."""
+    for name in os.listdir(target):
+        if name.startswith("kinloom."):
+            os.remove(os.path.join(target, name))
+    for name in ("kinloom.db", "kinloom.key", "kinloom.key.bak"):
+        shutil.copy(os.path.join(source, name), os.path.join(target, name))
 
 
 def wait_for_automatic_backup(folder, timeout):
@@ -59,7 +71,8 @@ class RestoreKillTest(StoreCase):
 
     def test_a_killed_restore_leaves_one_store_whole(self):
         rng = random.Random(SEED)
-        old_store = os.path.join(self.dir, "old.db")
+        old_store = os.path.join(self.dir, "old", "kinloom.db")
+        os.makedirs(os.path.dirname(old_store))
         runner = self.make(old_store, PASSWORD, "旧", 300)
         self.assertEqual(runner.close(), 0)
         old = contents(old_store)
@@ -70,10 +83,11 @@ class RestoreKillTest(StoreCase):
         runner = self.make(new_store, OTHER_PASSWORD, "新", 400)
         runner.ok("backup_store", path=backup, passphrase=PASSPHRASE)
         self.assertEqual(runner.close(), 0)
-        new = contents(new_store)
+        # The restored rows under this notebook's own master password.
+        new = (contents(new_store, OTHER_PASSWORD)[0], old[1])
 
         # How long an undisturbed restore takes, to spread the kills over it.
-        shutil.copy(old_store, self.store)
+        copy_notebook(os.path.dirname(old_store), self.dir)
         runner = self.start()
         started = time.monotonic()
         self.assertEqual(runner.ok("restore_store", path=backup, passphrase=PASSPHRASE),
@@ -84,11 +98,8 @@ class RestoreKillTest(StoreCase):
 
         outcomes = {"old": 0, "new": 0}
         for round_ in range(ROUNDS):
-            for suffix in ("", "-wal", "-shm"):
-                if os.path.exists(self.store + suffix):
-                    os.remove(self.store + suffix)
             shutil.rmtree(os.path.join(self.dir, "backups"), ignore_errors=True)
-            shutil.copy(old_store, self.store)
+            copy_notebook(os.path.dirname(old_store), self.dir)
             runner = self.start()
             runner.send("restore_store", path=backup, passphrase=PASSPHRASE)
             # The replacement comes last, right after the automatic backup of
@@ -107,6 +118,9 @@ class RestoreKillTest(StoreCase):
             found = contents(self.store)
             self.assertIn(found, (old, new), "round %d: a mix of the two stores" % round_)
             outcomes["old" if found == old else "new"] += 1
+            # A half-built store left by the kill is gone after the next start.
+            Runner(self.store).close()
+            self.assertEqual([n for n in os.listdir(self.dir) if n.startswith(".kinloom-")], [], "round %d" % round_)
         print("restore kill rounds: %r (undisturbed restore %.2f s)" % (outcomes, duration))
 
 

@@ -4,10 +4,11 @@ per line in, one reply line out."""
 import json
 import os
 import select
-import sqlite3
 import subprocess
 import tempfile
 import unittest
+
+import keyed_store
 
 CMD = os.environ.get("KINLOOM_CMD", "")
 PASSWORD = "长城-Kinloom-测试"
@@ -75,9 +76,9 @@ class Runner:
                 pass
 
 
-def integrity(store):
+def integrity(store, password=PASSWORD):
     """PRAGMA integrity_check and foreign_key_check, from a connection of our own."""
-    conn = sqlite3.connect(store)
+    conn = keyed_store.connect(store, password)
     try:
         check = [row[0] for row in conn.execute("PRAGMA integrity_check")]
         orphans = conn.execute("PRAGMA foreign_key_check").fetchall()

@@ -52,7 +52,8 @@ def make_cases(root):
 
     def read_only_store(d):
         path = os.path.join(d, "kinloom.db")
-        made = subprocess.run([CMD, path], input=b"", capture_output=True, timeout=60)
+        setup = b'{"cmd":"setup_master_password","args":{"password":"pw"}}\n'
+        made = subprocess.run([CMD, path], input=setup, capture_output=True, timeout=60)
         assert made.returncode == 0, made.stderr
         os.chmod(path, 0o444)
         os.chmod(d, 0o777)  # the folder is writable: only the file is not

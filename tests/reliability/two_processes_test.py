@@ -4,11 +4,12 @@ SQLite's file locking and the 5 s busy timeout are all that separates them:
 interleaved writes of both survive, a write that meets another process's
 lock waits for it, and one that waits in vain reports SQLite's text."""
 
-import sqlite3
+import os
 import threading
 import unittest
 
-from runner import PASSWORD, Runner, StoreCase
+import keyed_store
+from runner import PASSWORD, Runner, StoreCase, integrity
 
 
 class TwoProcessesTest(StoreCase):
@@ -66,11 +67,9 @@ class TwoProcessesTest(StoreCase):
         self.assertEqual(first.call("create_contact", req={"name": "之后"}), {"err": "应用已锁定", "kind": "app_locked"})
         self.assertEqual(first.ok("is_unlocked"), False)
         self.assertEqual(first.call("get_contacts"), {"err": "应用已锁定", "kind": "app_locked"})
-        conn = sqlite3.connect(self.store)
-        try:
-            self.assertEqual(conn.execute("SELECT COUNT(*) FROM contacts").fetchone()[0], 0)
-        finally:
-            conn.close()
+        # The wipe removed the store file and its key.
+        self.assertFalse(os.path.exists(self.store))
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "kinloom.key")))
         for runner in (first, second):
             self.assertEqual(runner.close(), 0)
 
@@ -86,10 +85,27 @@ class TwoProcessesTest(StoreCase):
         self.assertEqual(second.ok("get_contacts"), [])
         for runner in (first, second):
             self.assertEqual(runner.close(), 0)
+        self.assertEqual(integrity(self.store, "新的"), (["ok"], []))
+
+    def test_a_restore_by_one_copy_locks_the_other_which_then_sees_the_restored_notebook(self):
+        first = self.start(setup=True)
+        first.ok("create_contact", req={"name": "备份里的"})
+        backup = os.path.join(self.dir, "b.age")
+        self.assertEqual(first.ok("backup_store", path=backup, passphrase="备份口令"), None)
+        first.ok("create_contact", req={"name": "备份之后"})
+        second = self.start()
+        self.assertEqual(second.ok("restore_store", path=backup, passphrase="备份口令")["contacts"], 1)
+        # The first copy's store file was replaced under it: it locks rather
+        # than write into the file that is gone.
+        self.assertEqual(first.call("create_contact", req={"name": "之后"}), {"err": "应用已锁定", "kind": "app_locked"})
+        self.assertEqual(first.ok("unlock", password=PASSWORD), None)
+        self.assertEqual([c["name"] for c in first.ok("get_contacts")], ["备份里的"])
+        for runner in (first, second):
+            self.assertEqual(runner.close(), 0)
         self.assert_sound()
 
     def hold_write_lock(self):
-        blocker = sqlite3.connect(self.store, isolation_level=None, timeout=0, check_same_thread=False)
+        blocker = keyed_store.connect(self.store, PASSWORD)
         blocker.execute("BEGIN IMMEDIATE")
         blocker.execute("INSERT INTO settings (id, auto_lock_minutes, default_relation_type) VALUES (1, 9, '同事')")
         return blocker

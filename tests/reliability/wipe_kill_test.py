@@ -6,20 +6,24 @@ KINLOOM_WIPE_ROUNDS (default 4); notebook size: KINLOOM_WIPE_CONTACTS."""
 import os
 import random
 import shutil
-import sqlite3
 import time
 import unittest
 
+import keyed_store
 from runner import PASSWORD, Runner, StoreCase, integrity
 
 ROUNDS = int(os.environ.get("KINLOOM_WIPE_ROUNDS", "4"))
 CONTACTS = int(os.environ.get("KINLOOM_WIPE_CONTACTS", "20000"))
 SEED = int(os.environ.get("KINLOOM_WIPE_SEED", "5"))
-TABLES = ("contacts", "relations", "interactions", "master_key", "settings")
+TABLES = ("contacts", "relations", "interactions", "settings")
+NOTEBOOK = ("kinloom.db", "kinloom.key", "kinloom.key.bak")
 
 
 def counts(store):
-    conn = sqlite3.connect(store)
+    """Each table's rows; None when no store remains (its key files then go at the next start)."""
+    if not os.path.exists(store) or os.path.getsize(store) == 0:
+        return None
+    conn = keyed_store.connect(store, PASSWORD)
     try:
         return {t: conn.execute("SELECT COUNT(*) FROM %s" % t).fetchone()[0] for t in TABLES}
     finally:
@@ -46,15 +50,18 @@ class WipeKillTest(StoreCase):
             },
         )
         self.assertEqual(runner.close(), 0)
-        conn = sqlite3.connect(self.store)
+        conn = keyed_store.connect(self.store, PASSWORD)
         conn.execute("PRAGMA wal_checkpoint(TRUNCATE)")
         conn.close()
         return counts(self.store)
 
     def fresh_copy(self, template, name):
-        path = os.path.join(self.dir, name)
-        shutil.copyfile(template, path)
-        return path
+        """The template notebook (its store and key files) in a folder of its own."""
+        folder = os.path.join(self.dir, name)
+        os.mkdir(folder)
+        for n in NOTEBOOK:
+            shutil.copyfile(os.path.join(template, n), os.path.join(folder, n))
+        return os.path.join(folder, "kinloom.db")
 
     def timed_wipe(self, store):
         runner = Runner(store)
@@ -67,8 +74,10 @@ class WipeKillTest(StoreCase):
 
     def test_a_killed_wipe_leaves_all_or_nothing(self):
         full = self.make_notebook()
-        template = os.path.join(self.dir, "template.db")
-        os.replace(self.store, template)
+        template = os.path.join(self.dir, "template")
+        os.mkdir(template)
+        for n in NOTEBOOK:
+            os.replace(os.path.join(self.dir, n), os.path.join(template, n))
         duration = self.timed_wipe(self.fresh_copy(template, "timing.db"))
         rng = random.Random(SEED)
         outcomes = {"kept": 0, "wiped": 0}
@@ -81,9 +90,10 @@ class WipeKillTest(StoreCase):
             runner.kill()
             runner.release()
 
-            check, orphans = integrity(store)
-            self.assertEqual((check, orphans), (["ok"], []))
             now = counts(store)
+            if now is not None:
+                check, orphans = integrity(store)
+                self.assertEqual((check, orphans), (["ok"], []))
             after = Runner(store)
             answer = after.call("unlock", password=PASSWORD)
             if now == full:
@@ -92,12 +102,10 @@ class WipeKillTest(StoreCase):
                 self.assertEqual(len(after.ok("get_contacts")), CONTACTS)
             else:
                 outcomes["wiped"] += 1
-                self.assertEqual(now, {t: 0 for t in TABLES}, "round %d: a half-wiped notebook" % round_)
+                self.assertIsNone(now, "round %d: a half-wiped notebook" % round_)
                 self.assertEqual(answer, {"err": "主密码未设置", "kind": "master_password_not_set"}, "round %d" % round_)
             self.assertEqual(after.close(), 0)
-            for suffix in ("", "-wal", "-shm"):
-                if os.path.exists(store + suffix):
-                    os.remove(store + suffix)
+            shutil.rmtree(os.path.dirname(store))
         print("wipe %.2f s; %r" % (duration, outcomes))
 
 

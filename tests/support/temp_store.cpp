@@ -5,6 +5,8 @@
 #include <atomic>
 #include <random>
 
+#include "db/store_cipher.hpp"
+
 namespace kinloom::testing {
 
 TempDir::TempDir() {
@@ -20,17 +22,26 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
+std::array<std::uint8_t, 32> test_key() {
+    std::array<std::uint8_t, 32> key{};
+    key.fill(7);
+    return key;
+}
+
+void apply_test_key(sqlite3* conn) {
+    const auto key = test_key();
+    ASSERT_TRUE(db::apply_key(conn, key));
+}
+
 void StoreTest::SetUp() {
-    auto opened = Database::open(dir.file("kinloom.db"));
+    // The store opened as an unlock opens it, with the fixed key.
+    const auto key = test_key();
+    auto opened = Database::open(dir.file("kinloom.db"), key);
     ASSERT_TRUE(opened.has_value()) << opened.error().diagnostic();
     state = std::make_unique<AppState>(std::move(*opened));
 }
 
-void StoreTest::unlock_directly() {
-    std::array<std::uint8_t, 32> key{};
-    key.fill(7);
-    state->set_data_key(DataKey(key));
-}
+void StoreTest::unlock_directly() { state->set_data_key(DataKey(test_key())); }
 
 Reply StoreTest::call(std::string_view name, std::string_view args) { return invoke(*state, name, args); }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -11,6 +13,11 @@
 #include "bridge.hpp"
 
 namespace kinloom::testing {
+
+// The data key the test stores are encrypted with.
+std::array<std::uint8_t, 32> test_key();
+// Gives a raw connection to a test store its key (the first statement).
+void apply_test_key(sqlite3* conn);
 
 // A fresh directory under the system's temporary folder, removed afterwards.
 class TempDir {

@@ -1,8 +1,11 @@
 // Changing the master password, and starting over without it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "db/key_file.hpp"
 #include "support/temp_store.hpp"
 
 namespace kinloom::testing {
@@ -23,17 +26,15 @@ protected:
         contact = ok("create_contact", R"({"req":{"name":"张三"}})");
         key_before = *state->require_unlocked();
     }
+    // The key file's three values.
     std::vector<std::string> vault_row() {
-        return db().with_connection([](sqlite3* conn) {
-            std::vector<std::string> out;
-            sqlite3_stmt* stmt = nullptr;
-            sqlite3_prepare_v2(conn, "SELECT salt, verifier, encrypted_data_key FROM master_key", -1, &stmt, nullptr);
-            while (sqlite3_step(stmt) == SQLITE_ROW)
-                for (int i = 0; i < 3; ++i)
-                    out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)));
-            sqlite3_finalize(stmt);
-            return out;
-        });
+        auto record = db::read_key_file(dir.file("kinloom.db"));
+        if (!record || !*record) return {};
+        return {(*record)->salt, (*record)->verifier, (*record)->encrypted_data_key};
+    }
+    std::string store_bytes() {
+        std::ifstream in(dir.file("kinloom.db"), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
     }
     json contact;
     DataKey key_before;
@@ -56,6 +57,21 @@ TEST_F(PasswordChange, OnlyTheNewPasswordUnlocksTheSameKey) {
     EXPECT_EQ(ok("get_contacts"), json::array({contact}));
 }
 
+// Only the key file changes: the data key is wrapped anew, not one byte of
+// the store is written.
+TEST_F(PasswordChange, KeepsTheStoreFileAsItIs) {
+    state->db.close();
+    const std::string before = store_bytes();
+    ok("lock");
+    ok("unlock", password_args("old-pw"));
+    EXPECT_EQ(ok("change_master_password", change_args("old-pw", "新密码1")), nullptr);
+    state->db.close();
+    EXPECT_EQ(store_bytes(), before);
+    ok("lock");
+    ok("unlock", password_args("新密码1"));
+    EXPECT_EQ(ok("get_contacts"), json::array({contact}));
+}
+
 TEST_F(PasswordChange, AWrongCurrentPasswordChangesNothing) {
     const auto before = vault_row();
     EXPECT_EQ(err("change_master_password", change_args("old-PW", "新密码1")), "主密码错误");
@@ -68,10 +84,11 @@ TEST_F(PasswordChange, AWrongCurrentPasswordChangesNothing) {
 
 TEST_F(PasswordChange, AWriteThatFailsLeavesTheOldPasswordWorking) {
     const auto before = vault_row();
-    // The store refuses the write after the new wrapping has been made.
-    exec("CREATE TRIGGER refuse BEFORE UPDATE ON master_key BEGIN SELECT RAISE(ABORT, 'disk refused'); END;");
-    EXPECT_EQ(err("change_master_password", change_args("old-pw", "新密码1")), "数据库错误: disk refused");
-    exec("DROP TRIGGER refuse;");
+    // The key file cannot be written after the new wrapping has been made.
+    std::filesystem::create_directory(dir.file("kinloom.key.new"));
+    EXPECT_TRUE(
+        err("change_master_password", change_args("old-pw", "新密码1")).starts_with("加密错误: 无法保存主密码记录"));
+    std::filesystem::remove(dir.file("kinloom.key.new"));
     EXPECT_EQ(vault_row(), before);
     ok("lock");
     EXPECT_EQ(err("unlock", password_args("新密码1")), "主密码错误");
@@ -97,8 +114,8 @@ TEST_F(PasswordChange, StartOverEmptiesEverythingLockedOrNot) {
         if (locked) ok("lock");
         EXPECT_EQ(ok("start_over"), nullptr);
         EXPECT_FALSE(state->is_unlocked());
-        for (const char* table : {"contacts", "relations", "interactions", "master_key", "settings"})
-            EXPECT_EQ(count(table), 0) << table;
+        for (const char* name : {"kinloom.db", "kinloom.db-wal", "kinloom.key", "kinloom.key.bak"})
+            EXPECT_FALSE(std::filesystem::exists(dir.file(name))) << name;
         EXPECT_EQ(ok("check_has_master_password"), false);
         EXPECT_EQ(err("unlock", password_args("old-pw")), "主密码未设置");
     }

@@ -1,9 +1,12 @@
 #include <argon2.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "commands/commands.hpp"
+#include "db/key_file.hpp"
 #include "support/temp_store.hpp"
 #include "vault/reference.hpp"
 
@@ -17,39 +20,58 @@ std::string password_args(std::string_view password) { return json{{"password", 
 
 class VaultCommands : public StoreTest {
 protected:
+    std::string store() const { return dir.file("kinloom.db"); }
+
+    // The key file's record.
     MasterKeyRow row() {
-        auto r = db().with_connection([](sqlite3* conn) {
-            MasterKeyRow out;
-            sqlite3_stmt* stmt = nullptr;
-            sqlite3_prepare_v2(conn, "SELECT id, salt, verifier, encrypted_data_key FROM master_key", -1, &stmt,
-                               nullptr);
-            EXPECT_EQ(sqlite3_step(stmt), SQLITE_ROW);
-            EXPECT_EQ(sqlite3_column_int64(stmt, 0), 1);
-            out.salt = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
-            out.verifier = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
-            out.encrypted_data_key = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3));
-            EXPECT_EQ(sqlite3_step(stmt), SQLITE_DONE);
-            sqlite3_finalize(stmt);
-            return out;
-        });
-        return r;
+        auto record = db::read_key_file(store());
+        EXPECT_TRUE(record && *record);
+        return record && *record ? **record : MasterKeyRow{};
     }
 
-    // Writes the row as other software would, with the raw connection.
-    void write_row(const MasterKeyRow& r) {
-        db().with_connection([&](sqlite3* conn) {
+    // Writes the key file and its copy as other software would.
+    void write_row(const MasterKeyRow& r) { ASSERT_TRUE(db::write_key_file(store(), r)); }
+
+    // Applies `sql` to the vault as a one-row master_key table and writes
+    // the result back to both files: a value that is no longer text is
+    // written as a number, a deleted row removes the files.
+    void edit_vault(const std::string& sql) {
+        sqlite3* conn = nullptr;
+        ASSERT_EQ(sqlite3_open(":memory:", &conn), SQLITE_OK);
+        sqlite3_exec(conn, "CREATE TABLE master_key (id INTEGER PRIMARY KEY, salt, verifier, encrypted_data_key)",
+                     nullptr, nullptr, nullptr);
+        if (auto record = db::read_key_file(store()); record && *record) {
             sqlite3_stmt* stmt = nullptr;
-            sqlite3_prepare_v2(conn,
-                               "INSERT OR REPLACE INTO master_key (id, salt, verifier, encrypted_data_key) "
-                               "VALUES (1, ?1, ?2, ?3)",
-                               -1, &stmt, nullptr);
-            sqlite3_bind_text(stmt, 1, r.salt.data(), static_cast<int>(r.salt.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(stmt, 2, r.verifier.data(), static_cast<int>(r.verifier.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(stmt, 3, r.encrypted_data_key.data(), static_cast<int>(r.encrypted_data_key.size()),
-                              SQLITE_TRANSIENT);
-            EXPECT_EQ(sqlite3_step(stmt), SQLITE_DONE);
+            sqlite3_prepare_v2(conn, "INSERT INTO master_key VALUES (1, ?1, ?2, ?3)", -1, &stmt, nullptr);
+            const MasterKeyRow& r = **record;
+            sqlite3_bind_text(stmt, 1, r.salt.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(stmt, 2, r.verifier.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(stmt, 3, r.encrypted_data_key.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(stmt);
             sqlite3_finalize(stmt);
-        });
+        }
+        ASSERT_EQ(sqlite3_exec(conn, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(conn, "SELECT salt, verifier, encrypted_data_key FROM master_key", -1, &stmt, nullptr);
+        if (sqlite3_step(stmt) != SQLITE_ROW) {
+            sqlite3_finalize(stmt);
+            sqlite3_close(conn);
+            ASSERT_TRUE(db::remove_key_file(store()));
+            return;
+        }
+        json file{{"version", 1}, {"cipher", "sqlcipher4"}};
+        const char* names[] = {"salt", "verifier", "encrypted_data_key"};
+        for (int i = 0; i < 3; ++i) {
+            if (sqlite3_column_type(stmt, i) == SQLITE_TEXT)
+                file[names[i]] = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+            else
+                file[names[i]] = 0;
+        }
+        sqlite3_finalize(stmt);
+        sqlite3_close(conn);
+        for (const std::string& path : {db::key_file_path(store()), db::key_copy_path(store())}) {
+            std::ofstream(path, std::ios::trunc) << file.dump();
+        }
     }
 
     std::optional<DataKey> held_key() {
@@ -180,7 +202,7 @@ TEST_F(VaultCommands, TheEmptyPasswordIsAPassword) {
 TEST_F(VaultCommands, ADeletedRowMeansNoPassword) {
     ok("setup_master_password", password_args("first"));
     ok("lock");
-    exec("DELETE FROM master_key");
+    edit_vault("DELETE FROM master_key");
     EXPECT_EQ(ok("check_has_master_password"), false);
     EXPECT_EQ(err("unlock", password_args("first")), "主密码未设置");
     // With no password set, a new one can be chosen while locked.
@@ -198,14 +220,15 @@ TEST_F(VaultCommands, AVaultRowChangedByOthersLocksAtTheNextGatedCommand) {
         "UPDATE master_key SET encrypted_data_key = 'AAAA'",
         "UPDATE master_key SET salt = 'AAAAAAAAAAAAAAAAAAAAAA=='",
     };
+    ok("setup_master_password", password_args("first"));
+    const MasterKeyRow good = row();
     for (const std::string& change : changes) {
         SCOPED_TRACE(change);
-        exec("DELETE FROM master_key");
-        ok("setup_master_password", password_args("first"));
+        write_row(good);
         ok("lock");
         ok("unlock", password_args("first"));
         EXPECT_EQ(ok("get_contacts"), json::array());
-        exec(change);
+        edit_vault(change);
         const bool same = change.find("|| ''") != std::string::npos;
         if (same) {
             EXPECT_EQ(ok("get_contacts"), json::array());
@@ -252,7 +275,7 @@ TEST_F(VaultCommands, ADamagedRowFailsUnlockAndLeavesTheLockStateAlone) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.sql + (unlocked ? " (unlocked)" : " (locked)"));
             write_row(good);
-            exec(c.sql);
+            edit_vault(c.sql);
             if (unlocked)
                 state->set_data_key(*key);
             else
@@ -269,19 +292,22 @@ TEST_F(VaultCommands, ADamagedRowFailsUnlockAndLeavesTheLockStateAlone) {
     }
 }
 
-TEST_F(VaultCommands, ASetupThatCannotWriteTheRowChangesNothing) {
+TEST_F(VaultCommands, ASetupThatCannotWriteTheKeyFileChangesNothing) {
     ok("setup_master_password", password_args("first"));
     const auto key = held_key();
-    exec("DROP TABLE master_key");
-    EXPECT_EQ(err("setup_master_password", password_args("second")), "数据库错误: no such table: master_key");
+    const MasterKeyRow before = row();
+    // A folder where the key file's temporary copy must go.
+    std::filesystem::create_directory(db::key_file_path(store()) + ".new");
+    EXPECT_TRUE(err("setup_master_password", password_args("second")).starts_with("加密错误: 无法保存主密码记录"));
     EXPECT_EQ(held_key(), key);
+    EXPECT_EQ(row(), before);
     ok("lock");
-    EXPECT_EQ(err("setup_master_password", password_args("second")), "数据库错误: no such table: master_key");
-    EXPECT_EQ(err("check_has_master_password"), "数据库错误: no such table: master_key");
-    EXPECT_FALSE(state->is_unlocked());
+    ok("unlock", password_args("first"));
 }
 
-TEST_F(VaultCommands, ASecondSetupReplacesTheRowAndTheDataKey) {
+// While unlocked, a second setup replaces the password; the data key stays,
+// since every page of the store is encrypted with it.
+TEST_F(VaultCommands, ASecondSetupReplacesTheRowAndKeepsTheDataKey) {
     ok("setup_master_password", password_args("first"));
     const MasterKeyRow before = row();
     const auto key_before = held_key();
@@ -290,8 +316,11 @@ TEST_F(VaultCommands, ASecondSetupReplacesTheRowAndTheDataKey) {
     EXPECT_NE(after.salt, before.salt);
     EXPECT_NE(after.verifier, before.verifier);
     EXPECT_NE(after.encrypted_data_key, before.encrypted_data_key);
-    EXPECT_NE(held_key(), key_before);
-    EXPECT_EQ(count("master_key"), 1);
+    EXPECT_EQ(held_key(), key_before);
+    restart();
+    EXPECT_EQ(err("unlock", password_args("first")), "主密码错误");
+    ok("unlock", password_args("second"));
+    EXPECT_EQ(held_key(), key_before);
 }
 
 }  // namespace

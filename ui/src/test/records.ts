@@ -12,3 +12,11 @@ export const contact = (id: string, name: string, over: Partial<Contact> = {}): 
   name,
   ...over,
 });
+
+// A new contact's request as the editor sends it: every text empty, no colour.
+export const blankRequest = (): Record<string, string> =>
+  Object.fromEntries(CONTACT_REQUEST_KEYS.filter((key) => key !== 'avatar_color').map((key) => [key, '']));
+
+// A stored contact's fields as a request sends them.
+export const requestOf = (c: Contact): Record<string, string> =>
+  Object.fromEntries(CONTACT_REQUEST_KEYS.map((key) => [key, c[key]]));

@@ -5,7 +5,7 @@ import { deferred, fail, installFakeCore, type FakeCore } from '../../test/fakeI
 import { click, mount, settle, type, unmount } from '../../test/render';
 import { PersonPage } from '../person/PersonPage';
 import { ContactsPage } from './ContactsPage';
-import { contact } from '../../test/records';
+import { blankRequest, contact, requestOf } from '../../test/records';
 
 let core: FakeCore;
 beforeEach(() => {
@@ -148,17 +148,7 @@ describe('ContactEditor', () => {
     const loads = sent('get_contacts').length;
     await click(saveButton());
     expect(sent('create_contact')).toEqual([
-      {
-        req: {
-          name: ' 李四 ',
-          phone: '',
-          email: '',
-          company: '',
-          position: '',
-          tags: ' a ,, b ',
-          notes: '第一行\n第二行',
-        },
-      },
+      { req: { ...blankRequest(), name: ' 李四 ', tags: ' a ,, b ', notes: '第一行\n第二行' } },
     ]);
     expect(sent('get_contacts').length).toBe(loads);
     expect(dialog()).toBeNull();
@@ -167,26 +157,13 @@ describe('ContactEditor', () => {
 
   it('edits a contact from its pencil, keeping its colour', async () => {
     const root = await show();
+    const alice = appStore.getState().contacts.find((c) => c.id === 'a')!;
     await click(root.querySelector('.contact-edit'));
     expect(dialog()?.querySelector('.dialog-title')?.textContent).toBe('编辑联系人');
     expect(field('company')?.value).toBe('星河');
     await type(field('phone'), '138');
     await click(saveButton());
-    expect(sent('update_contact')).toEqual([
-      {
-        req: {
-          id: 'a',
-          name: 'Alice',
-          phone: '138',
-          email: '',
-          company: '星河',
-          position: '工程师',
-          tags: ' 朋友 ,, VIP ',
-          notes: '',
-          avatar_color: '#34c759',
-        },
-      },
-    ]);
+    expect(sent('update_contact')).toEqual([{ req: { id: 'a', ...requestOf(alice), phone: '138' } }]);
     expect(dialog()).toBeNull();
   });
 

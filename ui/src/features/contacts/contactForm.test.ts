@@ -10,6 +10,7 @@ import {
   updateRequest,
 } from './contactForm';
 import { contact } from '../../test/records';
+import { CONTACT_REQUEST_KEYS } from '../../api/generated';
 
 const stored: Contact = contact('0b0e7c4e-1111-4222-8333-444455556666', '张三', {
   phone: '123',
@@ -24,17 +25,10 @@ const stored: Contact = contact('0b0e7c4e-1111-4222-8333-444455556666', '张三'
 });
 
 describe('contact editor form', () => {
-  it('starts empty with no colour for a new contact, so the core draws one', () => {
-    expect(initialContactForm(null)).toEqual({
-      name: '',
-      phone: '',
-      email: '',
-      company: '',
-      position: '',
-      tags: '',
-      notes: '',
-      avatar_color: '',
-    });
+  it('starts empty with no colour for a new contact, so the core draws one: every field a create takes', () => {
+    const form = initialContactForm(null);
+    expect(Object.keys(form)).toEqual([...CONTACT_REQUEST_KEYS]);
+    expect(Object.values(form).every((value) => value === '')).toBe(true);
   });
 
   it('takes every field of an edited contact, its colour included', () => {
