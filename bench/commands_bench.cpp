@@ -27,6 +27,7 @@
 #include "bridge.hpp"
 #include "dates.hpp"
 #include "db/contact_search.hpp"
+#include "db/search.hpp"
 
 namespace {
 
@@ -480,10 +481,13 @@ READ_PAIR(get_interactions_heavy_contact,
 READ_PAIR(export_data, call("export_data"), json_text(floor_export()));
 
 // search_all, one call per keystroke of a word typed into the quick switcher.
-// Under three characters only names and pinyin are searched; from three on
-// the contents too, through the trigram index (a common phrase and a text
-// found nowhere take different ways). The floor runs the same statements.
-const std::vector<std::string> kTypedShort = {"讨", "讨论", "S", "Se", "王", "王伟"};
+// One character searches the contacts only; two, the contents too, through
+// the pairs' index (讨论, 合作 and 生日 are each in an eighth of the
+// notebook's interactions, 没有 in none); from three, through the trigram
+// index (a common phrase and a text found nowhere take different ways). The
+// floor runs the same statements.
+const std::vector<std::string> kTypedOne = {"讨", "S", "王"};
+const std::vector<std::string> kTypedTwo = {"讨论", "Se", "王伟", "合作", "生日", "没有"};
 const std::vector<std::string> kTypedLong = {"讨论了", "讨论了下", "讨论了下季", "讨论了下季度", "Sen",
                                              "Sent",   "Sent t",   "没有这个",   "没有这个词"};
 
@@ -500,6 +504,11 @@ constexpr const char* kSearchNewestSql =
     "ORDER BY rowid DESC";
 constexpr const char* kSearchUndatedSql =
     "SELECT rowid FROM interactions_fts WHERE interactions_fts MATCH ?1 AND rowid < 34359738368";
+constexpr const char* kSearchNewestPairsSql =
+    "SELECT rowid FROM interactions_pairs WHERE interactions_pairs MATCH ?1 AND rowid >= 34359738368 "
+    "ORDER BY rowid DESC";
+constexpr const char* kSearchUndatedPairsSql =
+    "SELECT rowid FROM interactions_pairs WHERE interactions_pairs MATCH ?1 AND rowid < 34359738368";
 constexpr const char* kSearchRowsSql =
     "SELECT id, contact_id, interaction_type, content, date, created_at FROM interactions "
     "WHERE rowid IN (SELECT value FROM json_each(?1)) ORDER BY date DESC, rowid DESC LIMIT 50";
@@ -510,15 +519,13 @@ std::string floor_search(const std::vector<std::string>& typed) {
     std::string out;
     floor_connection([&](sqlite3* conn) {
         for (const std::string& query : typed) {
-            std::string pinyin;
-            for (char c : query)
-                if (c != ' ') pinyin.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+            const kinloom::db::ContactQuery wanted = kinloom::db::contact_query(query);
             std::size_t chars = 0;
             for (char c : query) chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
             RawStatement begin(conn, "BEGIN");
             begin.step();
             out += "{\"contacts\":";
-            auto hits = list.find(conn, query, pinyin, chars >= 3, 50);
+            auto hits = list.find(conn, wanted, 50);
             if (!hits) die("search failed");
             std::string rowids = "[";
             for (std::size_t i = 0; i < hits->size(); ++i) rowids += (i ? "," : "") + std::to_string((*hits)[i]);
@@ -527,9 +534,10 @@ std::string floor_search(const std::vector<std::string>& typed) {
             found.bind(1, rowids);
             put_rows(out, found);
             out += ",\"interactions\":";
-            if (chars < 3) {
+            if (chars < 2) {
                 out += "[]";
             } else {
+                const bool pairs = chars == 2;
                 std::string phrase = "\"";
                 for (char c : query) phrase += c == '"' ? std::string("\"\"") : std::string(1, c);
                 phrase += '"';
@@ -537,7 +545,7 @@ std::string floor_search(const std::vector<std::string>& typed) {
                 std::string list = "[";
                 int found = 0;
                 std::int64_t last_day = 0;
-                RawStatement newest(conn, kSearchNewestSql);
+                RawStatement newest(conn, pairs ? kSearchNewestPairsSql : kSearchNewestSql);
                 newest.bind(1, phrase);
                 while (newest.step()) {
                     const std::int64_t key = sqlite3_column_int64(newest.stmt, 0);
@@ -547,7 +555,7 @@ std::string floor_search(const std::vector<std::string>& typed) {
                     list += std::to_string(key & ((std::int64_t{1} << 35) - 1));
                     if (found == 50) last_day = day;
                 }
-                RawStatement undated(conn, kSearchUndatedSql);
+                RawStatement undated(conn, pairs ? kSearchUndatedPairsSql : kSearchUndatedSql);
                 undated.bind(1, phrase);
                 while (undated.step()) {
                     if (found++) list += ',';
@@ -566,7 +574,8 @@ std::string floor_search(const std::vector<std::string>& typed) {
     return out;
 }
 
-READ_PAIR(search_all_short, search_command(kTypedShort), floor_search(kTypedShort));
+READ_PAIR(search_all_one, search_command(kTypedOne), floor_search(kTypedOne));
+READ_PAIR(search_all_two, search_command(kTypedTwo), floor_search(kTypedTwo));
 READ_PAIR(search_all_long, search_command(kTypedLong), floor_search(kTypedLong));
 
 // The first keystroke after a change: every contact is read again. The floor

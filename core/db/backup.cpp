@@ -163,9 +163,9 @@ Status send_all(int fd, const void* data, std::size_t size) {
 }
 
 // Tables not copied: the vault is the live key file's, and the search
-// index's own tables follow the interactions by their triggers.
+// indexes' own tables follow the interactions by their triggers.
 bool filled_by_the_store(const std::string& table) {
-    return table == "master_key" || table.starts_with("interactions_fts");
+    return table == "master_key" || table.starts_with("interactions_fts") || table.starts_with("interactions_pairs");
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "../name_pinyin.hpp"
+#include "../search_text.hpp"
 #include "search.hpp"
 #include "statement.hpp"
 
@@ -15,8 +17,11 @@ namespace {
 // Both tables read straight through, which at 100,000 contacts is several
 // times quicker than walking the name index with a look-up per row; the
 // contacts are then sorted as the name index holds them.
-constexpr std::string_view kSelectSearchable = "SELECT rowid, id, name, company, tags FROM contacts";
-constexpr std::string_view kSelectPinyin = "SELECT contact_id, full FROM contact_pinyin";
+constexpr std::string_view kSelectSearchable =
+    "SELECT rowid, id, name, company, position, tags, email, phone FROM contacts";
+// Only the user's corrections: every other pinyin is the name's own, read here
+// and so right at once, however the contact was made.
+constexpr std::string_view kSelectPinyin = "SELECT contact_id, full FROM contact_pinyin WHERE corrected";
 
 // Changes committed by other connections (not this one's own).
 Result<std::int64_t> data_version(sqlite3* conn) {
@@ -84,57 +89,77 @@ Status ContactSearchList::refresh(sqlite3* conn) {
         clear();
         return std::unexpected(std::move(error));
     };
-    std::unordered_map<std::string, std::string> pinyin;
+    std::unordered_map<std::string, std::string> corrections;
     {
         auto stmt = Statement::prepare(conn, kSelectPinyin);
         if (!stmt) return fail(std::move(stmt.error()));
-        auto read =
-            each_row(*stmt, [&](sqlite3_stmt* row) { pinyin.emplace(column_bytes(row, 0), column_bytes(row, 1)); });
+        auto read = each_row(
+            *stmt, [&](sqlite3_stmt* row) { corrections.emplace(column_bytes(row, 0), column_bytes(row, 1)); });
         if (!read) return fail(std::move(read.error()));
     }
+    // Read as stored first: the order is the names' own, before folding.
+    struct Row {
+        std::int64_t rowid;
+        std::size_t id, name, company, position, tags, email, phone;
+    };
+    std::vector<Row> rows;
+    std::string raw;
     auto stmt = Statement::prepare(conn, kSelectSearchable);
     if (!stmt) return fail(std::move(stmt.error()));
     auto read = each_row(*stmt, [&](sqlite3_stmt* row) {
-        Entry entry{.rowid = sqlite3_column_int64(row, 0), .name = 0, .company = 0, .tags = 0, .pinyin = 0};
-        entry.name = append_text(text_, column_bytes(row, 2));
-        entry.company = append_text(text_, column_bytes(row, 3));
-        entry.tags = append_text(text_, column_bytes(row, 4));
-        const auto found = pinyin.find(std::string(column_bytes(row, 1)));
-        entry.pinyin = append_text(text_, found == pinyin.end() ? std::string_view() : found->second);
-        entries_.push_back(entry);
+        rows.push_back({.rowid = sqlite3_column_int64(row, 0),
+                        .id = append_text(raw, column_bytes(row, 1)),
+                        .name = append_text(raw, column_bytes(row, 2)),
+                        .company = append_text(raw, column_bytes(row, 3)),
+                        .position = append_text(raw, column_bytes(row, 4)),
+                        .tags = append_text(raw, column_bytes(row, 5)),
+                        .email = append_text(raw, column_bytes(row, 6)),
+                        .phone = append_text(raw, column_bytes(row, 7))});
     });
     if (!read) return fail(std::move(read.error()));
+    const auto raw_at = [&raw](std::size_t at) {
+        std::uint32_t length = 0;
+        std::memcpy(&length, raw.data() + at, sizeof length);
+        return std::string_view(raw.data() + at + sizeof length, length);
+    };
     // By name as SQLite compares text (bytes, then length), ties by rowid.
-    std::sort(entries_.begin(), entries_.end(), [this](const Entry& a, const Entry& b) {
-        const std::string_view x = text_at(a.name), y = text_at(b.name);
+    std::sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+        const std::string_view x = raw_at(a.name), y = raw_at(b.name);
         return x < y || (x == y && a.rowid < b.rowid);
     });
-    // Laid out again in that order: each keystroke then reads memory straight through.
-    std::string sorted;
-    sorted.reserve(text_.size());
-    for (Entry& entry : entries_) {
-        entry.name = append_text(sorted, text_at(entry.name));
-        entry.company = append_text(sorted, text_at(entry.company));
-        entry.tags = append_text(sorted, text_at(entry.tags));
-        entry.pinyin = append_text(sorted, text_at(entry.pinyin));
+    // Laid out in that order, folded: each keystroke then reads memory straight through.
+    entries_.reserve(rows.size());
+    text_.reserve(raw.size());
+    for (const Row& row : rows) {
+        Entry& entry = entries_.emplace_back(Entry{.rowid = row.rowid, .at = {}});
+        entry.at[kName] = append_text(text_, search_text::folded(raw_at(row.name)));
+        entry.at[kCompany] = append_text(text_, search_text::folded(raw_at(row.company)));
+        entry.at[kPosition] = append_text(text_, search_text::folded(raw_at(row.position)));
+        entry.at[kTags] = append_text(text_, search_text::folded(raw_at(row.tags)));
+        entry.at[kEmail] = append_text(text_, search_text::folded(raw_at(row.email)));
+        entry.at[kPhoneDigits] = append_text(text_, search_text::digits_of(search_text::folded(raw_at(row.phone))));
+        const auto corrected = corrections.find(std::string(raw_at(row.id)));
+        entry.at[kPinyin] =
+            append_text(text_, corrected != corrections.end() ? corrected->second : name_pinyin(raw_at(row.name)));
     }
-    text_ = std::move(sorted);
     conn_ = conn;
     total_changes_ = changes;
     data_version_ = *version;
     return {};
 }
 
-Result<std::vector<std::int64_t>> ContactSearchList::find(sqlite3* conn, std::string_view query,
-                                                          std::string_view pinyin, bool whole, std::size_t limit) {
+Result<std::vector<std::int64_t>> ContactSearchList::find(sqlite3* conn, const ContactQuery& query, std::size_t limit) {
     if (auto ok = refresh(conn); !ok) return std::unexpected(std::move(ok.error()));
     std::vector<std::int64_t> found;
-    if (query.empty()) return found;
+    const std::string_view text = query.text;
+    if (text.empty()) return found;
     for (const Entry& entry : entries_) {
         if (found.size() == limit) break;
-        if (contains(text_at(entry.name), query) ||
-            (whole && (contains(text_at(entry.company), query) || contains(text_at(entry.tags), query))) ||
-            pinyin_matches(text_at(entry.pinyin), pinyin))
+        const auto field = [&](Field f) { return text_at(entry.at[f]); };
+        if (contains(field(kName), text) || contains(field(kCompany), text) || contains(field(kPosition), text) ||
+            search_text::tags_contain(field(kTags), text) || contains(field(kEmail), text) ||
+            (!query.phone.empty() && contains(field(kPhoneDigits), query.phone)) ||
+            (!query.pinyin.empty() && pinyin_matches(field(kPinyin), query.pinyin)))
             found.push_back(entry.rowid);
     }
     return found;

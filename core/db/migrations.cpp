@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "pair_tokenizer.hpp"
 #include "statement.hpp"
 #include "transaction.hpp"
 
@@ -157,6 +158,27 @@ constexpr const char* kDatedSearchIndex =
     "INSERT INTO interactions_fts(interactions_fts, rowid, content) VALUES ('delete', " KINLOOM_DAY_KEY(
         "old.") ", old.content); "
     "INSERT INTO interactions_fts(rowid, content) VALUES (" KINLOOM_DAY_KEY("new.") ", new.content); END;";
+// A second contents index, of character pairs (pair_tokenizer.hpp), for the
+// two-character queries the trigram index cannot serve; keyed by day as the
+// first, so the newest fifty come first however common the word. It keeps
+// only which entries hold a pair (detail=none): a pair is a whole query, no
+// position is ever asked for. Built in key order: FTS5 writes out what it
+// holds whenever a key comes lower than the last, and out of order it would
+// write a segment per row.
+constexpr const char* kPairSearchIndex =
+    "CREATE VIRTUAL TABLE interactions_pairs USING fts5(content, content='', columnsize=0, detail=none, "
+    "tokenize='kinloom_pairs');"
+    "INSERT INTO interactions_pairs(rowid, content) SELECT " KINLOOM_DAY_KEY("") " AS key, content FROM interactions "
+    "ORDER BY key;"
+    "CREATE TRIGGER interactions_pairs_insert AFTER INSERT ON interactions BEGIN "
+    "INSERT INTO interactions_pairs(rowid, content) VALUES (" KINLOOM_DAY_KEY("new.") ", new.content); END;"
+    "CREATE TRIGGER interactions_pairs_delete AFTER DELETE ON interactions BEGIN "
+    "INSERT INTO interactions_pairs(interactions_pairs, rowid, content) VALUES ('delete', " KINLOOM_DAY_KEY(
+        "old.") ", old.content); END;"
+    "CREATE TRIGGER interactions_pairs_update AFTER UPDATE OF content, date ON interactions BEGIN "
+    "INSERT INTO interactions_pairs(interactions_pairs, rowid, content) VALUES ('delete', " KINLOOM_DAY_KEY(
+        "old.") ", old.content); "
+    "INSERT INTO interactions_pairs(rowid, content) VALUES (" KINLOOM_DAY_KEY("new.") ", new.content); END;";
 #undef KINLOOM_DAY_KEY
 
 // The address-book account (one row; the password sealed under the data key)
@@ -210,6 +232,7 @@ constexpr Migration kMigrations[] = {
     {5, kRemindersSchema},   {6, kGraphPositions},
     {7, kDatedSearchIndex},  {8, kRelationsByCreation},
     {9, kActivityIndex},     {10, kCardDavSchema},
+    {11, kPairSearchIndex},
 };
 
 Status exec(sqlite3* conn, const char* sql) {
@@ -262,6 +285,8 @@ Status migrate(sqlite3* conn) {
     if (!version) return std::unexpected(std::move(version.error()));
     if (*version == current_schema_version()) return {};
 
+    // A step's triggers write the pairs' index: the connection needs its tokenizer.
+    if (!add_pair_tokenizer(conn)) return std::unexpected(AppError::database(SQLITE_ERROR, "SQLite has no FTS5"));
     auto transaction = Transaction::begin(conn, Transaction::Kind::Write);
     if (!transaction) return std::unexpected(std::move(transaction.error()));
     if (auto ok = run_steps(conn); !ok) return ok;

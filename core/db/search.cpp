@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "../records.hpp"
+#include "../search_text.hpp"
+#include "../tags.hpp"
 #include "../utf8.hpp"
 #include "pinyin.hpp"
 #include "rows.hpp"
@@ -24,18 +26,26 @@ constexpr std::string_view kSelectHits =
 // newest matching days come first, and the entries of dates of another form
 // sit below every day.
 constexpr std::int64_t kDayUnit = std::int64_t{1} << 35;
-constexpr std::string_view kSelectNewestKeys =
+struct ContentsIndex {
+    std::string_view newest_keys, undated_keys;
+};
+// Three characters and more: the trigram index. Two: the pairs' index.
+constexpr ContentsIndex kTrigrams{
     "SELECT rowid FROM interactions_fts WHERE interactions_fts MATCH ?1 AND rowid >= 34359738368 "
-    "ORDER BY rowid DESC";
-constexpr std::string_view kSelectUndatedKeys =
-    "SELECT rowid FROM interactions_fts WHERE interactions_fts MATCH ?1 AND rowid < 34359738368";
+    "ORDER BY rowid DESC",
+    "SELECT rowid FROM interactions_fts WHERE interactions_fts MATCH ?1 AND rowid < 34359738368"};
+constexpr ContentsIndex kPairs{
+    "SELECT rowid FROM interactions_pairs WHERE interactions_pairs MATCH ?1 AND rowid >= 34359738368 "
+    "ORDER BY rowid DESC",
+    "SELECT rowid FROM interactions_pairs WHERE interactions_pairs MATCH ?1 AND rowid < 34359738368"};
 constexpr std::string_view kSelectMatches =
     "SELECT id, contact_id, interaction_type, content, date, created_at FROM interactions "
     "WHERE rowid IN (SELECT value FROM json_each(?1)) ORDER BY date DESC, rowid DESC LIMIT 50";
 
 constexpr std::array<std::string_view, 2> kHitKeys{"{\"id\":", ",\"name\":"};
 
-// The query as one FTS5 phrase: with the trigram tokenizer, a substring.
+// The query as one FTS5 phrase: a substring, with the trigram tokenizer and
+// with the pairs' (two characters, one pair).
 std::string fts_phrase(std::string_view query) {
     std::string out = "\"";
     for (char c : query) {
@@ -67,12 +77,12 @@ std::string json_list(const std::vector<std::int64_t>& rowids) {
 // The rowids that can be among the newest fifty matches: every match of the
 // newest days until fifty are found, the rest of the last of those days, and
 // every match of a date of another form. Their dates then decide.
-Result<std::vector<std::int64_t>> candidate_rowids(sqlite3* conn, std::string_view phrase) {
+Result<std::vector<std::int64_t>> candidate_rowids(sqlite3* conn, const ContentsIndex& index, std::string_view phrase) {
     std::vector<std::int64_t> rowids;
     const auto limit = static_cast<std::size_t>(kSearchLimit);
     std::int64_t last_day = 0;
-    for (std::string_view sql : {kSelectNewestKeys, kSelectUndatedKeys}) {
-        const bool dated = sql == kSelectNewestKeys;
+    for (std::string_view sql : {index.newest_keys, index.undated_keys}) {
+        const bool dated = sql == index.newest_keys;
         auto stmt = Statement::prepare(conn, sql);
         if (!stmt) return std::unexpected(std::move(stmt.error()));
         if (auto ok = stmt->bind(1, phrase); !ok) return std::unexpected(std::move(ok.error()));
@@ -153,29 +163,41 @@ bool pinyin_matches(std::string_view full, std::string_view query) {
     });
 }
 
+ContactQuery contact_query(std::string_view query) {
+    ContactQuery out;
+    out.text = search_text::folded(trim_white_space(query));
+    out.pinyin = pinyin_query(out.text);
+    for (char c : out.pinyin)
+        if (c < 'a' || c > 'z') out.pinyin.clear();
+    out.phone = search_text::phone_query(out.text);
+    return out;
+}
+
 Result<json_out::Encoded> search_all(Database& db, ContactSearchList& contacts, std::string_view query) {
     json_out::Encoded reply;
     std::string& out = reply.text;
-    const bool whole = utf8_char_count(query) >= kContentSearchMinChars;
-    const std::string pinyin = pinyin_query(query);
+    const std::string_view trimmed = trim_white_space(query);
+    const std::size_t chars = utf8_char_count(trimmed);
+    const ContactQuery wanted = contact_query(trimmed);
     auto done = db.with_connection([&](sqlite3* conn) -> Status {
         // One snapshot for both lists.
         auto transaction = Transaction::begin(conn, Transaction::Kind::Read);
         if (!transaction) return std::unexpected(std::move(transaction.error()));
         // An empty query finds nothing but has the contacts read ahead of the first keystroke.
-        auto hits = contacts.find(conn, query, pinyin, whole, kSearchLimit);
+        auto hits = contacts.find(conn, wanted, kSearchLimit);
         if (!hits) return std::unexpected(std::move(hits.error()));
-        if (query.empty()) {
+        if (trimmed.empty()) {
             out = "{\"contacts\":[],\"interactions\":[]}";
             return transaction->commit();
         }
         out += "{\"contacts\":";
         if (auto ok = write_rows(conn, kSelectHits, {json_list(*hits)}, kHitKeys, out); !ok) return ok;
         out += ",\"interactions\":";
-        if (!whole) {
+        if (chars < kContentSearchMinChars) {
             out += "[]";
         } else {
-            auto rowids = candidate_rowids(conn, fts_phrase(query));
+            const ContentsIndex& index = chars == kContentSearchMinChars ? kPairs : kTrigrams;
+            auto rowids = candidate_rowids(conn, index, fts_phrase(trimmed));
             if (!rowids) return std::unexpected(std::move(rowids.error()));
             if (auto ok = write_rows(conn, kSelectMatches, {json_list(*rowids)}, kInteractionJsonKeys, out); !ok)
                 return ok;

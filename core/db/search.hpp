@@ -7,8 +7,8 @@
 #include "contact_search.hpp"
 #include "database.hpp"
 
-// One query over the whole notebook: contacts by name, company, tags or
-// pinyin, and interactions by the words of their contents.
+// One query over the whole notebook: contacts by name, company, position,
+// tags, pinyin, phone or e-mail, and interactions by the words of their contents.
 namespace kinloom::db {
 
 // At most this many of each kind.
@@ -16,9 +16,14 @@ inline constexpr int kSearchLimit = 50;
 // The longest query, in characters: the search box takes no more, and a
 // longer one is refused, so no text can keep the one command worker busy.
 inline constexpr std::size_t kMaxQueryChars = 200;
-// A trigram index serves no shorter query: below this many characters only
-// names and pinyin are searched.
-inline constexpr std::size_t kContentSearchMinChars = 3;
+// Contents are searched from two characters (the pairs' index; from three,
+// the trigram index); one character searches the contacts only.
+inline constexpr std::size_t kContentSearchMinChars = 2;
+
+// The query as contacts are matched: trimmed and folded (search_text.hpp);
+// its pinyin (empty unless letters only); its phone digits (empty unless it
+// reads as a number).
+ContactQuery contact_query(std::string_view query);
 
 // {"contacts":[{"id","name"}],"interactions":[Interaction]}: contacts in the
 // contacts page's order (by name), interactions latest date first. An empty

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "pair_tokenizer.hpp"
 #include "statement.hpp"
 
 namespace kinloom::db {
@@ -52,12 +53,17 @@ StoreContents store_contents(const std::string& path) {
 }
 
 Result<OwnedConnection> open_connection(const std::string& path, int flags) {
+    const bool plain = path == ":memory:" || store_contents(path) == StoreContents::Plain;
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &raw, flags | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     OwnedConnection conn(raw);
     if (rc != SQLITE_OK)
         return std::unexpected(raw ? sqlite_error(raw, rc) : AppError::database(rc, sqlite3_errstr(rc)));
     sqlite3_extended_result_codes(raw, 1);
+    // The contents' pairs index needs its tokenizer on every connection that
+    // reads or writes it; an encrypted store's takes it once keyed (apply_key),
+    // since nothing may run on it before.
+    if (plain) add_pair_tokenizer(raw);
     return conn;
 }
 
@@ -75,6 +81,8 @@ Status apply_key(sqlite3* conn, RawKey key) {
     int rc = sqlite3_exec(conn, sql.c_str(), nullptr, nullptr, nullptr);
     wipe(sql);
     if (rc != SQLITE_OK) return std::unexpected(sqlite_error(conn));
+    // A keyed connection could not take the tokenizer as it opened.
+    add_pair_tokenizer(conn);
     return {};
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "migrations.hpp"
+#include "pair_tokenizer.hpp"
 #include "statement.hpp"
 
 namespace kinloom::db {
@@ -48,6 +49,8 @@ Result<std::string> kinloom_layout(int version) {
     int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)> conn(raw, &sqlite3_close_v2);
     if (rc != SQLITE_OK) return std::unexpected(AppError::database(rc, sqlite3_errstr(rc)));
+    // The contents' pairs index is made with its own tokenizer.
+    add_pair_tokenizer(raw);
     // Stores from before versions hold the first step's tables.
     version = std::max(version, 1);
     for (const Migration& step : migrations()) {

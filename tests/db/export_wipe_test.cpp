@@ -172,7 +172,7 @@ TEST_F(ExportWipeTest, WipeEmptiesEveryTableAndLocks) {
         sqlite3_stmt* stmt = nullptr;
         sqlite3_prepare_v2(conn,
                            "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT GLOB 'sqlite_*' "
-                           "AND name NOT GLOB 'interactions_fts_*'",
+                           "AND name NOT GLOB 'interactions_fts_*' AND name NOT GLOB 'interactions_pairs_*'",
                            -1, &stmt, nullptr);
         while (sqlite3_step(stmt) == SQLITE_ROW)
             tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
@@ -181,6 +181,9 @@ TEST_F(ExportWipeTest, WipeEmptiesEveryTableAndLocks) {
     ASSERT_GT(tables.size(), 5u);
     EXPECT_EQ(ok("wipe_all_data"), nullptr);
     for (const std::string& table : tables) EXPECT_EQ(count(table), 0) << table;
+    // Of the indexes' data, only their own records are left: no term of a deleted text.
+    for (const char* index : {"interactions_fts", "interactions_pairs"})
+        EXPECT_EQ(count(std::string(index) + "_idx"), 0) << index;
     EXPECT_EQ(ok("is_unlocked"), false);
     EXPECT_EQ(ok("check_has_master_password"), false);
     EXPECT_EQ(err("unlock", R"({"password":"x"})").substr(0, 0), "");

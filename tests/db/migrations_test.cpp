@@ -12,6 +12,7 @@
 
 #include "db/database.hpp"
 #include "db/key_file.hpp"
+#include "db/pair_tokenizer.hpp"
 #include "db/search.hpp"
 #include "support/temp_store.hpp"
 
@@ -44,6 +45,7 @@ std::string query(sqlite3* conn, const std::string& sql) {
 void make_store(const std::string& path, int version) {
     sqlite3* conn = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &conn), SQLITE_OK);
+    ASSERT_TRUE(db::add_pair_tokenizer(conn));
     run_sql(conn, "PRAGMA journal_mode=WAL");
     for (const auto& step : db::migrations()) {
         if (step.version > std::max(version, 1)) break;
@@ -235,6 +237,43 @@ TEST(MigrationsTest, TheSearchStepIndexesTheContentsAlreadyThere) {
     ASSERT_EQ(reply["interactions"].size(), 2u);
     EXPECT_EQ(reply["interactions"][0]["id"], "i2");  // "昨天" sorts after "2026-01-04" as text
     EXPECT_EQ(reply["interactions"][1]["id"], "i1");
+}
+
+}  // namespace
+}  // namespace kinloom::testing
+
+namespace kinloom::testing {
+namespace {
+
+// The pairs' index, added to a store that already holds interactions, finds
+// them by two characters, in date order.
+TEST(MigrationsTest, ThePairsStepIndexesTheContentsAlreadyThere) {
+    int step = 0;
+    for (const auto& m : db::migrations())
+        if (std::string_view(m.sql).find("interactions_pairs") != std::string_view::npos) step = m.version;
+    ASSERT_NE(step, 0);
+    TempDir dir;
+    const std::string path = dir.file("kinloom.db");
+    make_store(path, step - 1);
+    {
+        sqlite3* conn = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &conn), SQLITE_OK);
+        run_sql(conn,
+                "INSERT INTO interactions VALUES ('i2','c2','见面','又聊了聊','2026-01-05','2026-01-05T08:00:00Z')");
+        sqlite3_close(conn);
+    }
+    auto opened = Database::open(path, testing::test_key());
+    ASSERT_TRUE(opened) << opened.error().message();
+    db::ContactSearchList contacts;
+    auto found = db::search_all(*opened, contacts, "聊了");
+    ASSERT_TRUE(found) << found.error().diagnostic();
+    const auto reply = nlohmann::json::parse(found->text);
+    ASSERT_EQ(reply["interactions"].size(), 2u);
+    EXPECT_EQ(reply["interactions"][0]["id"], "i2");
+    EXPECT_EQ(reply["interactions"][1]["id"], "i1");
+    opened->with_connection([&](sqlite3* conn) {
+        run_sql(conn, "INSERT INTO interactions_pairs(interactions_pairs, rank) VALUES ('integrity-check', 1)");
+    });
 }
 
 }  // namespace

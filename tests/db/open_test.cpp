@@ -23,11 +23,14 @@ class OpenTest : public StoreTest {};
 TEST_F(OpenTest, NewStoreHasItsEmptyTablesWalAndForeignKeys) {
     EXPECT_EQ(pragma(db(), "PRAGMA journal_mode"), "wal");
     EXPECT_EQ(pragma(db(), "PRAGMA foreign_keys"), "1");
-    EXPECT_EQ(pragma(db(), "SELECT COUNT(*) FROM sqlite_master WHERE type='table'"), "18");
+    EXPECT_EQ(pragma(db(), "SELECT COUNT(*) FROM sqlite_master WHERE type='table'"), "22");
     EXPECT_EQ(pragma(db(), "SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND name LIKE 'idx_%'"), "10");
     // The pinyin table, the contents' index and its four shadow tables.
     EXPECT_EQ(pragma(db(), "SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name LIKE 'interactions_fts%'"),
               "5");
+    // The pairs' index and its three (no sizes kept, no content).
+    EXPECT_EQ(pragma(db(), "SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name LIKE 'interactions_pairs%'"),
+              "4");
     for (const char* table :
          {"master_key", "contacts", "relations", "interactions", "settings", "preferences", "contact_pinyin",
           "contact_dates", "contact_cadence", "tag_cadence", "graph_positions", "carddav_account", "carddav_cards"})

@@ -1,15 +1,23 @@
-// search_all: contacts by name, company, tags and pinyin; interactions by the
-// trigram index of their contents, kept right by the triggers.
+// search_all: contacts by one rule (the table of cases the document's tests
+// read too); interactions by the pairs' index from two characters and the
+// trigram index from three, both kept right by the triggers.
 #include "db/search.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "db/migrations.hpp"
 #include "support/rows.hpp"
 #include "support/temp_store.hpp"
+#include "vault/age.hpp"
 
 namespace kinloom::testing {
 namespace {
@@ -40,6 +48,18 @@ protected:
     }
 
     json search(const std::string& query) { return ok("search_all", json{{"query", query}}.dump()); }
+
+    // FTS5's own check of both contents indexes against the interactions.
+    void expect_indexes_sound() {
+        db().with_connection([](sqlite3* conn) {
+            for (const char* index : {"interactions_fts", "interactions_pairs"}) {
+                const std::string sql =
+                    std::string("INSERT INTO ") + index + "(" + index + ", rank) VALUES ('integrity-check', 1)";
+                EXPECT_EQ(sqlite3_exec(conn, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+                    << index << ": " << sqlite3_errmsg(conn);
+            }
+        });
+    }
 
     std::vector<std::string> names(const std::string& query) {
         std::vector<std::string> out;
@@ -93,25 +113,53 @@ TEST(PinyinMatchTest, TheQueryIsReadWithoutSpacesCaseAndWithVForU) {
     EXPECT_EQ(db::pinyin_query("lü xiao"), "lvxiao");
 }
 
-TEST_F(SearchTest, ContactsMatchNameCompanyTagsAndPinyinInTheContactsPagesOrder) {
-    contact("张三", "zhang san", "zs", "字节", "朋友");
-    contact("李四", "li si", "ls", "张氏公司", "");
-    contact("王五", "wang wu", "ww", "", "张家人");
-    contact("吕小", "lv xiao", "lx");
+// The notebook and the queries of tests/data/search/contacts.json, which the
+// contacts page's filter runs too.
+TEST_F(SearchTest, ContactsMatchAsTheSharedTableOfCasesSays) {
+    std::ifstream in(std::string(KINLOOM_TEST_DATA) + "/search/contacts.json");
+    ASSERT_TRUE(in);
+    const json table = json::parse(in);
+    std::map<std::string, std::string> named;  // the store's id -> the table's
+    for (const json& c : table["notebook"]) {
+        json req = {{"name", c["name"]}};
+        for (const char* field : {"company", "position", "tags", "phone", "email"})
+            if (c.contains(field)) req[field] = c[field];
+        const std::string id = ok("create_contact", json{{"req", req}}.dump())["id"];
+        named[id] = c["id"].get<std::string>();
+        if (c.contains("pinyin")) {
+            json item = {{"contact_id", id}, {"full", c["pinyin"]}, {"initials", ""}, {"corrected", true}};
+            ok("save_pinyin", json{{"items", {item}}}.dump());
+        }
+    }
+    for (const json& c : table["cases"]) {
+        std::vector<std::string> found;
+        const json reply = search(c["query"].get<std::string>());
+        for (const json& hit : reply["contacts"]) found.push_back(named[hit["id"].get<std::string>()]);
+        auto expected = c["expected"].get<std::vector<std::string>>();
+        std::sort(found.begin(), found.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(found, expected) << c["query"] << ": " << c["about"];
+    }
+}
+
+// Made by any path (here kinloom-cmd's, the import), a contact is found by
+// its pinyin at once, with no window to compute it.
+TEST_F(SearchTest, PinyinNeedsNoWindow) {
+    ok("import_records", R"({"data":{"contacts":[{"name":"欧阳修"},{"name":"曾国藩"}]}})");
+    EXPECT_EQ(names("oyx"), (std::vector<std::string>{"欧阳修"}));
+    EXPECT_EQ(names("zenggf"), (std::vector<std::string>{"曾国藩"}));
+    EXPECT_EQ(count("contact_pinyin"), 0);
+}
+
+TEST_F(SearchTest, ContactsComeInTheContactsPagesOrder) {
+    contact("张三", "", "", "字节");
+    contact("李四", "", "", "张氏公司");
+    contact("王五", "", "", "", "张家人");
     contact("Zed");
-    EXPECT_EQ(names("张"), (std::vector<std::string>{"张三"}));  // short: names and pinyin only
-    EXPECT_EQ(names("张氏公"), (std::vector<std::string>{"李四"}));
-    EXPECT_EQ(names("张家人"), (std::vector<std::string>{"王五"}));
-    EXPECT_EQ(names("ZS"), (std::vector<std::string>{"张三"}));
-    EXPECT_EQ(names("zhang san"), (std::vector<std::string>{"张三"}));
-    EXPECT_EQ(names("lü"), (std::vector<std::string>{"吕小"}));
-    EXPECT_EQ(names("zed"), (std::vector<std::string>{}));  // names themselves match case-sensitively
-    EXPECT_EQ(names("Zed"), (std::vector<std::string>{"Zed"}));
-    // Every pinyin with an s, in get_contacts' order (by name).
     std::vector<std::string> expected;
     for (const auto& c : ok("get_contacts"))
-        if (c["name"] == "张三" || c["name"] == "李四") expected.push_back(c["name"]);
-    EXPECT_EQ(names("s"), expected);
+        if (c["name"] != "Zed") expected.push_back(c["name"]);
+    EXPECT_EQ(names("张"), expected);
 }
 
 // The contacts are held between keystrokes; every change, by this program or
@@ -132,11 +180,13 @@ TEST_F(SearchTest, EveryChangeIsSeenByTheNextSearch) {
     sqlite3_close(other);
     EXPECT_EQ(names("张"), (std::vector<std::string>{"张三", "张四"}));
 
+    // A renamed contact is read by its new name, whatever pinyin was saved for the old one.
     ok("update_contact", json{{"req", {{"id", a}, {"name", "李三"}}}}.dump());
     EXPECT_EQ(names("张"), (std::vector<std::string>{"张四"}));
-    EXPECT_EQ(names("zs"), (std::vector<std::string>{"李三"}));
+    EXPECT_EQ(names("zs"), (std::vector<std::string>{"张四"}));
+    EXPECT_EQ(names("ls"), (std::vector<std::string>{"李三"}));
     ok("delete_contact", json{{"id", a}}.dump());
-    EXPECT_EQ(names("zs"), std::vector<std::string>{});
+    EXPECT_EQ(names("ls"), std::vector<std::string>{});
 
     ok("lock");
     EXPECT_FALSE(call("search_all", R"({"query":"张"})").ok);
@@ -197,7 +247,15 @@ TEST_F(SearchTest, InteractionsMatchWordsOfTheirContentsLatestFirst) {
     interaction(a, "Lunch with Anna", "2026-03-01");
     interaction(a, "北京烤鸭很好吃", "2026-02-01");
     interaction(a, "say \"hi\" there", "2026-02-02");
-    EXPECT_EQ(contents("北京"), (std::vector<std::string>{}));  // two characters: contents are not searched
+    EXPECT_EQ(contents("北"), (std::vector<std::string>{}));  // one character: contents are not searched
+    EXPECT_EQ(contents("北京"), (std::vector<std::string>{"北京烤鸭很好吃", "在北京开会讨论项目"}));
+    EXPECT_EQ(contents(" 北京 "), (std::vector<std::string>{"北京烤鸭很好吃", "在北京开会讨论项目"}));
+    EXPECT_EQ(contents("AN"), (std::vector<std::string>{"Lunch with Anna"}));
+    EXPECT_EQ(contents("ｈｉ"), (std::vector<std::string>{"say \"hi\" there"}));
+    EXPECT_EQ(contents("h\""), (std::vector<std::string>{}));
+    EXPECT_EQ(contents("i\""), (std::vector<std::string>{"say \"hi\" there"}));
+    EXPECT_EQ(contents("京开"), (std::vector<std::string>{"在北京开会讨论项目"}));
+    EXPECT_EQ(contents("京会"), (std::vector<std::string>{}));
     EXPECT_EQ(contents("北京烤"), (std::vector<std::string>{"北京烤鸭很好吃"}));
     EXPECT_EQ(contents("开会讨论"), (std::vector<std::string>{"在北京开会讨论项目"}));
     EXPECT_EQ(contents("lunch"), (std::vector<std::string>{"Lunch with Anna"}));
@@ -233,7 +291,7 @@ TEST_F(SearchTest, CommonAndRareTextsBothGiveTheNewestFifty) {
         "'2026-01-01' FROM n");
     exec("UPDATE interactions SET date = '2027-01-01' WHERE id IN ('x2', 'x100', 'x2000')");
     exec("UPDATE interactions SET date = '2016-01-01' WHERE id IN ('x1800', 'x1900')");
-    for (const std::string query : {"weekly sync", "每周例", "rare topic", "吃饭了"}) {
+    for (const std::string query : {"weekly sync", "每周例", "rare topic", "吃饭了", "吃饭", "例会", "RA", "饭了"}) {
         std::vector<std::string> expected;
         db().with_connection([&](sqlite3* conn) {
             sqlite3_stmt* stmt = nullptr;
@@ -250,7 +308,8 @@ TEST_F(SearchTest, CommonAndRareTextsBothGiveTheNewestFifty) {
         const json reply = search(query);
         for (const auto& i : reply["interactions"]) found.push_back(i["id"]);
         EXPECT_EQ(found, expected) << query;
-        EXPECT_EQ(found.size(), query == "吃饭了" ? 0u : query == "rare topic" ? 30u : 50u) << query;
+        const bool none = query == "吃饭了" || query == "饭了";
+        EXPECT_EQ(found.size(), none ? 0u : query == "rare topic" || query == "RA" ? 30u : 50u) << query;
     }
 }
 
@@ -261,26 +320,86 @@ TEST_F(SearchTest, TheIndexFollowsEditsDeletesAndAContactsCascade) {
     interaction(b, "周末去看海", "2026-01-02");
     EXPECT_EQ(contents("周末去").size(), 2u);
 
+    EXPECT_EQ(contents("爬山"), (std::vector<std::string>{"周末去爬山"}));
+    EXPECT_EQ(contents("周末").size(), 2u);
+
     exec("UPDATE interactions SET content = '改成游泳' WHERE id = '" + first + "'");
     EXPECT_EQ(contents("爬山"), (std::vector<std::string>{}));
+    EXPECT_EQ(contents("游泳"), (std::vector<std::string>{"改成游泳"}));
     EXPECT_EQ(contents("周末去"), (std::vector<std::string>{"周末去看海"}));
     EXPECT_EQ(contents("改成游"), (std::vector<std::string>{"改成游泳"}));
 
+    exec("UPDATE interactions SET date = '2025-01-01' WHERE id = '" + first + "'");
+    EXPECT_EQ(contents("游泳"), (std::vector<std::string>{"改成游泳"}));
+
     ok("delete_interaction", json{{"id", first}}.dump());
     EXPECT_EQ(contents("改成游"), (std::vector<std::string>{}));
+    EXPECT_EQ(contents("游泳"), (std::vector<std::string>{}));
 
     ok("delete_contact", json{{"id", b}}.dump());
     EXPECT_EQ(contents("周末去"), (std::vector<std::string>{}));
-    db().with_connection([](sqlite3* conn) {
-        sqlite3_stmt* stmt = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(conn,
-                                     "INSERT INTO interactions_fts(interactions_fts, rank) VALUES "
-                                     "('integrity-check', 1)",
-                                     -1, &stmt, nullptr),
-                  SQLITE_OK);
-        EXPECT_EQ(sqlite3_step(stmt), SQLITE_DONE) << sqlite3_errmsg(conn);
-        sqlite3_finalize(stmt);
-    });
+    EXPECT_EQ(contents("看海"), (std::vector<std::string>{}));
+
+    ok("import_records",
+       json{{"data",
+             {{"contacts", {{{"id", "c"}, {"name", "丙"}}}},
+              {"interactions", {{{"contact_id", "c"}, {"content", "一起爬山"}, {"date", "2026-02-01"}}}}}}}
+           .dump());
+    EXPECT_EQ(contents("爬山"), (std::vector<std::string>{"一起爬山"}));
+    expect_indexes_sound();
+}
+
+// A restored backup brings its own contents, and the index with them.
+TEST_F(SearchTest, ARestoredNotebookIsSearchedAsItWas) {
+    ok("setup_master_password", R"({"password":"主密码"})");
+    std::string a = contact("甲");
+    interaction(a, "周末去爬山", "2026-01-01");
+    const std::string backup = dir.file("b.age");
+    ok("backup_store", json{{"path", backup}, {"passphrase", "口令"}}.dump());
+    ok("delete_contact", json{{"id", a}}.dump());
+    interaction(contact("乙"), "一起吃饭", "2026-01-02");
+    EXPECT_EQ(contents("爬山"), (std::vector<std::string>{}));
+    ok("restore_store", json{{"path", backup}, {"passphrase", "口令"}}.dump());
+    ok("unlock", R"({"password":"主密码"})");
+    EXPECT_EQ(contents("爬山"), (std::vector<std::string>{"周末去爬山"}));
+    EXPECT_EQ(contents("吃饭"), (std::vector<std::string>{}));
+    expect_indexes_sound();
+}
+
+// A backup made before the pairs' index existed gets it on the way in.
+TEST_F(SearchTest, ABackupFromBeforeThePairsIndexIsSearchedByTwoCharacters) {
+    ok("setup_master_password", R"({"password":"主密码"})");
+    interaction(contact("甲"), "周末去爬山", "2026-01-01");
+    const std::string backup = dir.file("b.age"), plain = dir.file("plain.db"), older = dir.file("older.age");
+    ok("backup_store", json{{"path", backup}, {"passphrase", "口令"}}.dump());
+    {
+        const int in = ::open(backup.c_str(), O_RDONLY), out = ::open(plain.c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_TRUE(vault::age::decrypt(in, out, "口令"));
+        ::close(in);
+        ::close(out);
+    }
+    int step = 0;
+    for (const auto& m : db::migrations())
+        if (std::string_view(m.sql).find("interactions_pairs") != std::string_view::npos) step = m.version;
+    sqlite3* conn = nullptr;
+    ASSERT_EQ(sqlite3_open(plain.c_str(), &conn), SQLITE_OK);
+    const std::string older_schema =
+        "DROP TRIGGER interactions_pairs_insert; DROP TRIGGER interactions_pairs_delete; "
+        "DROP TRIGGER interactions_pairs_update; DROP TABLE interactions_pairs; PRAGMA user_version = " +
+        std::to_string(step - 1);
+    EXPECT_EQ(sqlite3_exec(conn, older_schema.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(conn);
+    {
+        const int in = ::open(plain.c_str(), O_RDONLY), out = ::open(older.c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_TRUE(vault::age::encrypt(in, out, "口令", 10));
+        ::close(in);
+        ::close(out);
+    }
+    exec("DELETE FROM interactions");
+    ok("restore_store", json{{"path", older}, {"passphrase", "口令"}}.dump());
+    ok("unlock", R"({"password":"主密码"})");
+    EXPECT_EQ(contents("爬山"), (std::vector<std::string>{"周末去爬山"}));
+    expect_indexes_sound();
 }
 
 TEST_F(SearchTest, PinyinGoesWithItsContact) {

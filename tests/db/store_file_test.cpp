@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "db/migrations.hpp"
+#include "db/pair_tokenizer.hpp"
 #include "db/store_owner.hpp"
 #include "support/temp_store.hpp"
 
@@ -40,6 +41,8 @@ std::int64_t number(Database& db, const char* sql) {
 void make_foreign(const std::string& path, const std::string& sql) {
     sqlite3* conn = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &conn), SQLITE_OK);
+    // Our own steps need the contents' pairs tokenizer, as the program's connections have.
+    db::add_pair_tokenizer(conn);
     ASSERT_EQ(sqlite3_exec(conn, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
     sqlite3_close(conn);
 }

@@ -1,6 +1,6 @@
 // Finding people in the real window: pinyin search, the pinyin order with its
-// letter index, the quick switcher (Ctrl+K) to an interaction's person, and
-// every keyboard shortcut once.
+// letter index, the quick switcher (Ctrl+K) to an interaction's person, the
+// switcher and the page finding the same people, and every keyboard shortcut once.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { By, Key, until } from 'selenium-webdriver';
@@ -55,6 +55,15 @@ describe('finding people', () => {
     await app.invoke('create_interaction', {
       req: { contact_id: ids['李四'], content: '在北京开会讨论项目', date: '2026-03-01' },
     });
+    // Made through the bridge, as kinloom-cmd or an import makes one: the core
+    // finds it by its company, its phone and its pinyin without the page.
+    const zhou = await app.invoke('create_contact', {
+      req: { name: '周云', company: '云帆设计', phone: '+86 138-0013-8000', tags: '同事,羽毛球' },
+    });
+    ids['周云'] = zhou.value.id;
+    await app.invoke('create_interaction', {
+      req: { contact_id: ids['王五'], content: '周末一起去爬山', date: '2026-04-01' },
+    });
   });
 
   after(async () => {
@@ -103,8 +112,11 @@ describe('finding people', () => {
   test('Ctrl+K finds an interaction by its words and Enter opens its person', async () => {
     await ctrl(driver, 'k');
     const box = await driver.wait(until.elementLocated(css('.switcher-input')), 5_000);
-    await box.sendKeys('北京');
-    await driver.wait(until.elementLocated(css('.switcher-note')), 5_000);
+    await box.sendKeys('北');
+    await waitForTexts(driver, '.switcher-note', ['一个字时只搜索姓名、公司和标签'], 'the note on one character');
+    await box.sendKeys('京');
+    await waitForTexts(driver, '.switcher-hit-title', ['在北京开会讨论项目'], 'the interaction from two characters');
+    assert.deepEqual(await texts(driver, '.switcher-note'), []);
     await box.sendKeys('开会');
     await waitForTexts(driver, '.switcher-group', ['互动'], 'the interactions group');
     await waitForTexts(driver, '.switcher-hit-title', ['在北京开会讨论项目'], 'the interaction');
@@ -122,6 +134,36 @@ describe('finding people', () => {
     assert.equal((await driver.findElements(css('.error-banner'))).length, 0);
     await again.sendKeys(Key.ESCAPE);
     await waitFor(async () => (await driver.findElements(css('.switcher-input'))).length === 0, 'the box to close');
+  });
+
+  test('Ctrl+K and the contacts page find a company, a word, a tag and a phone number alike', async () => {
+    await ctrl(driver, 'k');
+    const box = await driver.wait(until.elementLocated(css('.switcher-input')), 5_000);
+    // Deleted back a character at a time, as a user does, then the new text.
+    const retype = async (field, text) => {
+      const typed = [...((await field.getAttribute('value')) ?? '')];
+      await field.sendKeys(...typed.map(() => Key.BACK_SPACE), text);
+    };
+    await retype(box, '云帆');
+    await waitForTexts(driver, '.switcher-hit-title', ['周云'], 'the contact at 云帆设计');
+    await retype(box, '爬山');
+    await waitForTexts(driver, '.switcher-group', ['互动'], 'the interactions group');
+    await waitForTexts(driver, '.switcher-hit-title', ['周末一起去爬山'], 'the interaction of two characters');
+    await retype(box, '1380013');
+    await waitForTexts(driver, '.switcher-hit-title', ['周云'], 'the person of the number');
+    await retype(box, 'zhouy');
+    await waitForTexts(driver, '.switcher-hit-title', ['周云'], 'the person by pinyin');
+    await box.sendKeys(Key.ESCAPE);
+    await waitFor(async () => (await driver.findElements(css('.switcher-input'))).length === 0, 'the box to close');
+
+    await ctrl(driver, '2');
+    await waitForPage(driver, 'contacts');
+    const search = await driver.findElement(css('.contact-search input'));
+    for (const text of ['云帆', '同事', '+86 138 0013']) {
+      await retype(search, text);
+      await waitForTexts(driver, '.contact-name', ['周云'], `the same person on the page for "${text}"`);
+    }
+    await retype(search, '');
   });
 
   test('every shortcut once', async () => {

@@ -170,11 +170,15 @@ describe('the working pages', () => {
     await saveDialog(driver);
     await waitForTexts(driver, '.contact-line', ['Acme', '星河科技', '云海'], 'the edited card');
 
-    // Search: case-sensitive over name, company and the whole tags text.
+    // Search: over the name, company and each tag, in any case.
     const search = await driver.findElement(css('input[placeholder="搜索姓名、公司、标签..."]'));
     await search.sendKeys('VIP');
     await waitForTexts(driver, '.contact-name', ['张三'], 'the tag match');
     await retype(search, 'acme');
+    await waitForTexts(driver, '.contact-name', ['Alice'], 'the company in another case');
+    await retype(search, '云');
+    await waitForTexts(driver, '.contact-name', ['李四'], 'one character of a company');
+    await retype(search, 'acmex');
     await waitForTexts(driver, '.empty-text', ['没有匹配的联系人'], 'no match');
     await retype(search, '');
     await waitForTexts(driver, '.contact-name', ['Alice', '张三', '李四'], 'every card again');

@@ -36,22 +36,21 @@ class WipeKillTest(StoreCase):
         interactions, and settings; checkpointed into the one file."""
         runner = self.start(setup=True)
         runner.ok("save_settings", settings={"auto_lock_minutes": 7, "default_relation_type": "同事"})
+        # Through the program, which keeps the contents' indexes as it writes.
+        note = "备注" * 40
+        runner.ok(
+            "import_records",
+            data={
+                "contacts": [{"id": "c%d" % i, "name": "联系人%d" % i, "notes": note} for i in range(CONTACTS)],
+                "relations": [
+                    {"from_contact_id": "c%d" % i, "to_contact_id": "c%d" % ((i + 1) % CONTACTS)}
+                    for i in range(CONTACTS)
+                ],
+                "interactions": [{"contact_id": "c%d" % i, "content": note, "date": "d"} for i in range(CONTACTS)],
+            },
+        )
         self.assertEqual(runner.close(), 0)
         conn = keyed_store.connect(self.store, PASSWORD)
-        with conn:
-            note = "备注" * 40
-            conn.executemany(
-                "INSERT INTO contacts (id, name, notes, created_at, updated_at) VALUES (?, ?, ?, 't', 't')",
-                (("c%d" % i, "联系人%d" % i, note) for i in range(CONTACTS)),
-            )
-            conn.executemany(
-                "INSERT INTO relations (id, from_contact_id, to_contact_id, created_at) VALUES (?, ?, ?, 't')",
-                (("r%d" % i, "c%d" % i, "c%d" % ((i + 1) % CONTACTS)) for i in range(CONTACTS)),
-            )
-            conn.executemany(
-                "INSERT INTO interactions (id, contact_id, content, date, created_at) VALUES (?, ?, ?, 'd', 't')",
-                (("i%d" % i, "c%d" % i, note) for i in range(CONTACTS)),
-            )
         conn.execute("PRAGMA wal_checkpoint(TRUNCATE)")
         conn.close()
         return counts(self.store)

@@ -80,7 +80,7 @@ describe('keyboard shortcuts', () => {
     const box = root.querySelector('.switcher-input') as HTMLInputElement;
     expect(document.activeElement).toBe(box);
     await type(box, '李');
-    expect(root.querySelector('.switcher-note')?.textContent).toBe('不到三个字时只搜索姓名和拼音');
+    expect(root.querySelector('.switcher-note')?.textContent).toBe('一个字时只搜索姓名、公司和标签');
     expect(Array.from(root.querySelectorAll('.switcher-group'), (e) => e.textContent)).toEqual(['联系人']);
     await type(box, '开会讨');
     await settle();

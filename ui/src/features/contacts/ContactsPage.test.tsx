@@ -66,6 +66,8 @@ describe('ContactsPage list', () => {
     await type(search(root), '星');
     expect(cardNames(root)).toEqual(['Alice']);
     await type(search(root), 'vip');
+    expect(cardNames(root)).toEqual(['Alice']);
+    await type(search(root), 'vipx');
     expect(cardNames(root)).toEqual([]);
     expect(root.textContent).toContain('没有匹配的联系人');
     await type(search(root), '');

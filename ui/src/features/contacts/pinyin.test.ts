@@ -63,7 +63,7 @@ describe('pinyin search', () => {
     ['zj', ['曾军']],
     ['cj', []],
     ['星河', ['李四']],
-    ['alice', []],
+    ['alice', ['Alice']],
     ['Alice', ['Alice']],
     ['xyz', []],
   ])('%s', (text, expected) => {

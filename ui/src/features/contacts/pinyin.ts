@@ -1,8 +1,10 @@
 import { pinyin as readPinyin } from 'pinyin-pro';
+import compoundSurnames from './compoundSurnames.json';
 
 // A name's pinyin as stored: the Chinese characters' lower-case syllables
 // separated by spaces, ü as v ("lv bu"), and their first letters ("lb").
-// Latin letters and digits have none: they are matched as typed, case and all.
+// Latin letters and digits have none. The core reads names the same way
+// (core/name_pinyin.cpp, from a table generated from this library).
 export interface NamePinyin {
   full: string;
   initials: string;
@@ -72,15 +74,8 @@ export function pinyinQuery(text: string): string {
 }
 
 // Two-character family names; the first characters of any other name are a
-// one-character family name.
-const COMPOUND_SURNAMES = new Set(
-  (
-    '欧阳 司马 诸葛 上官 尉迟 长孙 澹台 司徒 东方 皇甫 令狐 公孙 慕容 夏侯 轩辕 宇文 南宫 西门 独孤 端木 ' +
-    '万俟 呼延 闻人 太史 申屠 钟离 百里 东郭 拓跋 左丘 单于 公冶 赫连 濮阳 淳于 仲孙 太叔 宗政 ' +
-    '微生 羊舌 乐正 司空 亓官 司寇 子车 颛孙 壤驷 公良 漆雕 巫马 公西 谷梁 梁丘 第五 鲜于 ' +
-    '东门 段干 呼延 欧侯 诸葛 闾丘 公羊 梁丘 夹谷 宰父 谷粱'
-  ).split(' '),
-);
+// one-character family name. The core's pinyin table is made from this list too.
+const COMPOUND_SURNAMES = new Set<string>(compoundSurnames);
 
 const OPTIONS = { toneType: 'none', type: 'array', v: true, nonZh: 'removed', pattern: 'pinyin' } as const;
 const surnames = new Map<string, string[]>();

@@ -1,8 +1,9 @@
 // Each contact's pinyin, as stored in the core: read once per unlock, then
 // kept in step with the contact list. A contact without one, or whose name
-// changed since its pinyin was computed, gets it computed here (the core has
-// no pinyin library) and saved in batches; a corrected pinyin is never
-// replaced by a computed one.
+// changed since its pinyin was computed, gets it computed here and saved in
+// batches; a corrected pinyin is never replaced by a computed one. (The core
+// searches by the name's own pinyin, read from the same library's table, or
+// by the correction: what is saved here is the document's order's.)
 
 import { useEffect } from 'preact/hooks';
 import { useSyncExternalStore } from 'preact/compat';

@@ -1,5 +1,7 @@
+import { readFileSync } from 'node:fs';
+import { resolve } from 'node:path';
 import { describe, expect, it } from 'vitest';
-import { matchPinyin } from './pinyin';
+import { computePinyin, matchPinyin } from './pinyin';
 import { filterContacts, matchesPinyin, matchesSearch, narrowingFilter } from './search';
 
 const person = (name: string, company = '', tags = '', extra: Record<string, string> = {}) => ({
@@ -13,30 +15,37 @@ const person = (name: string, company = '', tags = '', extra: Record<string, str
   ...extra,
 });
 
+// The cases the core runs too (tests/data/search/contacts.json): one rule.
+interface SharedCases {
+  notebook: (Record<string, string> & { id: string; name: string; pinyin?: string })[];
+  cases: { query: string; expected: string[]; about: string }[];
+}
+const shared: SharedCases = JSON.parse(
+  readFileSync(resolve(__dirname, '../../../../tests/data/search/contacts.json'), 'utf8'),
+);
+
 describe('contact search', () => {
-  it.each([
-    ['an empty text lists everyone', person('张三'), '', true],
-    ['a part of the name', person('张三丰'), '三丰', true],
-    ['a part of the company', person('李四', '星河科技'), '星河', true],
-    ['a part of the tags', person('王五', '', '朋友,同事,VIP'), '同事', true],
-    ['a text spanning two tags and the comma', person('王五', '', '朋友,同事,VIP'), '同事,V', true],
-    ['lower case does not find a capital tag', person('王五', '', 'VIP'), 'vip', false],
-    ['case matters in names too', person('Alice'), 'alice', false],
-    ['the text is not trimmed', person('Alice Wong'), 'Alice ', true],
-    ['a trailing space that is not in the name', person('Alice'), 'Alice ', false],
-    ['a leading space is kept', person('张三'), ' 张三', false],
-  ])('%s', (_case, contact, text, expected) => {
-    expect(matchesSearch(contact, text)).toBe(expected);
+  const notebook = shared.notebook.map((c) => ({ ...person(c.name, c.company, c.tags, c), id: c.id, pinyin: c.pinyin }));
+  const full = (c: (typeof notebook)[number]) => c.pinyin ?? computePinyin(c.name).full;
+
+  it.each(shared.cases)('$query: $about', ({ query, expected }) => {
+    const found = filterContacts(notebook, query, full).map((c) => c.id);
+    expect([...found].sort()).toEqual([...expected].sort());
+    expect(narrowingFilter(notebook, full)(query)).toEqual(filterContacts(notebook, query, full));
   });
 
-  it.each(['phone', 'email', 'position', 'notes'])('does not search %s', (field) => {
+  it('an empty or blank text lists everyone', () => {
+    expect(filterContacts(notebook, '')).toBe(notebook);
+    expect(filterContacts(notebook, ' \u3000 ')).toBe(notebook);
+  });
+
+  it.each(['notes'])('does not search %s', (field) => {
     expect(matchesSearch(person('张三', '', '', { [field]: 'secret' }), 'secret')).toBe(false);
   });
 
-  it('keeps the store order and returns the same list for an empty text', () => {
+  it('keeps the store order', () => {
     const list = [person('Bob', 'Acme'), person('Amy'), person('Cid', 'acme'), person('Dan', '', 'Acme')];
-    expect(filterContacts(list, '')).toBe(list);
-    expect(filterContacts(list, 'Acme').map((c) => c.name)).toEqual(['Bob', 'Dan']);
+    expect(filterContacts(list, 'Acme').map((c) => c.name)).toEqual(['Bob', 'Cid', 'Dan']);
   });
 });
 
@@ -57,6 +66,8 @@ describe('narrowing filter', () => {
     person('王伟', '腾讯', '客户'),
     person('王芳', '', '客户, VIP'),
     person('amy', 'Mars'),
+    person('Ｍａｘ', '', '', { phone: '+86 138-0013-8000' }),
+    person('Room 1380', '', '', { email: 'Mia@x.cn' }),
   ];
 
   // Narrowing, widening, jumping to an unrelated text and back, and a text
@@ -66,6 +77,9 @@ describe('narrowing filter', () => {
     ['replacing the text', ['Mar', '王', '王伟', 'Acme', 'a', 'a,', 'a,b', 'x', '']],
     ['a text containing the previous one elsewhere than at its end', ['a', 'Ma', 'aMa', '户', '客户', ' 客户']],
     ['deleting back through texts that contain each other', ['a', 'Ma', 'aMa', 'Ma', 'a', 'ar', 'a', '']],
+    ['digits becoming a phone number', ['1', '13', '138', '1380', '13800', '138', '13', '+8', '+86', '+86 1', '+86 138']],
+    ['a number typed with its prefix', ['0', '00', '008', '0086', '00861', '008613', '0086138', '138']],
+    ['case and width', ['m', 'M', 'ma', 'MA', 'ｍａ', 'max', 'MAX ', ' ', 'mi', 'MIA@']],
   ])('%s', (_case, texts) => {
     const filter = narrowingFilter(list);
     for (const text of texts) expect(filter(text)).toEqual(filterContacts(list, text));

@@ -1,16 +1,84 @@
 import type { Contact } from '../../api/types';
-import { matchPinyin, pinyinQuery } from './pinyin';
+import { matchPinyin, normalizePinyin } from './pinyin';
 
-type Searchable = Pick<Contact, 'name' | 'company' | 'tags'>;
+type Searchable = Pick<Contact, 'name' | 'company' | 'position' | 'tags' | 'phone' | 'email'>;
 // A contact's stored (or computed) full pinyin: "zhang san".
 export type PinyinLookup<T> = (contact: T) => string;
 
-// Exact, case-sensitive substring match; the text is used untrimmed so a
-// trailing space narrows the list the way the user typed it. The tags are
-// searched as one text, so a query spanning "a,b" matches across the comma.
-export function matchesSearch(contact: Searchable, text: string): boolean {
-  if (text === '') return true;
-  return contact.name.includes(text) || contact.company.includes(text) || contact.tags.includes(text);
+// The rule is the core's too (search_all, core/db/contact_search.cpp): both
+// sides run the cases of tests/data/search/contacts.json. A query, trimmed,
+// with ASCII letters in either case and full-width ASCII as ASCII, is found
+// in the name, company, position, e-mail or one tag; read as pinyin when it
+// is letters only; and, when it reads as a phone number, among the phone's
+// digits.
+
+// Unicode's White_Space, as the core trims.
+const EDGE_SPACE = /^[\t-\r \u0085\u00a0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000]+|[\t-\r \u0085\u00a0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000]+$/g;
+const NEEDS_FOLDING = /[A-Z\uff01-\uff5e\u3000]/;
+
+export function foldText(text: string): string {
+  if (!NEEDS_FOLDING.test(text)) return text;
+  let out = '';
+  for (const ch of text) {
+    let cp = ch.codePointAt(0) ?? 0;
+    if (cp >= 0xff01 && cp <= 0xff5e) cp -= 0xfee0;
+    if (cp === 0x3000) cp = 0x20;
+    if (cp >= 65 && cp <= 90) cp += 32;
+    out += String.fromCodePoint(cp);
+  }
+  return out;
+}
+
+const PINYIN_LETTERS = /^[a-z]+$/;
+const PHONE_DIGITS = /^[0-9]{3,}$/;
+
+export interface ContactQuery {
+  text: string;
+  // The text as pinyin (letters only), or null.
+  pinyin: string | null;
+  // The digits of a text that reads as a phone number, or null.
+  phone: string | null;
+}
+
+export function contactQuery(raw: string): ContactQuery {
+  const text = foldText(raw.replace(EDGE_SPACE, ''));
+  const pinyin = normalizePinyin(text).replace(/ /g, '');
+  let digits = text.replace(/[ ()-]/g, '');
+  if (digits.startsWith('+86')) digits = digits.slice(3);
+  else if (digits.startsWith('0086')) digits = digits.slice(4);
+  return {
+    text,
+    pinyin: PINYIN_LETTERS.test(pinyin) ? pinyin : null,
+    phone: PHONE_DIGITS.test(digits) ? digits : null,
+  };
+}
+
+// A contact's fields as the rule reads them: the texts one substring search
+// can look through, each after a line break, so a query (which holds none)
+// never runs from one into the next; a tag is a text of its own.
+interface Folded {
+  texts: string;
+  phoneDigits: string;
+}
+
+function foldContact(c: Searchable): Folded {
+  const tags = foldText(c.tags).replace(/,/g, '\n');
+  return {
+    texts: `${foldText(c.name)}\n${foldText(c.company)}\n${foldText(c.position)}\n${foldText(c.email)}\n${tags}`,
+    phoneDigits: foldText(c.phone).replace(/[^0-9]/g, ''),
+  };
+}
+
+function matchesFolded(f: Folded, full: string | null, q: ContactQuery): boolean {
+  if (q.text === '') return true;
+  if (f.texts.includes(q.text) && !q.text.includes('\n')) return true;
+  if (q.phone !== null && f.phoneDigits.includes(q.phone)) return true;
+  return full !== null && q.pinyin !== null && matchesPinyin(full, q.pinyin);
+}
+
+// Whether `text` finds the contact; `full` is its pinyin, when it has one.
+export function matchesSearch(contact: Searchable, text: string, full?: string): boolean {
+  return matchesFolded(foldContact(contact), full ?? null, contactQuery(text));
 }
 
 // Besides the characters: the name's pinyin, read case-insensitively with or
@@ -24,24 +92,15 @@ export function matchesPinyin(full: string, query: string): boolean {
   return matchPinyin(full, query) !== null;
 }
 
-const PINYIN_LETTERS = /^[a-z]+$/;
-
-// `text` as pinyin is compared, or null when it cannot read as pinyin:
-// syllables are letters only.
-function pinyinQueryOf(text: string): string | null {
-  const query = pinyinQuery(text);
-  return PINYIN_LETTERS.test(query) ? query : null;
-}
-
+// The contacts `text` finds, in their order; an empty (or blank) text, everyone.
 export function filterContacts<T extends Searchable>(
   contacts: readonly T[],
   text: string,
   pinyin?: PinyinLookup<T>,
 ): readonly T[] {
-  if (text === '') return contacts;
-  const query = pinyin ? pinyinQueryOf(text) : null;
-  if (!pinyin || query === null) return contacts.filter((c) => matchesSearch(c, text));
-  return contacts.filter((c) => matchesSearch(c, text) || matchesPinyin(pinyin(c), query));
+  const query = contactQuery(text);
+  if (query.text === '') return contacts;
+  return contacts.filter((c) => matchesFolded(foldContact(c), pinyin ? pinyin(c) : null, query));
 }
 
 // A filter for one list that remembers its answers along the text typed. Typing
@@ -66,23 +125,34 @@ export function narrowingFilter<T extends Searchable>(
     fulls ??= pinyin ? contacts.map(pinyin) : [];
     return fulls;
   };
+  let folded: Folded[] | null = null;
+  const foldedOf = () => {
+    folded ??= contacts.map(foldContact);
+    return folded;
+  };
   // Each text narrows the one below it; the empty text, at the bottom, answers
   // everyone. `at` holds the positions in `contacts` of the answer (null: all).
-  const steps: { text: string; at: readonly number[] | null; result: readonly T[] }[] = [
-    { text: '', at: null, result: contacts },
+  const steps: { text: string; query: ContactQuery; at: readonly number[] | null; result: readonly T[] }[] = [
+    { text: '', query: contactQuery(''), at: null, result: contacts },
   ];
-  const narrows = (text: string, base: string) => (pinyin ? text.startsWith(base) : text.includes(base));
-  // The contacts at `from` (null: all) that `text` matches.
-  const scan = (text: string, from: readonly number[] | null) => {
-    const query = pinyin ? pinyinQueryOf(text) : null;
-    const full = query === null ? null : fullsOf();
+  // Every contact `text` finds, `base` found: the characters it contains
+  // (with pinyin, the syllables its start reads), and phone digits only where
+  // the base read as a number too, its digits among them.
+  const narrows = (query: ContactQuery, base: ContactQuery) => {
+    if (base.text === '') return true;
+    if (!(pinyin ? query.text.startsWith(base.text) : query.text.includes(base.text))) return false;
+    return query.phone === null || (base.phone !== null && query.phone.includes(base.phone));
+  };
+  // The contacts at `from` (null: all) that `query` finds.
+  const scan = (query: ContactQuery, from: readonly number[] | null) => {
+    const full = pinyin && query.pinyin !== null ? fullsOf() : null;
+    const fields = foldedOf();
     const at: number[] = [];
     const result: T[] = [];
     const visit = (i: number) => {
-      const c = contacts[i];
-      if (matchesSearch(c, text) || (full !== null && query !== null && matchesPinyin(full[i], query))) {
+      if (matchesFolded(fields[i], full === null ? null : full[i], query)) {
         at.push(i);
-        result.push(c);
+        result.push(contacts[i]);
       }
     };
     if (from === null) for (let i = 0; i < contacts.length; i++) visit(i);
@@ -90,14 +160,16 @@ export function narrowingFilter<T extends Searchable>(
     return { at, result };
   };
   const filter = (text: string) => {
-    while (steps.length > 1 && !narrows(text, steps[steps.length - 1].text)) steps.pop();
+    const query = contactQuery(text);
+    if (query.text === '') return contacts;
+    while (steps.length > 1 && !narrows(query, steps[steps.length - 1].query)) steps.pop();
     const base = steps[steps.length - 1];
-    if (base.text === text) return base.result;
-    const { at, result } = scan(text, base.at);
-    steps.push({ text, at, result });
+    if (base.query.text === query.text) return base.result;
+    const { at, result } = scan(query, base.at);
+    steps.push({ text, query, at, result });
     return result;
   };
   // One search of the whole list, its answer dropped: the first keystroke then
-  // finds every name's pinyin read and the search's code compiled.
-  return Object.assign(filter, { prepare: () => void scan('a', null) });
+  // finds every name's pinyin read, every field folded and the search's code compiled.
+  return Object.assign(filter, { prepare: () => void scan(contactQuery('a'), null) });
 }

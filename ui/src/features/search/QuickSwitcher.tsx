@@ -12,9 +12,9 @@ interface QuickSwitcherProps {
   onClose: () => void;
 }
 
-// Contents are searched from this many characters on: a trigram index serves
-// nothing shorter.
-const CONTENT_MIN_CHARS = 3;
+// Contents are searched from this many characters on (the core's
+// kContentSearchMinChars); one character finds people only.
+const CONTENT_MIN_CHARS = 2;
 
 // The core refuses a longer query (in characters; the box counts UTF-16
 // units, never more characters than that).
@@ -41,8 +41,9 @@ function hitsOf(results: SearchResults, names: Map<string, string>): { contacts:
   };
 }
 
-// Ctrl+K: one box over the window that finds people by name, pinyin,
-// company or tag, and interactions by the words of their contents.
+// Ctrl+K: one box over the window that finds people as the contacts page
+// does (name, company, position, tag, pinyin, phone, e-mail), and
+// interactions by the words of their contents.
 export function QuickSwitcher({ onClose }: QuickSwitcherProps) {
   const contacts = useAppStore((s) => s.contacts);
   const [query, setQuery] = useState('');
@@ -78,7 +79,7 @@ export function QuickSwitcher({ onClose }: QuickSwitcherProps) {
   const names = useMemo(() => new Map(contacts.map((c) => [c.id, c.name])), [contacts]);
   const groups = useMemo(() => hitsOf(results, names), [results, names]);
   const flat = useMemo(() => [...groups.contacts, ...groups.interactions], [groups]);
-  const short = [...query].length < CONTENT_MIN_CHARS;
+  const short = [...query.trim()].length < CONTENT_MIN_CHARS;
 
   const open = (hit: Hit | undefined) => {
     if (!hit) return;
@@ -142,7 +143,7 @@ export function QuickSwitcher({ onClose }: QuickSwitcherProps) {
           onInput={(e) => setQuery(e.currentTarget.value)}
           onKeyDown={onKeyDown}
         />
-        {query !== '' && short && <div class="switcher-note">不到三个字时只搜索姓名和拼音</div>}
+        {query.trim() !== '' && short && <div class="switcher-note">一个字时只搜索姓名、公司和标签</div>}
         <div class="switcher-results" role="listbox">
           {groups.contacts.length > 0 && <div class="switcher-group">联系人</div>}
           {groups.contacts.map((hit, i) => row(hit, i))}
