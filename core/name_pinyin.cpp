@@ -5,6 +5,7 @@
 
 #include "pinyin_table.hpp"
 #include "search_text.hpp"
+#include "utf8.hpp"
 
 namespace kinloom {
 
@@ -40,7 +41,7 @@ void append_character(std::string& out, char32_t cp) {
     const std::string_view read = character_reading(cp);
     if (!out.empty()) out.push_back(' ');
     if (read.empty())
-        search_text::append_utf8(out, cp);
+        append_utf8(out, cp);
     else
         out.append(read);
 }

@@ -25,8 +25,6 @@ std::uint32_t fold(std::uint32_t cp);
 // `text` with every code point folded, as UTF-8.
 std::string folded(std::string_view text);
 
-void append_utf8(std::string& out, std::uint32_t cp);
-
 // The query's digits when it reads as a phone number: at least three digits
 // once spaces, dashes, brackets and a leading "+86" or "0086" are dropped,
 // and nothing but those. Empty otherwise. `text` is already folded.

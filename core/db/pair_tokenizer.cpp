@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "../search_text.hpp"
+#include "../utf8.hpp"
 
 namespace kinloom::db {
 
@@ -41,7 +42,7 @@ Folded fold_at(std::string_view text, std::size_t at, search_text::CodePoint cp)
         return out;
     }
     std::string encoded;
-    search_text::append_utf8(encoded, folded);
+    append_utf8(encoded, folded);
     std::memcpy(out.bytes, encoded.data(), encoded.size());
     out.length = static_cast<int>(encoded.size());
     return out;

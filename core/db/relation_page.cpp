@@ -27,16 +27,7 @@ Status append_relation_page_json(Database& db, std::int64_t page, std::int64_t p
         if (!stmt) return std::unexpected(std::move(stmt.error()));
         if (auto ok = stmt->bind(1, page_size); !ok) return ok;
         if (auto ok = stmt->bind(2, page * page_size); !ok) return ok;
-        out += "{\"total\":";
-        json_out::append_int(out, *total);
-        out += ",\"page\":";
-        json_out::append_int(out, page);
-        out += ",\"page_size\":";
-        json_out::append_int(out, page_size);
-        out += ",\"relations\":";
-        if (auto ok = write_all(*stmt, kRelationJsonKeys, out); !ok) return ok;
-        out.push_back('}');
-        return {};
+        return write_page(*stmt, kRelationJsonKeys, *total, page, page_size, "relations", out);
     });
 }
 

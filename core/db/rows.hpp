@@ -110,6 +110,24 @@ Status write_all(Statement& stmt, const std::array<std::string_view, N>& keys, s
     return {};
 }
 
+// One page of a list: {"total":N,"page":P,"page_size":S,"<list>":[rows of `stmt`]}.
+template <std::size_t N>
+Status write_page(Statement& stmt, const std::array<std::string_view, N>& keys, std::int64_t total, std::int64_t page,
+                  std::int64_t page_size, std::string_view list, std::string& out) {
+    out += "{\"total\":";
+    json_out::append_int(out, total);
+    out += ",\"page\":";
+    json_out::append_int(out, page);
+    out += ",\"page_size\":";
+    json_out::append_int(out, page_size);
+    out += ",\"";
+    out += list;
+    out += "\":";
+    if (auto ok = write_all(stmt, keys, out); !ok) return ok;
+    out.push_back('}');
+    return {};
+}
+
 // Binds texts to ?1, ?2, ... in order.
 inline Status bind_texts(Statement& stmt, std::initializer_list<std::string_view> values) {
     int index = 1;

@@ -26,16 +26,7 @@ Status append_timeline_json(Database& db, std::string_view contact_id, std::int6
         if (auto ok = stmt->bind(1, contact_id); !ok) return ok;
         if (auto ok = stmt->bind(2, page_size); !ok) return ok;
         if (auto ok = stmt->bind(3, page * page_size); !ok) return ok;
-        out += "{\"total\":";
-        json_out::append_int(out, *total);
-        out += ",\"page\":";
-        json_out::append_int(out, page);
-        out += ",\"page_size\":";
-        json_out::append_int(out, page_size);
-        out += ",\"interactions\":";
-        if (auto ok = write_all(*stmt, kInteractionJsonKeys, out); !ok) return ok;
-        out.push_back('}');
-        return {};
+        return write_page(*stmt, kInteractionJsonKeys, *total, page, page_size, "interactions", out);
     });
 }
 
